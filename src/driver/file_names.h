@@ -1,0 +1,26 @@
+#pragma once
+// The naming rules: input name, base name and output name.
+
+#include <string>
+
+namespace corvanta {
+
+struct InputNames {
+  std::string inputName;  // the name to open: ".swf" appended when it holds none
+  std::string baseName;   // the name less everything from its first ".swf"
+};
+
+// From the name as given: the first ".swf" anywhere (case-sensitive) cuts the
+// base name; a name without it opens name + ".swf" and keeps itself as base name.
+InputNames MakeInputNames(const std::string& given);
+
+// The second argument when it holds ".xml" anywhere (case-sensitive), otherwise
+// baseName + ".xml": a second argument without ".xml" is dropped, not extended.
+std::string MakeOutputName(const std::string& given, const std::string& baseName);
+
+// Frame rate text: the 16-bit field (integer byte * 256 + fraction byte, taken
+// as signed) divided by 256, with three decimals, halves rounded away from zero,
+// padded on the left with blanks to six characters.
+std::string FrameRateText(std::uint16_t field);
+
+}  // namespace corvanta

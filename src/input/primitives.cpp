@@ -1,0 +1,61 @@
+#include "input/primitives.h"
+
+namespace corvanta {
+
+void PutMovieByte(RunContext& cx, std::uint8_t byte) {
+  PutChar(cx.xml, static_cast<char>(byte));
+}
+
+std::int16_t EchoString(RunContext& cx) {
+  std::uint16_t count = 0;
+  for (;;) {
+    const std::uint8_t byte = ReadUI8(cx.in);
+    ++count;
+    if (byte == 0) return static_cast<std::int16_t>(count);
+    PutMovieByte(cx, byte);
+  }
+}
+
+void WriteRGB(RunContext& cx) {
+  const std::uint8_t red = ReadUI8(cx.in);
+  const std::uint8_t green = ReadUI8(cx.in);
+  const std::uint8_t blue = ReadUI8(cx.in);
+  PutU8(cx.xml, red);
+  PutChar(cx.xml, ' ');
+  PutU8(cx.xml, green);
+  PutChar(cx.xml, ' ');
+  PutU8(cx.xml, blue);
+}
+
+void WriteRGBA(RunContext& cx) {
+  WriteRGB(cx);
+  const std::uint8_t alpha = ReadUI8(cx.in);
+  PutChar(cx.xml, ' ');
+  PutU8(cx.xml, alpha);
+}
+
+void WriteRect(RunContext& cx) {
+  SwfInput& in = cx.in;
+  ResetBits(in);
+  const std::uint8_t nBits = static_cast<std::uint8_t>(ReadBits(in, 5));
+  const std::uint16_t xMin = ReadBits(in, nBits);
+  const std::uint16_t xMax = ReadBits(in, nBits);
+  const std::uint16_t yMin = ReadBits(in, nBits);
+  const std::uint16_t yMax = ReadBits(in, nBits);
+  XmlOut& xml = cx.xml;
+  Put(xml, "    nRectBits=\"");
+  PutUnsigned(xml, nBits);
+  Put(xml, "\"");
+  PutEol(xml);
+  Put(xml, "    rect=\"");
+  PutS16(xml, xMin);
+  PutChar(xml, ' ');
+  PutS16(xml, xMax);
+  PutChar(xml, ' ');
+  PutS16(xml, yMin);
+  PutChar(xml, ' ');
+  PutS16(xml, yMax);
+  Put(xml, "\"");
+}
+
+}  // namespace corvanta

@@ -1,0 +1,28 @@
+#pragma once
+// Primitive readers that write what they read: strings, colours and the RECT record.
+
+#include <cstdint>
+
+#include "run_context.h"
+
+namespace corvanta {
+
+// Consumes a NUL-terminated string and copies its bytes to the document. Returns
+// the bytes consumed, the terminating 0 included (an empty string gives 1).
+std::int16_t EchoString(RunContext& cx);
+
+// Writes one byte copied from the movie (a string byte): as it is, or escaped in
+// well-formed mode.
+void PutMovieByte(RunContext& cx, std::uint8_t byte);
+
+// Reads red, green, blue and writes them as unsigned bytes separated by blanks.
+void WriteRGB(RunContext& cx);
+
+// As WriteRGB, then alpha.
+void WriteRGBA(RunContext& cx);
+
+// Reads a RECT and writes the "nRectBits" line and the "rect" attribute; the caller
+// ends the second line. Leaves its leftover bits in the bit buffer.
+void WriteRect(RunContext& cx);
+
+}  // namespace corvanta

@@ -1,0 +1,54 @@
+#include "input/swf_input.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "input/run_error.h"
+
+namespace corvanta {
+
+namespace {
+
+// Reads until the record is full or the source has nothing more.
+std::size_t ReadRecord(SwfInput& in, std::uint8_t* dest, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    std::size_t n = 0;
+    if (in.source.read != nullptr) {
+      n = in.source.read(in.source.self, dest + got, size - got);
+    } else {
+      if (in.file == nullptr) break;
+      n = std::fread(dest + got, 1, size - got, in.file);
+      if (n == 0 && std::ferror(in.file)) {
+        const int code = errno;
+        throw RunError{code, std::string("read error on the input: ") + std::strerror(code)};
+      }
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+}  // namespace
+
+void RefillBlock(SwfInput& in) {
+  std::size_t got = 0;
+  if (!in.atEnd) got = ReadRecord(in, in.blockBuffer.data(), kBlockSize);
+  if (got < static_cast<std::size_t>(kBlockSize)) {
+    in.atEnd = true;
+    std::memset(in.blockBuffer.data() + got, 0, kBlockSize - got);
+  }
+  in.validBytes = static_cast<std::int16_t>(got);
+  in.bufferIndex = 0;
+}
+
+bool AtPhysicalEnd(SwfInput& in) {
+  if (in.bufferIndex >= kBlockSize) {
+    if (in.atEnd) return true;
+    RefillBlock(in);
+  }
+  return in.bufferIndex >= in.validBytes;
+}
+
+}  // namespace corvanta

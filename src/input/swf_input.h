@@ -1,0 +1,138 @@
+#pragma once
+// The one sequential byte source every decoder reads the movie from: a 128-byte
+// block buffer, the position counters the whole converter uses, and the MSB-first
+// bit reader. Nothing is read twice: there is no seek, look-ahead or rewind.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace corvanta {
+
+inline constexpr int kBlockSize = 128;
+
+// Where the movie's bytes come from. The default is a plain file read with fread;
+// a filter (a decompressor) can stand in its place and hand out the bytes of the
+// uncompressed movie instead.
+struct ByteSource {
+  // Fills up to `size` bytes; returns how many it gave, 0 at the end. Throws
+  // RunError on a read error.
+  std::size_t (*read)(void* self, std::uint8_t* dest, std::size_t size) = nullptr;
+  void* self = nullptr;
+};
+
+struct SwfInput {
+  std::FILE* file = nullptr;         // the movie, opened for reading only
+  ByteSource source{};               // when set, read in place of `file`
+  std::array<std::uint8_t, kBlockSize> blockBuffer{};
+  std::int16_t bufferIndex = kBlockSize;  // next byte to hand out; kBlockSize: used up
+  std::int32_t filePos = 0;          // bytes consumed since the start: offset of the next byte
+  std::int32_t bytesLeft = 0;        // counts down from the header's length; may go negative
+  std::uint8_t bitBuffer = 0;        // unconsumed low bits of the last bit-reader byte
+  std::uint8_t bitsLeft = 0;         // how many bits of bitBuffer are unconsumed (0 to 8)
+  std::int16_t validBytes = kBlockSize;  // bytes of blockBuffer that the file really holds
+  bool atEnd = false;                // the file has given its last byte
+};
+
+// Reads the next 128-byte record into blockBuffer; a short record (the end of the
+// file) is zero-filled, so bytes past the physical end read as 0. Throws RunError
+// on a read error.
+void RefillBlock(SwfInput& in);
+
+// Counter arithmetic wraps as 32-bit words: a lying length is never undefined.
+inline void Advance(SwfInput& in, std::uint32_t n) {
+  in.filePos = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) + n);
+  in.bytesLeft = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.bytesLeft) - n);
+}
+
+inline std::uint8_t ReadUI8(SwfInput& in) {
+  if (in.bufferIndex >= kBlockSize) RefillBlock(in);
+  Advance(in, 1);
+  return in.blockBuffer[static_cast<std::size_t>(in.bufferIndex++)];
+}
+
+inline std::uint16_t ReadUI16(SwfInput& in) {
+  const std::uint16_t low = ReadUI8(in);
+  const std::uint16_t high = ReadUI8(in);
+  return static_cast<std::uint16_t>(high << 8 | low);
+}
+
+inline std::uint32_t ReadUI32(SwfInput& in) {
+  const std::uint32_t b0 = ReadUI8(in);
+  const std::uint32_t b1 = ReadUI8(in);
+  const std::uint32_t b2 = ReadUI8(in);
+  const std::uint32_t b3 = ReadUI8(in);
+  return b0 | b1 << 8 | b2 << 16 | b3 << 24;
+}
+
+// Drops the rest of the current bit-buffer byte; the next ReadBits loads a fresh one.
+inline void ResetBits(SwfInput& in) { in.bitsLeft = 0; }
+
+// Reads an n-bit field, most significant bit first. The result is the field's raw
+// pattern in 16 bits: for n above 16 the higher bits are shifted out. An empty bit
+// buffer is loaded on entry even when n is 0.
+inline std::uint16_t ReadBits(SwfInput& in, std::uint8_t n) {
+  if (in.bitsLeft == 0) {
+    in.bitBuffer = ReadUI8(in);
+    in.bitsLeft = 8;
+  }
+  if (n <= in.bitsLeft) {
+    in.bitsLeft = static_cast<std::uint8_t>(in.bitsLeft - n);
+    const std::uint8_t value = static_cast<std::uint8_t>(in.bitBuffer >> in.bitsLeft);
+    in.bitBuffer = static_cast<std::uint8_t>(in.bitBuffer - (value << in.bitsLeft));
+    return value;
+  }
+  std::uint16_t acc = in.bitBuffer;
+  int m = n - in.bitsLeft;
+  while (m > 8) {
+    acc = static_cast<std::uint16_t>(acc << 8 | ReadUI8(in));
+    m -= 8;
+  }
+  in.bitBuffer = ReadUI8(in);
+  in.bitsLeft = static_cast<std::uint8_t>(8 - m);
+  const std::uint8_t value = static_cast<std::uint8_t>(in.bitBuffer >> in.bitsLeft);
+  in.bitBuffer = static_cast<std::uint8_t>(in.bitBuffer - (value << in.bitsLeft));
+  return static_cast<std::uint16_t>(acc << m | value);
+}
+
+// True when the next byte handed out lies past the physical end of the input:
+// the file holds no byte at filePos. May read the next record to find out.
+bool AtPhysicalEnd(SwfInput& in);
+
+// Consumes `count` bytes: filePos and bytesLeft move by the full count, while
+// `sink(data, size)` is called only for the bytes the file really holds, straight
+// out of the block buffer. Past the physical end the counters jump at once, so a
+// lying length costs no time. Returns the number of real bytes handed to sink.
+template <class Sink>
+std::uint32_t ConsumeBytes(SwfInput& in, std::uint32_t count, Sink&& sink) {
+  std::uint32_t real = 0;
+  while (count > 0) {
+    if (in.bufferIndex >= kBlockSize) RefillBlock(in);
+    const int index = in.bufferIndex;
+    if (index >= in.validBytes && in.atEnd) {
+      Advance(in, count);  // nothing more in the file: the rest reads as zeros
+      in.bufferIndex = kBlockSize;
+      break;
+    }
+    std::uint32_t take = static_cast<std::uint32_t>(in.validBytes - index);
+    if (take > count) take = count;
+    sink(in.blockBuffer.data() + index, static_cast<std::size_t>(take));
+    in.bufferIndex = static_cast<std::int16_t>(index + static_cast<int>(take));
+    Advance(in, take);
+    count -= take;
+    real += take;
+    if (in.bufferIndex >= in.validBytes && in.validBytes < kBlockSize) {
+      // The rest of a short record is zero fill past the end of the file.
+      in.bufferIndex = kBlockSize;
+    }
+  }
+  return real;
+}
+
+// Consumes `count` bytes and discards them.
+inline void SkipBytes(SwfInput& in, std::uint32_t count) {
+  ConsumeBytes(in, count, [](const std::uint8_t*, std::size_t) {});
+}
+
+}  // namespace corvanta

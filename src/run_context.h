@@ -1,0 +1,56 @@
+#pragma once
+// Everything one conversion shares. Every decoder takes the context by reference;
+// there is no other mutable state in the converter.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "input/swf_input.h"
+#include "input/xml_out.h"
+
+namespace corvanta {
+
+// The console: progress and error messages, the prompt and its answer.
+struct Console {
+  std::FILE* out = stdout;
+  std::FILE* in = stdin;
+  std::FILE* err = stderr;
+};
+
+// Identity of a file (device and inode), to tell when two names are one file.
+struct FileId {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+};
+
+struct RunContext {
+  SwfInput in;                  // the movie
+  XmlOut xml;                   // the document
+  Console console;
+  std::string baseName;         // input name less everything from the first ".swf"
+  bool frameOpen = false;       // a frame element is open in the document
+  std::uint16_t lastId = 0;     // identifier most recently read by an identifier step
+  std::uint32_t bitmapCount = 0;  // running number of bitmap side files; never wraps
+  std::uint32_t soundCount = 0;   // running number of sound side files; never wraps
+  std::uint32_t tablesCount = 0;  // JPEG tables side files written so far
+  std::uint8_t soundChannels = 0;  // current sound format, set by DefineSound
+  std::uint8_t soundBits = 0;
+  std::int32_t soundRate = 0;
+  int spriteDepth = 0;          // sprite nesting level of the tag being interpreted
+  std::uint8_t swfVersion = 0;  // the movie's version byte
+  bool wellFormed = false;      // escape copied strings and close every element
+  FileId inputId;               // the movie, never to be replaced by an output
+  FileId outputId;              // the XML document, never to be replaced by a side file
+};
+
+// The tag header of the tag being interpreted; one per active InterpretTag call.
+struct TagHeader {
+  std::uint16_t tagCode = 0;
+  std::int32_t tagStart = 0;   // offset of the first header byte
+  std::int32_t tagLength = 0;  // body length
+  std::int32_t tagEnd = 0;     // offset of the first byte after the body
+};
+
+}  // namespace corvanta

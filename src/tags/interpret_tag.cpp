@@ -1,0 +1,116 @@
+#include "tags/interpret_tag.h"
+
+#include "input/run_error.h"
+#include "tags/tag_table.h"
+
+namespace corvanta {
+
+void PutTagPrologue(XmlOut& xml, const TagHeader& tag) {
+  Put(xml, " pos=\"");
+  PutS32(xml, static_cast<std::uint32_t>(tag.tagStart));
+  Put(xml, "\" size=\"");
+  PutS32(xml, static_cast<std::uint32_t>(tag.tagLength));
+  Put(xml, "\"");
+}
+
+void PutTagPos(XmlOut& xml, const TagHeader& tag) {
+  Put(xml, " pos=\"");
+  PutS32(xml, static_cast<std::uint32_t>(tag.tagStart));
+  Put(xml, "\"");
+}
+
+void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
+                  std::uint8_t headerByte) {
+  SwfInput& in = cx.in;
+  TagHeader tag;
+  tag.tagCode = tagCode;
+  tag.tagStart = tagStart;
+  tag.tagLength = headerByte & 63;
+  if (tag.tagLength == 63) tag.tagLength = static_cast<std::int32_t>(ReadUI32(in));
+  tag.tagEnd = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) +
+                                         static_cast<std::uint32_t>(tag.tagLength));
+
+  if (const TagDecoder decoder = FindTagDecoder(tagCode)) decoder(cx, tag);
+
+  // Skip what the decoder left of the body; a decoder that read past tagEnd is
+  // not corrected. Past the physical end the skip costs no time.
+  if (in.filePos < tag.tagEnd && in.bytesLeft > 0) {
+    std::uint32_t count = static_cast<std::uint32_t>(tag.tagEnd) - static_cast<std::uint32_t>(in.filePos);
+    if (static_cast<std::uint32_t>(in.bytesLeft) < count) count = static_cast<std::uint32_t>(in.bytesLeft);
+    SkipBytes(in, count);
+  }
+}
+
+void InterpretTagStream(RunContext& cx) {
+  SwfInput& in = cx.in;
+  std::uint16_t tagCode = 0;
+  do {
+    const std::uint8_t b0 = ReadUI8(in);
+    const std::uint8_t b1 = ReadUI8(in);
+    tagCode = static_cast<std::uint16_t>(b1 * 4 + b0 / 64);
+    InterpretTag(cx, tagCode, static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) - 2), b0);
+  } while (tagCode != 0 && in.bytesLeft > 0);
+}
+
+static void CloseFrame(RunContext& cx) {
+  if (cx.frameOpen) {
+    Put(cx.xml, "</frame >");
+    PutEol(cx.xml);
+    cx.frameOpen = false;
+  }
+}
+
+void WriteEnd(RunContext& cx, const TagHeader&) { CloseFrame(cx); }
+
+void WriteShowFrame(RunContext& cx, const TagHeader& tag) {
+  CloseFrame(cx);
+  XmlOut& xml = cx.xml;
+  Put(xml, "<ShowFrame");
+  PutTagPos(xml, tag);
+  Put(xml, " />");
+  PutEol(xml);
+  // The file-wide count decides, also inside a sprite: with only the closing End
+  // tag left no new frame is opened.
+  if (cx.in.bytesLeft > 2) {
+    Put(xml, "<frame >");
+    PutEol(xml);
+    cx.frameOpen = true;
+  }
+}
+
+// DefineSprite: a nested tag stream that ends only at its End tag or when the
+// file's bytes run out, not at the sprite's own tagEnd.
+void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
+  CloseFrame(cx);
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineSprite ");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  cx.lastId = ReadUI16(cx.in);
+  Put(xml, "    spriteId=\"");
+  PutS16(xml, cx.lastId);
+  Put(xml, "\"");
+  PutEol(xml);
+  const std::uint16_t frameCount = ReadUI16(cx.in);
+  Put(xml, "    frameCount=\"");
+  PutS16(xml, frameCount);
+  Put(xml, "\" >");
+  PutEol(xml);
+  Put(xml, "<frame >");
+  PutEol(xml);
+  cx.frameOpen = true;
+
+  if (cx.spriteDepth >= kMaxSpriteDepth) {
+    throw RunError{0, "sprites nested deeper than 1000 levels at offset " +
+                          std::to_string(tag.tagStart)};
+  }
+  ++cx.spriteDepth;
+  InterpretTagStream(cx);
+  --cx.spriteDepth;
+
+  CloseFrame(cx);
+  Put(xml, "</DefineSprite >");
+  PutEol(xml);
+}
+
+}  // namespace corvanta

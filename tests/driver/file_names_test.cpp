@@ -1,0 +1,57 @@
+#include "driver/file_names.h"
+
+#include <gtest/gtest.h>
+
+namespace corvanta::test {
+namespace {
+
+TEST(FileNames, InputAndBaseNames) {
+  struct Case {
+    const char* given;
+    const char* inputName;
+    const char* baseName;
+  };
+  const Case cases[] = {
+      {"movie", "movie.swf", "movie"},
+      {"movie.swf", "movie.swf", "movie"},
+      {"dir\\movie.swf", "dir\\movie.swf", "dir\\movie"},
+      {"MOVIE.SWF", "MOVIE.SWF.swf", "MOVIE.SWF"},
+      {"a.swf.bak", "a.swf.bak", "a"},
+      {"clip.wav.swf", "clip.wav.swf", "clip.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const InputNames names = MakeInputNames(c.given);
+    EXPECT_EQ(names.inputName, c.inputName);
+    EXPECT_EQ(names.baseName, c.baseName);
+  }
+  // Names have no length limit.
+  const std::string longName(300, 'x');
+  EXPECT_EQ(MakeInputNames(longName).inputName, longName + ".swf");
+  EXPECT_EQ(MakeOutputName("", longName), longName + ".xml");
+}
+
+TEST(FileNames, OutputNames) {
+  EXPECT_EQ(MakeOutputName("", "movie"), "movie.xml");
+  EXPECT_EQ(MakeOutputName("out.xml", "movie"), "out.xml");
+  EXPECT_EQ(MakeOutputName("out", "movie"), "movie.xml");
+  EXPECT_EQ(MakeOutputName("a.xml.txt", "movie"), "a.xml.txt");
+}
+
+TEST(FileNames, FrameRateText) {
+  struct Case {
+    std::uint8_t fraction, integer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x00, 0x0C, "12.000"}, {0x00, 0x01, " 1.000"}, {0x80, 0x0C, "12.500"}, {0x10, 0x0C, "12.063"},
+      {0xF6, 0x1D, "29.961"}, {0x00, 0x78, "120.000"}, {0x00, 0xFF, "-1.000"}, {0x01, 0x00, " 0.004"},
+      {0x00, 0x80, "-128.000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FrameRateText(static_cast<std::uint16_t>(c.integer << 8 | c.fraction)), c.text) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace corvanta::test

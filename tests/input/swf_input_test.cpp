@@ -1,0 +1,151 @@
+#include "input/swf_input.h"
+
+#include <gtest/gtest.h>
+
+#include "input/primitives.h"
+#include "support/test_run.h"
+
+namespace corvanta::test {
+namespace {
+
+TEST(SwfInput, IntegersAreLittleEndian) {
+  TestRun run(SwfBytes().Raw({0x02, 0x01, 0x01, 0x02, 0x00, 0x00}));
+  EXPECT_EQ(ReadUI16(run.cx.in), 258);
+  EXPECT_EQ(ReadUI32(run.cx.in), 513u);
+  EXPECT_EQ(run.cx.in.filePos, 6);
+  EXPECT_EQ(run.cx.in.bytesLeft, 0);
+}
+
+// The bit reader: one table of byte runs, widths and what each read leaves behind.
+TEST(SwfInput, ReadBitsCases) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t width;
+    std::uint16_t value;
+    std::int32_t filePos;
+    std::uint8_t bitsLeft;
+    std::uint8_t bitBuffer;
+  };
+  const Case cases[] = {
+      {"five bits of 78", {0x78}, 5, 15, 1, 3, 0},
+      {"twenty bits keep the low sixteen", {0xAB, 0xCD, 0xEF}, 20, 0xBCDE, 3, 4, 15},
+      {"zero bits on an empty buffer load a byte", {0xA5}, 0, 0, 1, 8, 0xA5},
+      {"sixteen bits", {0xFF, 0xFF}, 16, 0xFFFF, 2, 0, 0},
+      {"nine bits", {0xCE, 0x80}, 9, 0x19D, 2, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRun run(c.bytes);
+    ResetBits(run.cx.in);
+    EXPECT_EQ(ReadBits(run.cx.in, c.width), c.value);
+    EXPECT_EQ(run.cx.in.filePos, c.filePos);
+    EXPECT_EQ(run.cx.in.bitsLeft, c.bitsLeft);
+    EXPECT_EQ(run.cx.in.bitBuffer, c.bitBuffer);
+  }
+}
+
+TEST(SwfInput, ZeroBitsWithBitsLeftChangeNothingAndByteReadsSkipTheBitBuffer) {
+  TestRun run(SwfBytes().Raw({0xF0, 0x42}));
+  SwfInput& in = run.cx.in;
+  ResetBits(in);
+  EXPECT_EQ(ReadBits(in, 2), 3);
+  EXPECT_EQ(ReadBits(in, 0), 0);
+  EXPECT_EQ(in.filePos, 1);
+  EXPECT_EQ(in.bitsLeft, 6);
+  EXPECT_EQ(ReadUI8(in), 0x42);  // the byte after the one held in the bit buffer
+  EXPECT_EQ(ReadBits(in, 2), 3);  // the buffer's bits are still there without ResetBits
+}
+
+TEST(SwfInput, RefillsAcrossRecordsAndHandsOutZerosPastTheEnd) {
+  std::vector<std::uint8_t> bytes(300);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  TestRun run(bytes);
+  SwfInput& in = run.cx.in;
+  for (std::size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(ReadUI8(in), bytes[i]) << i;
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(ReadUI8(in), 0) << i;
+  EXPECT_EQ(in.filePos, 800);
+  EXPECT_EQ(in.bytesLeft, -500);
+}
+
+TEST(SwfInput, ConsumeBytesCopiesOnlyRealBytesAndJumpsPastTheEnd) {
+  std::vector<std::uint8_t> bytes(200);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  TestRun run(bytes);
+  SwfInput& in = run.cx.in;
+  EXPECT_EQ(ReadUI8(in), 0);
+  EXPECT_FALSE(AtPhysicalEnd(in));
+  std::vector<std::uint8_t> copied;
+  const std::uint32_t real = ConsumeBytes(in, 0x7FFFFF00u, [&](const std::uint8_t* p, std::size_t n) {
+    copied.insert(copied.end(), p, p + n);
+  });
+  EXPECT_EQ(real, 199u);
+  ASSERT_EQ(copied.size(), 199u);
+  EXPECT_EQ(copied.back(), 199);
+  EXPECT_EQ(in.filePos, static_cast<std::int32_t>(0x7FFFFF01));
+  EXPECT_TRUE(AtPhysicalEnd(in));
+  EXPECT_EQ(ReadUI8(in), 0);
+}
+
+TEST(Primitives, EchoStringCopiesBytesAndCountsTheTerminator) {
+  TestRun run(SwfBytes().Raw({0x61, 0x62, 0x00, 0x00}));
+  EXPECT_EQ(EchoString(run.cx), 3);
+  EXPECT_EQ(EchoString(run.cx), 1);
+  EXPECT_EQ(run.Xml(), "ab");
+}
+
+TEST(Primitives, Colours) {
+  TestRun run(SwfBytes().Raw({0xFF, 0x00, 0x80, 0x40, 1, 2, 3}));
+  WriteRGBA(run.cx);
+  PutChar(run.cx.xml, '|');
+  WriteRGB(run.cx);
+  EXPECT_EQ(run.Xml(), "255 0 128 64|1 2 3");
+}
+
+TEST(Primitives, WriteRectCases) {
+  struct Case {
+    const char* name;
+    SwfBytes bytes;
+    std::int32_t filePos;
+    std::string xml;
+  };
+  const Case cases[] = {
+      {"frame size", SwfBytes().Raw({0x58, 0x00, 0x44, 0xC0, 0x00, 0xC8, 0x00}), 7,
+       "    nRectBits=\"11\"\r\n    rect=\"0 550 0 400\""},
+      {"negative 8-bit fields print their pattern", SwfBytes().Raw({0x44, 0xE3, 0x26, 0x71, 0x90}), 5,
+       "    nRectBits=\"8\"\r\n    rect=\"156 100 206 50\""},
+      {"16-bit fields print their value", SwfBytes().Rect(16, -100, 100, -50, 50), 9,
+       "    nRectBits=\"16\"\r\n    rect=\"-100 100 -50 50\""},
+      {"zero width", SwfBytes().Rect(0, 0, 0, 0, 0), 1, "    nRectBits=\"0\"\r\n    rect=\"0 0 0 0\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRun run(c.bytes);
+    WriteRect(run.cx);
+    EXPECT_EQ(run.cx.in.filePos, c.filePos);
+    EXPECT_EQ(run.Xml(), c.xml);
+  }
+  TestRun frame(SwfBytes().Raw({0x58, 0x00, 0x44, 0xC0, 0x00, 0xC8, 0x00}));
+  WriteRect(frame.cx);
+  EXPECT_EQ(frame.cx.in.bitsLeft, 7);
+}
+
+TEST(XmlOut, NumberForms) {
+  TestRun run(SwfBytes{});
+  XmlOut& xml = run.cx.xml;
+  PutS16(xml, 0xFFFF);
+  PutChar(xml, ' ');
+  PutS16(xml, 32768);
+  PutChar(xml, ' ');
+  PutS32(xml, 0x80000000u);
+  PutChar(xml, ' ');
+  PutU8(xml, 255);
+  PutRight4(xml, 7);
+  PutRight4(xml, 255);
+  PutRight4(xml, 42);
+  PutEol(xml);
+  EXPECT_EQ(run.Xml(), "-1 -32768 -2147483648 255   7 255  42\r\n");
+}
+
+}  // namespace
+}  // namespace corvanta::test
