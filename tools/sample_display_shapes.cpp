@@ -1,0 +1,7 @@
+#include "sample_parts.h"
+
+namespace corvanta::sample {
+
+void AddDisplayAndShapeTags(test::SwfBytes&) {}
+
+}  // namespace corvanta::sample

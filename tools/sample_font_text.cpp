@@ -1,0 +1,7 @@
+#include "sample_parts.h"
+
+namespace corvanta::sample {
+
+void AddFontAndTextTags(test::SwfBytes&) {}
+
+}  // namespace corvanta::sample

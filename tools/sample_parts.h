@@ -1,0 +1,14 @@
+#pragma once
+// The pieces of the sample movie, one per family of tags. Each appends top-level
+// tags to the movie's tag stream.
+
+#include "support/swf_bytes.h"
+
+namespace corvanta::sample {
+
+void AddDisplayAndShapeTags(test::SwfBytes& tags);  // placements, shapes, morph shape
+void AddActionAndButtonTags(test::SwfBytes& tags);  // frame actions, buttons
+void AddBitmapAndSoundTags(test::SwfBytes& tags);   // JPEG, lossless bitmap, sounds
+void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text fields
+
+}  // namespace corvanta::sample
