@@ -104,7 +104,7 @@ void WriteGenericAction(RunContext& cx, std::uint8_t code, const ActionLength& l
 }
 
 // GoToFrame: one line; without a body the element is left open and the next
-// output continues its line.
+// output continues its line (closed in well-formed mode).
 void WriteGoToFrame(RunContext& cx, ActionLength& length) {
   XmlOut& xml = cx.xml;
   PutNameAndSize(xml, "<GoToFrame", length);
@@ -115,11 +115,15 @@ void WriteGoToFrame(RunContext& cx, ActionLength& length) {
     PutS16(xml, frame);
     Put(xml, "\" />");
     PutEol(xml);
+  } else if (cx.wellFormed) {
+    Put(xml, " />");
+    PutEol(xml);
   }
 }
 
 // GetURL: url and target each on a line, an empty line between them; a record
-// whose body holds no target ends on a line holding only the closing quote.
+// whose body holds no target ends on a line holding only the closing quote
+// (well-formed mode leaves the stray quote out).
 void WriteGetURL(RunContext& cx, ActionLength& length) {
   XmlOut& xml = cx.xml;
   PutNameAndSize(xml, "<GetURL", length);
@@ -134,13 +138,17 @@ void WriteGetURL(RunContext& cx, ActionLength& length) {
     PutEol(xml);
     Put(xml, "    target=\"");
     Use(length, EchoString(cx));
+    Put(xml, "\"");
+  } else if (!cx.wellFormed) {
+    Put(xml, "\"");
   }
-  Put(xml, "\" />");
+  Put(xml, " />");
   PutEol(xml);
 }
 
 // WaitForFrame: frame and skip count only when the length field is exactly 3;
-// with any other length the element is left open and its body skipped.
+// with any other length the element is left open (closed in well-formed mode)
+// and its body skipped.
 void WriteWaitForFrame(RunContext& cx, ActionLength& length) {
   XmlOut& xml = cx.xml;
   PutNameAndSize(xml, "<WaitForFrame", length);
@@ -156,6 +164,9 @@ void WriteWaitForFrame(RunContext& cx, ActionLength& length) {
     Put(xml, " skipCount=\"");
     PutU8(xml, skipCount);
     Put(xml, "\" />");
+    PutEol(xml);
+  } else if (cx.wellFormed) {
+    Put(xml, " />");
     PutEol(xml);
   }
 }
@@ -201,6 +212,7 @@ void WritePushData(RunContext& cx, ActionLength& length) {
     byte = ReadUI8(cx.in);
     Use(length, 1);
   }
+  EndMovieText(cx);
   Put(xml, "\" />");
   PutEol(xml);
 }
