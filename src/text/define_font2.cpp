@@ -14,6 +14,18 @@ constexpr std::uint8_t kWideCodes = 0x04;
 constexpr std::uint8_t kWideOffsets = 0x08;
 constexpr std::uint8_t kHasLayout = 0x80;
 
+// The flag lines of DefineFont2, in the order they are written.
+struct FlagLine {
+  std::uint8_t bit;
+  std::string_view text;
+};
+constexpr FlagLine kFlagLines[] = {
+    {0x01, "    bold=\"true\""},        {0x02, "    italic=\"true\""},
+    {kWideCodes, "    wideCodes=\"true\""}, {kWideOffsets, "    wideOffsets=\"true\""},
+    {0x10, "    ansi=\"true\""},        {0x20, "    Unicode=\"true\""},
+    {0x40, "    ShiftJIS=\"true\""},    {kHasLayout, "    hasLayout=\"true\""},
+};
+
 // Ascent, descent, leading, one advance per glyph (each followed by a blank) and
 // one bounding rectangle per glyph.
 void WriteFont2Layout(RunContext& cx, std::uint16_t glyphCount) {
@@ -70,16 +82,6 @@ void WriteFont2(RunContext& cx) {
   const std::uint8_t flags = ReadUI8(in);
   ReadUI8(in);  // reserved (language code)
 
-  struct FlagLine {
-    std::uint8_t bit;
-    std::string_view text;
-  };
-  static constexpr FlagLine kFlagLines[] = {
-      {0x01, "    bold=\"true\""},        {0x02, "    italic=\"true\""},
-      {kWideCodes, "    wideCodes=\"true\""}, {kWideOffsets, "    wideOffsets=\"true\""},
-      {0x10, "    ansi=\"true\""},        {0x20, "    Unicode=\"true\""},
-      {0x40, "    ShiftJIS=\"true\""},    {kHasLayout, "    hasLayout=\"true\""},
-  };
   for (const FlagLine& line : kFlagLines) {
     if (!(flags & line.bit)) continue;
     PutEol(xml);

@@ -8,6 +8,20 @@
 
 namespace corvanta {
 
+namespace {
+
+// The flag lines of DefineFontInfo, in the order they are written.
+struct FlagLine {
+  std::uint8_t bit;
+  std::string_view text;
+};
+constexpr FlagLine kFlagLines[] = {
+    {0x20, "    Unicode=\"true\""}, {0x10, "    shiftJIS=\"true\""}, {0x08, "    ANSI=\"true\""},
+    {0x04, "    italic=\"true\""},  {0x02, "    bold=\"true\""},     {0x01, "    wideCodes=\"true\""},
+};
+
+}  // namespace
+
 // DefineFont body: the glyph count is the first offset divided by 2, since the
 // first glyph starts right after the table; the first offset is written even when
 // the count is 0.
@@ -65,14 +79,6 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
   PutEol(xml);
 
   const std::uint8_t flags = ReadUI8(in);
-  struct FlagLine {
-    std::uint8_t bit;
-    std::string_view text;
-  };
-  static constexpr FlagLine kFlagLines[] = {
-      {0x20, "    Unicode=\"true\""}, {0x10, "    shiftJIS=\"true\""}, {0x08, "    ANSI=\"true\""},
-      {0x04, "    italic=\"true\""},  {0x02, "    bold=\"true\""},     {0x01, "    wideCodes=\"true\""},
-  };
   for (const FlagLine& line : kFlagLines) {
     if (!(flags & line.bit)) continue;
     Put(xml, line.text);

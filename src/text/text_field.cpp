@@ -9,6 +9,20 @@ namespace corvanta {
 
 namespace {
 
+// A flag with a line of its own; the first four end their line, so an empty
+// line follows each of them.
+struct FlagLine {
+  std::uint16_t bit;
+  std::string_view text;
+  bool endsLine;
+};
+constexpr FlagLine kFlagLines[] = {
+    {0x0008, "    readOnly=\"true\"", true},  {0x0010, "    password=\"true\"", true},
+    {0x0020, "    multiline=\"true\"", true}, {0x0040, "    wordWrap=\"true\"", true},
+    {0x0100, "    outlines=\"true\"", false}, {0x0800, "    border=\"true\"", false},
+    {0x1000, "    noSelect=\"true\"", false},
+};
+
 // EOL + "    " + name + "=\"" + value + "\"", no line end.
 void PutFieldValue(XmlOut& xml, std::string_view name, std::uint16_t value) {
   PutEol(xml);
@@ -84,17 +98,6 @@ void WriteTextField(RunContext& cx) {
     const std::uint16_t maxLength = ReadUI16(in);
     PutFieldValue(xml, "maxLength", maxLength);
   }
-  struct FlagLine {
-    std::uint16_t bit;
-    std::string_view text;
-    bool endsLine;
-  };
-  static constexpr FlagLine kFlagLines[] = {
-      {0x0008, "    readOnly=\"true\"", true},  {0x0010, "    password=\"true\"", true},
-      {0x0020, "    multiline=\"true\"", true}, {0x0040, "    wordWrap=\"true\"", true},
-      {0x0100, "    outlines=\"true\"", false}, {0x0800, "    border=\"true\"", false},
-      {0x1000, "    noSelect=\"true\"", false},
-  };
   for (const FlagLine& line : kFlagLines) {
     if (!(flags & line.bit)) continue;
     PutEol(xml);
