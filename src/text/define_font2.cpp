@@ -92,6 +92,7 @@ void WriteFont2(RunContext& cx) {
   PutEol(xml);
   Put(xml, "    fontName=\"");
   for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
+  EndMovieText(cx);
   Put(xml, "\"");
   PutEol(xml);
 

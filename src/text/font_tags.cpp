@@ -75,6 +75,7 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
   const std::uint8_t nameLength = ReadUI8(in);
   Put(xml, "    fontName=\"");
   for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
+  EndMovieText(cx);
   Put(xml, "\"");
   PutEol(xml);
 
