@@ -3,6 +3,7 @@
 // header in front of uncompressed sound, and the copy from the movie into a file.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
