@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "input/movie_text.h"
 #include "sidefiles/side_file.h"
 #include "tags/interpret_tag.h"
 
@@ -52,7 +53,7 @@ void WriteDefineBitsTag(RunContext& cx, const TagHeader& tag) {
   PutEol(xml);
   const std::string sideFileName = BitmapFileName(cx.baseName, cx.bitmapCount);
   Put(xml, text->fileAttribute);
-  Put(xml, sideFileName);
+  PutFileName(cx, sideFileName);
   Put(xml, "\" />");
   PutEol(xml);
   ++cx.bitmapCount;
@@ -68,7 +69,7 @@ void WriteJpegTables(RunContext& cx, const TagHeader& tag) {
   PutEol(xml);
   const std::string sideFileName = TablesFileName(cx.baseName, cx.tablesCount);
   Put(xml, "    JpegTablesFileName=\"");
-  Put(xml, sideFileName);
+  PutFileName(cx, sideFileName);
   Put(xml, "\" />");
   PutEol(xml);
   ++cx.tablesCount;

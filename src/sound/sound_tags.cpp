@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/movie_text.h"
 #include "sidefiles/side_file.h"
 #include "sound/sound_records.h"
 #include "tags/interpret_tag.h"
@@ -84,7 +85,7 @@ void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
   PutS32(xml, sampleCount);
   PutLine(xml, "\"");
   Put(xml, "    soundFileName=\"");
-  Put(xml, sideFileName);
+  PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
   std::int32_t count = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 7u);
   if (formatCode == kMp3Format && count >= 2) {
@@ -96,16 +97,18 @@ void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
 }
 
 // StartSound: no tag prologue; " />" follows whatever SoundInfo left, so a record
-// with an envelope gets a line holding only " />".
+// with an envelope gets a line holding only " />". In well-formed mode the start
+// tag is closed and encloses the SoundInfo element.
 void WriteStartSound(RunContext& cx, const TagHeader&) {
   XmlOut& xml = cx.xml;
   Put(xml, "<StartSound  ");
   cx.lastId = ReadUI16(cx.in);
   Put(xml, " soundId=\"");
   PutS16(xml, cx.lastId);
-  PutLine(xml, "\"");
-  WriteSoundInfo(cx);
-  PutLine(xml, " />");
+  PutLine(xml, cx.wellFormed ? "\" >" : "\"");
+  const bool leftOpen = WriteSoundInfo(cx);
+  if (!cx.wellFormed || leftOpen) PutLine(xml, " />");
+  if (cx.wellFormed) PutLine(xml, "</StartSound >");
 }
 
 // StopSound: one line; any body is left to the skip.
@@ -144,6 +147,7 @@ void WriteSoundStreamBlock(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, "<SoundStreamBlock");
   PutTagPrologue(xml, tag);
+  bool wroteData = false;
   if (tag.tagLength > 0) {
     std::uint32_t index = 0;
     ConsumeBytes(cx.in, static_cast<std::uint32_t>(tag.tagLength),
@@ -156,8 +160,10 @@ void WriteSoundStreamBlock(RunContext& cx, const TagHeader& tag) {
                      PutRight4(xml, data[i]);
                    }
                  });
+    wroteData = index > 0;
   }
-  PutLine(xml, "\" />");
+  // Without a value the closing quote has no opening one; well-formed mode leaves it out.
+  PutLine(xml, cx.wellFormed && !wroteData ? " />" : "\" />");
 }
 
 }  // namespace corvanta
