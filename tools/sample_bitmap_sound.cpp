@@ -50,10 +50,16 @@ void AddBitmapAndSoundTags(SwfBytes& tags) {
   SwfBytes pixels;
   pixels.Raw({0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
   tags.Tag(20, SwfBytes().U16(61).U8(5).U16(2).U16(2).Append(StoredZlib(pixels)));
+  // DefineBits, DefineBitsJpeg3 and DefineBitsLossless2, bitmaps 62 to 64.
+  tags.Tag(6, SwfBytes().U16(62).Raw({0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9}));
+  tags.Tag(35, SwfBytes().U16(63).U32(6).Raw({0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9}).Raw({0x78, 0x01, 0x03, 0x00}));
+  tags.Tag(36, SwfBytes().U16(64).U8(5).U16(2).U16(2).Append(StoredZlib(pixels)));
   // DefineSound 70: uncompressed, mono, 16 bits, 44 kHz, 64 samples.
   tags.Tag(14, SwfBytes().U16(70).U8(0x0E).U32(64).Append(PcmWave(64)));
   // DefineSound 71: ADPCM, mono, 16 bits, 5 kHz.
   tags.Tag(14, SwfBytes().U16(71).U8(0x12).U32(32).Raw({0x40, 0x12, 0x34, 0x05, 0x67, 0x89, 0xAB, 0xCD, 0xEF}));
+  // DefineSound 72: MP3, mono, 16 bits, 22 kHz; the seek-sample count, then one frame header.
+  tags.Tag(14, SwfBytes().U16(72).U8(0x2A).U32(1152).U16(0).Raw({0xFF, 0xF3, 0x40, 0xC4}));
   // StartSound 70 without repeats, then with a fade-in envelope of two points.
   tags.Tag(15, SwfBytes().U16(70).U8(0x10));
   tags.Tag(15, SwfBytes().U16(70).U8(0x08).U8(2).U32(0).U16(0).U16(0).U32(44100).U16(32768).U16(32768));

@@ -225,8 +225,9 @@ TEST(SideFilesE2E, SampleMovieSideFiles) {
   ASSERT_EQ(RunBinary(kSampleBinary, dir.path(), {"sample.swf"}).exitCode, 0);
   const BinaryResult r = RunBinary(kBinary, dir.path(), {"sample.swf"});
   EXPECT_EQ(r.exitCode, 0);
-  const std::set<std::string> sideFiles = {"sample.tbl", "sample_0.jpx", "sample_1.jpx", "sample_0.wav",
-                                           "sample_1.snd"};
+  const std::set<std::string> sideFiles = {"sample.tbl",   "sample_0.jpx", "sample_1.jpx", "sample_2.jpx",
+                                           "sample_3.jpx", "sample_4.jpx", "sample_0.wav", "sample_1.snd",
+                                           "sample_2.mp3"};
   std::set<std::string> expectedFiles = sideFiles;
   expectedFiles.insert({"sample.swf", "sample.xml"});
   EXPECT_EQ(FilesIn(dir.path()), expectedFiles);
