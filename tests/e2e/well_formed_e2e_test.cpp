@@ -50,6 +50,17 @@ TEST(WellFormedE2E, SampleMovieIsValid) {
   ASSERT_EQ(RunBinary(CORVANTA_SAMPLE_BINARY, dir.path(), {"sample.swf"}).exitCode, 0);
   ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-w", "sample.swf"}).exitCode, 0);
   EXPECT_EQ(Validate(dir.path(), "sample.xml"), "");
+  // The sample shows every element the document type declares.
+  const std::string xml = ReadFile(dir.File("sample.xml"));
+  const std::string dtd = ReadFile(kDtd);
+  static const std::regex declaration("<!ELEMENT ([A-Za-z0-9]+)");
+  int declared = 0;
+  for (std::sregex_iterator it(dtd.begin(), dtd.end(), declaration), end; it != end; ++it, ++declared) {
+    const std::string name = (*it)[1].str();
+    EXPECT_TRUE(xml.find("<" + name + " ") != std::string::npos || xml.find("<" + name + "\r") != std::string::npos)
+        << name;
+  }
+  EXPECT_GT(declared, 100);
 }
 
 TEST(WellFormedE2E, CorpusMoviesParseValidateAndKeepTheirContent) {
