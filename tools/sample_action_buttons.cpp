@@ -31,6 +31,18 @@ SwfBytes FrameActions() {
   return a.U8(0);
 }
 
+// Every action that is written as one fixed line, in code order.
+SwfBytes FixedLineActions() {
+  SwfBytes a;
+  for (std::uint8_t code = 0x04; code <= 0x37; ++code) {
+    const bool unnamed = code == 0x16 || code == 0x17 || code == 0x19 || code == 0x1A || code == 0x1B ||
+                         code == 0x1E || code == 0x1F || (code >= 0x2A && code <= 0x2F);
+    if (!unnamed) a.U8(code);
+  }
+  a.U8(0x9E).U16(0);  // CallFrame
+  return a.U8(0);
+}
+
 // A MATRIX with a translation in 8-bit fields.
 SwfBytes Translate(std::uint32_t x, std::uint32_t y) {
   return SwfBytes().Bits(0, 1).Bits(0, 1).Bits(8, 5).Bits(x, 8).Bits(y, 8).Align();
@@ -48,6 +60,7 @@ SwfBytes Tint() {
 
 void AddActionAndButtonTags(SwfBytes& tags) {
   tags.Tag(12, FrameActions());  // DoAction
+  tags.Tag(12, FixedLineActions());
 
   // DefineButton 20: one record shown up and over, then its action list.
   SwfBytes button;

@@ -68,14 +68,9 @@ void FinishSequence(XmlOut& xml, MovieText& text) {
   text.count = 0;
 }
 
-}  // namespace
-
-void PutMovieByte(RunContext& cx, std::uint8_t byte) {
+// One byte in well-formed mode; utf8 says whether bytes from 0x80 up may form UTF-8.
+void PutEscapedByte(RunContext& cx, std::uint8_t byte, bool utf8) {
   XmlOut& xml = cx.xml;
-  if (!cx.wellFormed) {
-    PutChar(xml, static_cast<char>(byte));
-    return;
-  }
   MovieText& text = cx.text;
   if (text.count > 0) {
     if ((byte & 0xC0) == 0x80) {
@@ -87,13 +82,32 @@ void PutMovieByte(RunContext& cx, std::uint8_t byte) {
   }
   if (byte < 0x80) {
     PutAscii(xml, byte);
-  } else if (cx.swfVersion >= 6 && byte >= 0xC2 && byte <= 0xF4) {
+  } else if (utf8 && byte >= 0xC2 && byte <= 0xF4) {
     text.pending[0] = byte;
     text.count = 1;
     text.need = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
   } else {
     PutWindows1252(xml, byte);
   }
+}
+
+}  // namespace
+
+void PutMovieByte(RunContext& cx, std::uint8_t byte) {
+  if (!cx.wellFormed) {
+    PutChar(cx.xml, static_cast<char>(byte));
+    return;
+  }
+  PutEscapedByte(cx, byte, cx.swfVersion >= 6);
+}
+
+void PutFileName(RunContext& cx, std::string_view name) {
+  if (!cx.wellFormed) {
+    Put(cx.xml, name);
+    return;
+  }
+  for (char c : name) PutEscapedByte(cx, static_cast<std::uint8_t>(c), true);
+  EndMovieText(cx);
 }
 
 void EndMovieText(RunContext& cx) {

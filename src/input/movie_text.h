@@ -7,6 +7,7 @@
 // Windows-1252 and written in UTF-8.
 
 #include <cstdint>
+#include <string_view>
 
 namespace corvanta {
 
@@ -21,6 +22,10 @@ struct MovieText {
 
 // Writes one byte of a movie string.
 void PutMovieByte(RunContext& cx, std::uint8_t byte);
+
+// Writes a side-file name into the document: as it is, or in well-formed mode
+// escaped like a movie string whose bytes from 0x80 up may be UTF-8.
+void PutFileName(RunContext& cx, std::string_view name);
 
 // Ends a movie string: bytes of an unfinished UTF-8 sequence are written as
 // Windows-1252. Every run of PutMovieByte calls ends with it.

@@ -44,10 +44,7 @@ TEST(DriverE2E, BannerThenTheWholeDocumentExample) {
   EXPECT_EQ(AfterBanner(r.out), Lines({"Interpreting Shockwave Flash file movie.swf", "SwfID=[FWS], version=4",
                                        "Creating output XML file movie.xml"}));
   EXPECT_EQ(r.err, "");
-  // Lines 11 and 12 need the SetBackgroundColor decoder; the rest is the spine's.
-  const std::string xml = ReadFile(dir.File("movie.xml"));
-  EXPECT_EQ(xml.substr(0, 200), kWhiteXml.substr(0, 200));
-  EXPECT_EQ(xml.substr(xml.size() - 50), kWhiteXml.substr(kWhiteXml.size() - 50));
+  EXPECT_TRUE(SameText(ReadFile(dir.File("movie.xml")), kWhiteXml));
 }
 
 TEST(DriverE2E, OutputNameRules) {
