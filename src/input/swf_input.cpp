@@ -43,6 +43,25 @@ void RefillBlock(SwfInput& in) {
   in.bufferIndex = 0;
 }
 
+std::uint32_t ConsumeDirect(SwfInput& in, std::uint32_t count, ByteSink sink) {
+  constexpr std::size_t kChunk = 1 << 16;
+  std::uint8_t chunk[kChunk];
+  std::uint32_t done = 0;
+  while (count - done >= kDirectMinimum && !in.atEnd) {
+    const std::size_t want = count - done < kChunk ? count - done : kChunk;
+    const std::size_t got = ReadRecord(in, chunk, want);
+    if (got < want) {
+      in.atEnd = true;
+      in.validBytes = 0;
+      in.bufferIndex = kBlockSize;
+    }
+    if (got > 0) sink.take(sink.self, chunk, got);
+    Advance(in, static_cast<std::uint32_t>(got));
+    done += static_cast<std::uint32_t>(got);
+  }
+  return done;
+}
+
 bool AtPhysicalEnd(SwfInput& in) {
   if (in.bufferIndex >= kBlockSize) {
     if (in.atEnd) return true;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <type_traits>
 
 namespace corvanta {
 
@@ -100,14 +102,37 @@ inline std::uint16_t ReadBits(SwfInput& in, std::uint8_t n) {
 // the file holds no byte at filePos. May read the next record to find out.
 bool AtPhysicalEnd(SwfInput& in);
 
-// Consumes `count` bytes: filePos and bytesLeft move by the full count, while
-// `sink(data, size)` is called only for the bytes the file really holds, straight
-// out of the block buffer. Past the physical end the counters jump at once, so a
-// lying length costs no time. Returns the number of real bytes handed to sink.
+// Runs of at least kDirectMinimum bytes that start on a used-up block are read
+// past the block buffer, in large chunks.
+inline constexpr std::uint32_t kDirectMinimum = 4096;
+
+// The sink of ConsumeDirect: a plain function and the object it calls.
+struct ByteSink {
+  void (*take)(void* self, const std::uint8_t* data, std::size_t size) = nullptr;
+  void* self = nullptr;
+};
+
+// Reads from the movie straight into a chunk of its own and hands each chunk to
+// sink, while at least kDirectMinimum of `count` bytes remain and the file gives
+// them; moves filePos and bytesLeft by what it read and returns that. A short read
+// marks the end of the file, as a short refill does. Only for a used-up block.
+std::uint32_t ConsumeDirect(SwfInput& in, std::uint32_t count, ByteSink sink);
+
 template <class Sink>
 std::uint32_t ConsumeBytes(SwfInput& in, std::uint32_t count, Sink&& sink) {
   std::uint32_t real = 0;
   while (count > 0) {
+    if (in.bufferIndex >= kBlockSize && count >= kDirectMinimum && !in.atEnd) {
+      using SinkType = std::remove_reference_t<Sink>;
+      const ByteSink direct{[](void* self, const std::uint8_t* data, std::size_t size) {
+                              (*static_cast<SinkType*>(self))(data, size);
+                            },
+                            const_cast<void*>(static_cast<const void*>(std::addressof(sink)))};
+      const std::uint32_t got = ConsumeDirect(in, count, direct);
+      count -= got;
+      real += got;
+      continue;  // the tail, or the jump past the end of the file, follows
+    }
     if (in.bufferIndex >= kBlockSize) RefillBlock(in);
     const int index = in.bufferIndex;
     if (index >= in.validBytes && in.atEnd) {
