@@ -204,15 +204,8 @@ void WritePushData(RunContext& cx, ActionLength& length) {
   Put(xml, " byte=\"");
   PutU8(xml, type);
   Put(xml, "\"");
-  std::uint8_t byte = ReadUI8(cx.in);
-  Use(length, 1);
   Put(xml, " label=\"");
-  while (byte != 0) {  // past the end of the file bytes read as 0
-    PutMovieByte(cx, byte);
-    byte = ReadUI8(cx.in);
-    Use(length, 1);
-  }
-  EndMovieText(cx);
+  Use(length, EchoString(cx));  // past the end of the file bytes read as 0
   Put(xml, "\" />");
   PutEol(xml);
 }
