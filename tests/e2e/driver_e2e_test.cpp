@@ -178,3 +178,40 @@ TEST(DriverE2E, OutputThatIsTheInputIsRefused) {
 
 }  // namespace
 }  // namespace corvanta::test
+
+namespace corvanta::test {
+namespace {
+
+TEST(OptionsE2E, HelpVersionAndUnknownOptions) {
+  TempDir dir;
+  const BinaryResult help = RunBinary(kBinary, dir.path(), {"-h"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: corvanta", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  const BinaryResult version = RunBinary(kBinary, dir.path(), {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "Corvanta,  Version 1.0 (2026-12-22)\n");
+  const BinaryResult bad = RunBinary(kBinary, dir.path(), {"movie.swf", "--bogus"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("Usage: corvanta"), std::string::npos);
+}
+
+TEST(OptionsE2E, OptionsStandAnywhereAndDoubleDashEndsThem) {
+  TempDir dir;
+  WriteFile(dir.File("-w.swf"), WhiteMovie());
+  WriteFile(dir.File("m.swf"), WhiteMovie());
+  const BinaryResult anywhere = RunBinary(kBinary, dir.path(), {"m.swf", "-w", "out.xml"});
+  EXPECT_EQ(anywhere.exitCode, 0);
+  EXPECT_TRUE(SameText(ReadFile(dir.File("out.xml")), kWhiteXml));  // nothing to escape here
+  const BinaryResult named = RunBinary(kBinary, dir.path(), {"--", "-w.swf"});
+  EXPECT_EQ(named.exitCode, 0);
+  EXPECT_TRUE(FileExists(dir.File("-w.xml")));
+  // Without options every byte of the console is as before.
+  const BinaryResult plain = RunBinary(kBinary, dir.path(), {"m.swf"});
+  EXPECT_EQ(AfterBanner(plain.out), Lines({"Interpreting Shockwave Flash file m.swf", "SwfID=[FWS], version=4",
+                                           "Creating output XML file m.xml"}));
+}
+
+}  // namespace
+}  // namespace corvanta::test
