@@ -1,7 +1,9 @@
 #pragma once
 // The output document: one large buffer in front of the XML file. Every number
 // form of the document is written here, so decoders only sequence literals, reads
-// and Put calls. Numbers are formatted with std::to_chars: no iostreams, no locale.
+// and Put calls. Numbers are written two digits at a time: no iostreams, no locale.
+// The hot writers are inlined into every decoder whatever the compiler's size
+// limits say: a call per piece would cost more than the piece.
 
 #include <charconv>
 #include <cstddef>
@@ -25,18 +27,18 @@ struct XmlOut {
 // Writes the buffer to the file. Throws RunError on a write error.
 void Flush(XmlOut& xml);
 
+// Writes a text longer than the buffer, a buffer's worth at a time.
+void PutLong(XmlOut& xml, std::string_view text);
+
 // Makes room for n more bytes (n at most kXmlBufferSize).
-inline char* Reserve(XmlOut& xml, std::size_t n) {
+[[gnu::always_inline]] inline char* Reserve(XmlOut& xml, std::size_t n) {
   if (xml.used + n > kXmlBufferSize) Flush(xml);
   return xml.buffer.get() + xml.used;
 }
 
-inline void Put(XmlOut& xml, std::string_view text) {
+[[gnu::always_inline]] inline void Put(XmlOut& xml, std::string_view text) {
   if (text.size() > kXmlBufferSize) {
-    Flush(xml);
-    for (std::size_t i = 0; i < text.size(); i += kXmlBufferSize) {
-      Put(xml, text.substr(i, kXmlBufferSize));
-    }
+    PutLong(xml, text);
     return;
   }
   char* p = Reserve(xml, text.size());
@@ -44,14 +46,14 @@ inline void Put(XmlOut& xml, std::string_view text) {
   xml.used += text.size();
 }
 
-inline void PutChar(XmlOut& xml, char c) {
+[[gnu::always_inline]] inline void PutChar(XmlOut& xml, char c) {
   char* p = Reserve(xml, 1);
   *p = c;
   ++xml.used;
 }
 
 // The line end of the document: carriage return, line feed.
-inline void PutEol(XmlOut& xml) {
+[[gnu::always_inline]] inline void PutEol(XmlOut& xml) {
   char* p = Reserve(xml, 2);
   p[0] = '\r';
   p[1] = '\n';
@@ -73,14 +75,14 @@ constexpr DigitPairs MakeDigitPairs() {
 }
 inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
-inline char* PutTwoDigits(char* p, std::uint32_t value) {
+[[gnu::always_inline]] inline char* PutTwoDigits(char* p, std::uint32_t value) {
   std::memcpy(p, kDigitPairs.digits + 2 * value, 2);
   return p + 2;
 }
 
 // Writes value in decimal at p (room for 10 characters) and returns the end.
 // Values below 100000 take a path of their own: they are nearly all of them.
-inline char* PutDecimal(char* p, std::uint32_t value) {
+[[gnu::always_inline]] inline char* PutDecimal(char* p, std::uint32_t value) {
   if (value < 10) {
     *p = static_cast<char>('0' + value);
     return p + 1;
@@ -99,22 +101,56 @@ inline char* PutDecimal(char* p, std::uint32_t value) {
   return std::to_chars(p, p + 10, value).ptr;
 }
 
+// Writes value in decimal at p (room for 11 characters), a minus sign first when
+// it is negative, and returns the end.
+[[gnu::always_inline]] inline char* PutSignedDecimal(char* p, std::int32_t value) {
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *p++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  return PutDecimal(p, magnitude);
+}
+
 // An unsigned number.
-inline void PutUnsignedDecimal(XmlOut& xml, std::uint32_t value) {
+[[gnu::always_inline]] inline void PutUnsignedDecimal(XmlOut& xml, std::uint32_t value) {
   char* p = Reserve(xml, 10);
   xml.used += static_cast<std::size_t>(PutDecimal(p, value) - p);
 }
 
 // A signed number: a minus sign, then the magnitude.
-inline void PutSignedDecimal(XmlOut& xml, std::int32_t value) {
+[[gnu::always_inline]] inline void PutSignedDecimal(XmlOut& xml, std::int32_t value) {
   char* p = Reserve(xml, 11);
-  char* q = p;
-  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
-  if (value < 0) {
-    *q++ = '-';
-    magnitude = 0u - magnitude;
+  xml.used += static_cast<std::size_t>(PutSignedDecimal(p, value) - p);
+}
+
+// prefix + the number that `digits` writes (at most `width` characters) + suffix,
+// and the line end when `line` is set, in one reservation: the commonest sequence
+// of the document.
+template <bool line = false, class Digits>
+[[gnu::always_inline]] inline void PutField(XmlOut& xml, std::string_view prefix, std::size_t width, Digits digits,
+                     std::string_view suffix) {
+  const std::size_t room = prefix.size() + width + suffix.size() + 2;
+  if (room > kXmlBufferSize) {
+    Put(xml, prefix);
+    char* p = Reserve(xml, width);
+    xml.used += static_cast<std::size_t>(digits(p) - p);
+    Put(xml, suffix);
+    if (line) PutEol(xml);
+    return;
   }
-  xml.used += static_cast<std::size_t>(PutDecimal(q, magnitude) - p);
+  char* const start = Reserve(xml, room);
+  char* p = start;
+  std::memcpy(p, prefix.data(), prefix.size());
+  p = digits(p + prefix.size());
+  std::memcpy(p, suffix.data(), suffix.size());
+  p += suffix.size();
+  if (line) {
+    p[0] = '\r';
+    p[1] = '\n';
+    p += 2;
+  }
+  xml.used += static_cast<std::size_t>(p - start);
 }
 
 // An unsigned byte: 0 to 255.
