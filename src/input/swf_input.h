@@ -35,6 +35,7 @@ struct SwfInput {
   std::uint8_t bitsLeft = 0;         // how many bits of bitBuffer are unconsumed (0 to 8)
   std::int16_t validBytes = kBlockSize;  // bytes of blockBuffer that the file really holds
   bool atEnd = false;                // the file has given its last byte
+  bool noKernelCopy = false;         // the file cannot be copied file to file by the kernel
 };
 
 // Reads the next 128-byte record into blockBuffer; a short record (the end of the
@@ -153,6 +154,49 @@ std::uint32_t ConsumeBytes(SwfInput& in, std::uint32_t count, Sink&& sink) {
     }
   }
   return real;
+}
+
+// Writes all of data to the file descriptor; false, with the error code, on failure.
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error);
+
+// What KernelCopy did: bytes copied, and the code of a failed copy (0 when none).
+struct KernelCopyResult {
+  std::uint32_t copied = 0;
+  int error = 0;
+};
+
+// Copies up to `count` bytes from the movie's next byte to the file descriptor fd
+// inside the kernel, file to file as cp does, then moves the input stream past
+// them (the only forward reposition of the stream, so nothing is read twice).
+// Copies nothing when the movie is not a plain file or a filter hands out its
+// bytes; stops at the end of the file, which it marks. Only for a used-up block.
+KernelCopyResult KernelCopy(SwfInput& in, std::uint32_t count, int fd);
+
+// Consumes `count` bytes as ConsumeBytes does and writes the real ones to fd, which
+// is open for writing where they go. Long runs go file to file in the kernel when
+// it can; the rest passes through memory. A failed write calls fail(code), which
+// does not return. Returns the number of real bytes written.
+template <class Fail>
+std::uint32_t CopyBytesToFile(SwfInput& in, std::uint32_t count, int fd, Fail&& fail) {
+  const auto write = [fd, &fail](const std::uint8_t* data, std::size_t size) {
+    int error = 0;
+    if (!WriteAll(fd, data, size, error)) fail(error);
+  };
+  std::uint32_t real = 0;
+  if (in.bufferIndex < kBlockSize) {
+    // The rest of the current block first, so that the kernel starts on a record.
+    const std::uint32_t rest = static_cast<std::uint32_t>(kBlockSize - in.bufferIndex);
+    const std::uint32_t head = count < rest ? count : rest;
+    real += ConsumeBytes(in, head, write);
+    count -= head;
+  }
+  if (count >= kDirectMinimum && in.bufferIndex >= kBlockSize && !in.atEnd) {
+    const KernelCopyResult copy = KernelCopy(in, count, fd);
+    if (copy.error != 0) fail(copy.error);
+    count -= copy.copied;
+    real += copy.copied;
+  }
+  return real + ConsumeBytes(in, count, write);
 }
 
 // Consumes `count` bytes and discards them.

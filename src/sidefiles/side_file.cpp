@@ -69,10 +69,11 @@ void FillSideFile(RunContext& cx, std::FILE* file, const std::string& name, std:
     WriteOut(file, name, header.data(), header.size());
   }
   if (count == 0) return;
+  // The payload goes to the file's descriptor, file to file in the kernel where it
+  // can: what the stream holds goes out first.
+  if (std::fflush(file) != 0) ThrowWriteError(name, errno);
   const std::uint32_t written =
-      ConsumeBytes(cx.in, count, [file, &name](const std::uint8_t* data, std::size_t size) {
-        WriteOut(file, name, data, size);
-      });
+      CopyBytesToFile(cx.in, count, fileno(file), [&name](int code) { ThrowWriteError(name, code); });
   // The movie ended inside the payload: the header must state what the file holds.
   if (wav && written != count) FixWavSizes(file, name, written);
 }

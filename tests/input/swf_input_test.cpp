@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "input/primitives.h"
@@ -112,6 +114,71 @@ TEST(SwfInput, LongRunsKeepEveryByteAndTheCounters) {
     EXPECT_EQ(in.bytesLeft, static_cast<std::int32_t>(c.fileSize) - static_cast<std::int32_t>(end));
     EXPECT_EQ(AtPhysicalEnd(in), end >= c.fileSize);
     EXPECT_EQ(ReadUI8(in), end < c.fileSize ? bytes[end] : 0);
+  }
+}
+
+// Hands out a byte vector as a filter does, so that no kernel copy can be made.
+struct VectorSource {
+  const std::vector<std::uint8_t>* bytes;
+  std::size_t next = 0;
+  static std::size_t Read(void* self, std::uint8_t* dest, std::size_t size) {
+    auto& source = *static_cast<VectorSource*>(self);
+    const std::size_t n = std::min(size, source.bytes->size() - source.next);
+    std::copy_n(source.bytes->data() + source.next, n, dest);
+    source.next += n;
+    return n;
+  }
+};
+
+// Payload copies into a file: file to file in the kernel when the movie is a
+// plain file, through memory when a filter hands out its bytes. Either way the file
+// gets exactly the movie's bytes of the run, the counters move by the count, and
+// reading goes on with the byte after the run.
+TEST(SwfInput, CopyBytesToFileKeepsEveryByteAndTheCounters) {
+  struct Case {
+    const char* name;
+    std::size_t fileSize;
+    std::size_t before;   // bytes read one by one before the run
+    std::uint32_t count;  // bytes the run consumes
+  };
+  const Case cases[] = {
+      {"shorter than a large copy", 10000, 5, 4095},
+      {"from the middle of a block", 300000, 77, 200000},
+      {"from the start of a block", 300000, 256, 100000},
+      {"the file ends inside the run", 70000, 3, 100000},
+      {"the file ends on the run's last byte", 70003, 3, 70000},
+  };
+  for (const bool filtered : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (filtered ? ", filtered" : ", plain file"));
+      std::vector<std::uint8_t> bytes(c.fileSize);
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 512);
+      TestRun run(bytes);
+      SwfInput& in = run.cx.in;
+      VectorSource source{&bytes};
+      if (filtered) in.source = ByteSource{VectorSource::Read, &source};
+      for (std::size_t i = 0; i < c.before; ++i) ASSERT_EQ(ReadUI8(in), bytes[i]);
+      std::FILE* out = std::tmpfile();
+      ASSERT_NE(out, nullptr);
+      const std::uint32_t real = CopyBytesToFile(in, c.count, fileno(out), [](int code) {
+        FAIL() << "write failed: " << code;
+      });
+      const std::size_t end = c.before + c.count;
+      const std::size_t realEnd = std::min(end, c.fileSize);
+      EXPECT_EQ(real, realEnd - c.before);
+      std::vector<std::uint8_t> copied(realEnd - c.before + 1);
+      std::rewind(out);
+      copied.resize(std::fread(copied.data(), 1, copied.size(), out));
+      std::fclose(out);
+      EXPECT_EQ(copied, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(c.before),
+                                                  bytes.begin() + static_cast<std::ptrdiff_t>(realEnd)));
+      EXPECT_EQ(in.filePos, static_cast<std::int32_t>(end));
+      EXPECT_EQ(AtPhysicalEnd(in), end >= c.fileSize);
+      EXPECT_EQ(ReadUI8(in), end < c.fileSize ? bytes[end] : 0);
+      if (end + 1 < c.fileSize) {
+        EXPECT_EQ(ReadUI8(in), bytes[end + 1]);
+      }
+    }
   }
 }
 
