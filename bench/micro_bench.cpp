@@ -134,23 +134,23 @@ BENCHMARK(BM_Number<PutUnsignedValue>)->Name("BM_PutUnsigned/width");
 BENCHMARK(BM_Number<PutRight4Value>)->Name("BM_PutRight4");
 BENCHMARK(BM_Number<PutAttributeLine>)->Name("BM_AttributeLine");
 
-// A SHAPE of `edges` records of every kind, byte-aligned at its end so that the
-// pattern repeats one shape after another.
-SwfBytes ShapePattern(int edges) {
+// A SHAPE of `edges` records of every kind with widths and values from `seed`,
+// byte-aligned at its end so that shapes follow one another.
+SwfBytes ShapePattern(int edges, std::uint32_t seed) {
   SwfBytes b;
   b.U8(0x22);
   b.Bits(0, 1).Bits(1 | 4 | 8, 5).Bits(15, 5).Bits(1234, 15).Bits(4321, 15).Bits(1, 2).Bits(2, 2);
-  std::uint32_t state = 7;
+  std::uint32_t state = seed;
   for (int e = 0; e < edges; ++e) {
     state = state * 1664525u + 1013904223u;
     const int widthCode = 4 + static_cast<int>(state >> 28) % 12;
     const int width = widthCode + 2;
     const std::uint32_t mask = (1u << width) - 1u;
     b.Bits(1, 1);
-    switch (e % 4) {
+    switch ((state >> 24) % 4) {
       case 0:
         b.Bits(0, 1).Bits(static_cast<std::uint32_t>(widthCode), 4);
-        for (int i = 0; i < 4; ++i) b.Bits((state >> i) & mask, width);
+        for (int i = 0; i < 4; ++i) b.Bits((state >> (i * 3)) & mask, width);
         break;
       case 1:
         b.Bits(1, 1).Bits(static_cast<std::uint32_t>(widthCode), 4).Bits(1, 1);
@@ -158,7 +158,7 @@ SwfBytes ShapePattern(int edges) {
         break;
       default:
         b.Bits(1, 1).Bits(static_cast<std::uint32_t>(widthCode), 4).Bits(0, 1);
-        b.Bits(static_cast<std::uint32_t>(e & 1), 1).Bits(state & mask, width);
+        b.Bits((state >> 20) & 1u, 1).Bits(state & mask, width);
         break;
     }
   }
@@ -166,15 +166,18 @@ SwfBytes ShapePattern(int edges) {
   return b.Align();
 }
 
+// Shapes of `edges` edges each, 64 different ones in turn, so that the branches
+// of the decoder meet a sequence as unpredictable as a real movie's.
 void BM_WriteShape(benchmark::State& state) {
   const int edges = static_cast<int>(state.range(0));
-  const SwfBytes shape = ShapePattern(edges);
-  LoopSource source{shape.bytes};
+  SwfBytes shapes;
+  for (std::uint32_t seed = 1; seed <= 64; ++seed) shapes.Append(ShapePattern(edges, seed));
+  LoopSource source{shapes.bytes};
   RunContext cx;
   Attach(cx, source);
   for (auto _ : state) corvanta::WriteShape(cx, 32);
   state.SetItemsProcessed(state.iterations() * edges);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(shape.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(shapes.size() / 64));
   state.counters["xml_bytes"] = benchmark::Counter(static_cast<double>(cx.xml.written + cx.xml.used),
                                                   benchmark::Counter::kIsRate);
 }
