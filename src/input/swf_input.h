@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <type_traits>
 
 namespace corvanta {
 
@@ -35,7 +33,6 @@ struct SwfInput {
   std::uint8_t bitsLeft = 0;         // how many bits of bitBuffer are unconsumed (0 to 8)
   std::int16_t validBytes = kBlockSize;  // bytes of blockBuffer that the file really holds
   bool atEnd = false;                // the file has given its last byte
-  bool noKernelCopy = false;         // the file cannot be copied file to file by the kernel
 };
 
 // Reads the next 128-byte record into blockBuffer; a short record (the end of the
@@ -103,37 +100,10 @@ inline std::uint16_t ReadBits(SwfInput& in, std::uint8_t n) {
 // the file holds no byte at filePos. May read the next record to find out.
 bool AtPhysicalEnd(SwfInput& in);
 
-// Runs of at least kDirectMinimum bytes that start on a used-up block are read
-// past the block buffer, in large chunks.
-inline constexpr std::uint32_t kDirectMinimum = 4096;
-
-// The sink of ConsumeDirect: a plain function and the object it calls.
-struct ByteSink {
-  void (*take)(void* self, const std::uint8_t* data, std::size_t size) = nullptr;
-  void* self = nullptr;
-};
-
-// Reads from the movie straight into a chunk of its own and hands each chunk to
-// sink, while at least kDirectMinimum of `count` bytes remain and the file gives
-// them; moves filePos and bytesLeft by what it read and returns that. A short read
-// marks the end of the file, as a short refill does. Only for a used-up block.
-std::uint32_t ConsumeDirect(SwfInput& in, std::uint32_t count, ByteSink sink);
-
 template <class Sink>
 std::uint32_t ConsumeBytes(SwfInput& in, std::uint32_t count, Sink&& sink) {
   std::uint32_t real = 0;
   while (count > 0) {
-    if (in.bufferIndex >= kBlockSize && count >= kDirectMinimum && !in.atEnd) {
-      using SinkType = std::remove_reference_t<Sink>;
-      const ByteSink direct{[](void* self, const std::uint8_t* data, std::size_t size) {
-                              (*static_cast<SinkType*>(self))(data, size);
-                            },
-                            const_cast<void*>(static_cast<const void*>(std::addressof(sink)))};
-      const std::uint32_t got = ConsumeDirect(in, count, direct);
-      count -= got;
-      real += got;
-      continue;  // the tail, or the jump past the end of the file, follows
-    }
     if (in.bufferIndex >= kBlockSize) RefillBlock(in);
     const int index = in.bufferIndex;
     if (index >= in.validBytes && in.atEnd) {
@@ -154,49 +124,6 @@ std::uint32_t ConsumeBytes(SwfInput& in, std::uint32_t count, Sink&& sink) {
     }
   }
   return real;
-}
-
-// Writes all of data to the file descriptor; false, with the error code, on failure.
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, int& error);
-
-// What KernelCopy did: bytes copied, and the code of a failed copy (0 when none).
-struct KernelCopyResult {
-  std::uint32_t copied = 0;
-  int error = 0;
-};
-
-// Copies up to `count` bytes from the movie's next byte to the file descriptor fd
-// inside the kernel, file to file as cp does, then moves the input stream past
-// them (the only forward reposition of the stream, so nothing is read twice).
-// Copies nothing when the movie is not a plain file or a filter hands out its
-// bytes; stops at the end of the file, which it marks. Only for a used-up block.
-KernelCopyResult KernelCopy(SwfInput& in, std::uint32_t count, int fd);
-
-// Consumes `count` bytes as ConsumeBytes does and writes the real ones to fd, which
-// is open for writing where they go. Long runs go file to file in the kernel when
-// it can; the rest passes through memory. A failed write calls fail(code), which
-// does not return. Returns the number of real bytes written.
-template <class Fail>
-std::uint32_t CopyBytesToFile(SwfInput& in, std::uint32_t count, int fd, Fail&& fail) {
-  const auto write = [fd, &fail](const std::uint8_t* data, std::size_t size) {
-    int error = 0;
-    if (!WriteAll(fd, data, size, error)) fail(error);
-  };
-  std::uint32_t real = 0;
-  if (in.bufferIndex < kBlockSize) {
-    // The rest of the current block first, so that the kernel starts on a record.
-    const std::uint32_t rest = static_cast<std::uint32_t>(kBlockSize - in.bufferIndex);
-    const std::uint32_t head = count < rest ? count : rest;
-    real += ConsumeBytes(in, head, write);
-    count -= head;
-  }
-  if (count >= kDirectMinimum && in.bufferIndex >= kBlockSize && !in.atEnd) {
-    const KernelCopyResult copy = KernelCopy(in, count, fd);
-    if (copy.error != 0) fail(copy.error);
-    count -= copy.copied;
-    real += copy.copied;
-  }
-  return real + ConsumeBytes(in, count, write);
 }
 
 // Consumes `count` bytes and discards them.

@@ -69,11 +69,10 @@ void FillSideFile(RunContext& cx, std::FILE* file, const std::string& name, std:
     WriteOut(file, name, header.data(), header.size());
   }
   if (count == 0) return;
-  // The payload goes to the file's descriptor, file to file in the kernel where it
-  // can: what the stream holds goes out first.
-  if (std::fflush(file) != 0) ThrowWriteError(name, errno);
-  const std::uint32_t written =
-      CopyBytesToFile(cx.in, count, fileno(file), [&name](int code) { ThrowWriteError(name, code); });
+  // The payload streams out of the block buffer, a record at a time.
+  const std::uint32_t written = ConsumeBytes(cx.in, count, [file, &name](const std::uint8_t* data, std::size_t size) {
+    WriteOut(file, name, data, size);
+  });
   // The movie ended inside the payload: the header must state what the file holds.
   if (wav && written != count) FixWavSizes(file, name, written);
 }
@@ -132,6 +131,7 @@ void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
     ReportUnsaved(cx, sideFileName, errno);
     return;
   }
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // payload records gather into large writes
   try {
     FillSideFile(cx, file, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
   } catch (...) {

@@ -73,9 +73,8 @@ TEST(SwfInput, RefillsAcrossRecordsAndHandsOutZerosPastTheEnd) {
   EXPECT_EQ(in.bytesLeft, -500);
 }
 
-// Long runs are read past the block buffer in large chunks. Whatever the split
-// between the rest of the current block, the large chunks and the tail, the sink
-// gets exactly the file's bytes, the counters move by the count, and the next byte
+// Long runs stream out of the block buffer a record at a time. Wherever the run
+// starts and ends, the sink gets exactly the file's bytes, the counters move by the count, and the next byte
 // read is the one after the run (0 past the end of the file).
 TEST(SwfInput, LongRunsKeepEveryByteAndTheCounters) {
   struct Case {
@@ -117,7 +116,7 @@ TEST(SwfInput, LongRunsKeepEveryByteAndTheCounters) {
   }
 }
 
-// Hands out a byte vector as a filter does, so that no kernel copy can be made.
+// Hands out a byte vector as a filter does.
 struct VectorSource {
   const std::vector<std::uint8_t>* bytes;
   std::size_t next = 0;
@@ -130,11 +129,10 @@ struct VectorSource {
   }
 };
 
-// Payload copies into a file: file to file in the kernel when the movie is a
-// plain file, through memory when a filter hands out its bytes. Either way the file
+// Long payload runs into a file, from a plain file or through a filter: the file
 // gets exactly the movie's bytes of the run, the counters move by the count, and
 // reading goes on with the byte after the run.
-TEST(SwfInput, CopyBytesToFileKeepsEveryByteAndTheCounters) {
+TEST(SwfInput, LongRunsIntoAFileFromAFileOrAFilter) {
   struct Case {
     const char* name;
     std::size_t fileSize;
@@ -160,8 +158,8 @@ TEST(SwfInput, CopyBytesToFileKeepsEveryByteAndTheCounters) {
       for (std::size_t i = 0; i < c.before; ++i) ASSERT_EQ(ReadUI8(in), bytes[i]);
       std::FILE* out = std::tmpfile();
       ASSERT_NE(out, nullptr);
-      const std::uint32_t real = CopyBytesToFile(in, c.count, fileno(out), [](int code) {
-        FAIL() << "write failed: " << code;
+      const std::uint32_t real = ConsumeBytes(in, c.count, [out](const std::uint8_t* data, std::size_t size) {
+        ASSERT_EQ(std::fwrite(data, 1, size, out), size);
       });
       const std::size_t end = c.before + c.count;
       const std::size_t realEnd = std::min(end, c.fileSize);
