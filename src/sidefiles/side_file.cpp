@@ -47,7 +47,12 @@ void ReportUnsaved(const RunContext& cx, const std::string& name, int code) {
 }
 
 void WriteOut(std::FILE* file, const std::string& name, const void* data, std::size_t size) {
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) ThrowWriteError(name, errno);
+#ifdef __GLIBC__
+  const std::size_t done = size > 0 ? fwrite_unlocked(data, 1, size, file) : 0;  // one thread: no lock per record
+#else
+  const std::size_t done = size > 0 ? std::fwrite(data, 1, size, file) : 0;
+#endif
+  if (done != size) ThrowWriteError(name, errno);
 }
 
 // Puts the real data size into the two size fields of a header already written.
