@@ -18,6 +18,7 @@ namespace corvanta {
 namespace {
 
 constexpr std::size_t kInBufferSize = 16 * 1024;
+constexpr std::size_t kOutBufferSize = 64 * 1024;
 
 std::size_t ReadFile(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
   const std::size_t n = std::fread(dest, 1, size, s.file);
@@ -51,7 +52,7 @@ std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
   z_stream& z = *static_cast<z_stream*>(s.stream);
   z.next_out = dest;
   z.avail_out = static_cast<uInt>(size);
-  while (z.avail_out == size) {
+  while (z.avail_out > 0) {
     if (!FillInput(s)) {
       EndInError(s);
       break;
@@ -87,7 +88,7 @@ std::size_t DecodeLzma(CompressedSource& s, std::uint8_t* dest, std::size_t size
   if (size > room) size = static_cast<std::size_t>(room);
   z.next_out = dest;
   z.avail_out = size;
-  while (z.avail_out == size) {
+  while (z.avail_out > 0) {
     const bool more = FillInput(s);
     z.next_in = s.inBuffer.data() + s.inUsed;
     z.avail_in = s.inSize - s.inUsed;
@@ -97,7 +98,7 @@ std::size_t DecodeLzma(CompressedSource& s, std::uint8_t* dest, std::size_t size
       s.ended = true;
       break;
     }
-    if (status != LZMA_OK || (!more && z.avail_out == size)) {
+    if (status != LZMA_OK || (!more && z.avail_out > 0)) {
       s.produced += size - z.avail_out;
       EndInError(s);
       return size - z.avail_out;
@@ -118,21 +119,36 @@ std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
     s.headerUsed += static_cast<int>(n);
     return n;
   }
-  if (s.ended) return 0;
-  switch (s.kind) {
-    case CompressedSource::Kind::kPlain:
-      return ReadFile(s, dest, size);
+  if (s.outUsed == s.outSize) {
+    if (s.ended) return 0;
+    // Decompress a large run at a time; the 128-byte records are slices of it.
+    std::uint8_t* out = s.outBuffer.data();
+    const std::size_t room = s.outBuffer.size();
+    s.outUsed = 0;
+    switch (s.kind) {
+      case CompressedSource::Kind::kPlain:
+        s.outSize = ReadFile(s, out, room);
+        break;
 #if CORVANTA_HAVE_ZLIB
-    case CompressedSource::Kind::kZlib:
-      return Inflate(s, dest, size);
+      case CompressedSource::Kind::kZlib:
+        s.outSize = Inflate(s, out, room);
+        break;
 #endif
 #if CORVANTA_HAVE_LZMA
-    case CompressedSource::Kind::kLzma:
-      return DecodeLzma(s, dest, size);
+      case CompressedSource::Kind::kLzma:
+        s.outSize = DecodeLzma(s, out, room);
+        break;
 #endif
-    default:
-      return 0;
+      default:
+        s.outSize = 0;
+        break;
+    }
+    if (s.outSize == 0) return 0;
   }
+  const std::size_t n = size < s.outSize - s.outUsed ? size : s.outSize - s.outUsed;
+  std::memcpy(dest, s.outBuffer.data() + s.outUsed, n);
+  s.outUsed += n;
+  return n;
 }
 
 }  // namespace
@@ -172,6 +188,7 @@ std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FIL
   const std::uint32_t length = static_cast<std::uint32_t>(s->header[4]) | static_cast<std::uint32_t>(s->header[5]) << 8 |
                                static_cast<std::uint32_t>(s->header[6]) << 16 | static_cast<std::uint32_t>(s->header[7]) << 24;
   s->inBuffer.resize(kInBufferSize);
+  s->outBuffer.resize(kOutBufferSize);
 #if CORVANTA_HAVE_ZLIB
   if (signature == "CWS") {
     auto* z = new z_stream{};

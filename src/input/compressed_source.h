@@ -32,7 +32,9 @@ struct CompressedSource {
   std::uint64_t produced = 0;       // decompressed bytes handed out so far
   std::uint64_t limit = 0;          // LZMA: the uncompressed length after the header
   bool ended = false;               // nothing more to hand out
-  std::vector<std::uint8_t> inBuffer;
+  std::vector<std::uint8_t> inBuffer;  // compressed bytes read from the file
+  std::vector<std::uint8_t> outBuffer;  // decompressed bytes not yet handed out
+  std::size_t outUsed = 0, outSize = 0;
   std::size_t inUsed = 0, inSize = 0;
   bool inEof = false;
   void* stream = nullptr;           // the zlib or LZMA stream
