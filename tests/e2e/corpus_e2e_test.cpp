@@ -98,12 +98,12 @@ std::size_t HeaderSize(const std::string& movie, long long tagStart) {
   return (static_cast<std::uint8_t>(movie[static_cast<std::size_t>(tagStart)]) & 63) == 63 ? 6 : 2;
 }
 
-// The start of the first DefineSound tag after `from` whose body begins with the
+// The start of the first DefineSound tag from `from` on whose body begins with the
 // identifier and whose sample count is the one given; -1 when there is none. The
 // DefineSound element carries no position of its own.
 long long FindDefineSound(const std::string& movie, long long from, std::uint16_t soundId,
                           std::uint32_t sampleCount) {
-  for (std::size_t p = static_cast<std::size_t>(from + 1); p + 13 <= movie.size(); ++p) {
+  for (std::size_t p = static_cast<std::size_t>(from); p + 9 <= movie.size(); ++p) {
     const std::uint16_t header = static_cast<std::uint16_t>(static_cast<std::uint8_t>(movie[p]) |
                                                             static_cast<std::uint8_t>(movie[p + 1]) << 8);
     if (header >> 6 != 14) continue;
@@ -116,11 +116,22 @@ long long FindDefineSound(const std::string& movie, long long from, std::uint16_
   return -1;
 }
 
+// The sound data of the DefineSound tag at `tagStart`: its body after the
+// identifier, the format byte and the sample count.
+std::string DefineSoundData(const std::string& movie, long long tagStart) {
+  const std::size_t at = static_cast<std::size_t>(tagStart);
+  const long long length = HeaderSize(movie, tagStart) == 6
+                               ? static_cast<std::int32_t>(LittleEndian32(movie, at + 2))
+                               : static_cast<std::uint8_t>(movie[at]) & 63;
+  return MovieBytes(movie, tagStart + static_cast<long long>(HeaderSize(movie, tagStart)) + 7, length - 7);
+}
+
 // What a side file must hold, from the element that names it in the document.
 struct NamedSideFile {
   std::string name;
   std::string payload;  // the movie's bytes for it
   bool wave = false;    // preceded by the 44-byte WAV header
+  bool found = true;    // the movie's bytes for it were found
 };
 
 // Every side file the document names, in document order, with the payload that
@@ -129,13 +140,13 @@ struct NamedSideFile {
 // its tag is found in the movie.
 std::vector<NamedSideFile> NamedSideFiles(const std::string& movie, const std::vector<std::string>& lines) {
   std::vector<NamedSideFile> files;
-  long long lastPos = -1;     // tagStart of the latest element that gives one
+  long long searchFrom = 0;   // where the tag of the next DefineSound element can start
   std::size_t firstLine = 0;  // first line of the element being read
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.rfind("<", 0) == 0) {
       firstLine = i;
-      if (const long long pos = AttributeNumber(line, "pos"); pos >= 0) lastPos = pos;
+      if (const long long pos = AttributeNumber(line, "pos"); pos >= 0) searchFrom = pos;
     }
     const std::size_t attr = line.find("FileName=\"");
     if (line.rfind("    ", 0) != 0 || attr == std::string::npos || line.find(' ', 4) < attr) continue;
@@ -151,23 +162,21 @@ std::vector<NamedSideFile> NamedSideFiles(const std::string& movie, const std::v
         if (lines[j].rfind("    sampleCount=\"", 0) == 0) sampleCount = std::stoll(lines[j].substr(17));
         if (lines[j] == "    compression=\"none\"") file.wave = true;
       }
-      const long long start = FindDefineSound(movie, lastPos, static_cast<std::uint16_t>(soundId),
+      const long long start = FindDefineSound(movie, searchFrom, static_cast<std::uint16_t>(soundId),
                                               static_cast<std::uint32_t>(sampleCount));
       EXPECT_GE(start, 0) << "no DefineSound tag in the movie for " << head;
-      if (start < 0) continue;
-      lastPos = start;
-      const std::size_t headerSize = HeaderSize(movie, start);
-      const long long length = headerSize == 6 ? static_cast<std::int32_t>(LittleEndian32(
-                                                     movie, static_cast<std::size_t>(start) + 2))
-                                               : static_cast<std::uint8_t>(movie[static_cast<std::size_t>(start)]) & 63;
-      file.payload = MovieBytes(movie, start + static_cast<long long>(headerSize) + 7, length - 7);
+      file.found = start >= 0;
+      if (file.found) file.payload = DefineSoundData(movie, start);
+      searchFrom = start + 1;
     } else {
       const long long pos = AttributeNumber(head, "pos");
       const long long size = AttributeNumber(head, "size");
       EXPECT_GE(pos, 0) << "no position for " << line;
-      if (pos < 0) continue;
+      file.found = pos >= 0;
       const long long skipped = kind == "JpegTables" ? 0 : 2;  // the bitmap identifier
-      file.payload = MovieBytes(movie, pos + static_cast<long long>(HeaderSize(movie, pos)) + skipped, size - skipped);
+      if (file.found) {
+        file.payload = MovieBytes(movie, pos + static_cast<long long>(HeaderSize(movie, pos)) + skipped, size - skipped);
+      }
     }
     files.push_back(file);
   }
@@ -225,7 +234,7 @@ TEST(CorpusE2E, EveryMovieConvertsWithItsSideFiles) {
     EXPECT_EQ(written, namedNames);
     // A name given twice holds what its last element copied.
     for (auto file = named.rbegin(); file != named.rend(); ++file) {
-      if (namedNames.erase(file->name) == 0) continue;
+      if (namedNames.erase(file->name) == 0 || !file->found) continue;
       SCOPED_TRACE(file->name);
       const std::string content = ReadFile(dir.File(file->name));
       if (file->wave) {
