@@ -4,8 +4,8 @@
 // that is removed after each run; the console goes to temporary files.
 //
 // Besides what the sanitizers report, a run fails (abort) when
-// - a document or side file grows past 256 MB (writes past a little more than that
-//   fail, so a runaway decoder cannot fill the disk before it is caught),
+// - a document or side file grows past 256 MB (a write past a little more than
+//   that raises SIGXFSZ, so a runaway decoder cannot fill the disk first),
 // - the run ends with a run-time error other than the sprite nesting limit,
 // - the run ends with exit code 0 but leaves its document unclosed.
 // libFuzzer's -timeout catches a run that takes too long.
@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -99,10 +98,8 @@ std::string Tail(const std::string& path, long count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A file that reaches the limit makes the next write fail with EFBIG instead of
-  // raising SIGXFSZ; the run then ends with a run-time error and the size check
-  // reports it.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // A write past a little more than the bound raises SIGXFSZ, which libFuzzer
+  // reports ("file size exceeded") with the input, before the disk fills up.
   rlimit limit{};
   if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
     limit.rlim_cur = kOutputLimit + (std::uint64_t{1} << 20);
