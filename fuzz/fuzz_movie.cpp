@@ -1,7 +1,7 @@
 // fuzz_movie: one whole conversion per input, through the run driver, so that the
 // tag loop, every decoder and the side-file writer run as they do for a user. The
 // movie, the document and the side files live in a private temporary directory
-// that is removed after each run; the console goes to temporary files.
+// that is removed after each run; the console goes to memory.
 //
 // Besides what the sanitizers report, a run fails (abort) when
 // - a document or side file grows past 256 MB (a write past a little more than
@@ -115,21 +115,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string xmlName = dir + "/m.xml";
   WriteMovie(movieName, movie);
 
+  // The console: no answer to read, messages kept in memory.
+  char* outText = nullptr;
+  char* errText = nullptr;
+  std::size_t outSize = 0;
+  std::size_t errSize = 0;
   corvanta::Console console;
-  console.in = std::tmpfile();
-  console.out = std::tmpfile();
-  console.err = std::tmpfile();
+  console.in = std::fopen("/dev/null", "rb");
+  console.out = open_memstream(&outText, &outSize);
+  console.err = open_memstream(&errText, &errSize);
   if (console.in == nullptr || console.out == nullptr || console.err == nullptr) {
-    Fail("cannot create the console files");
+    Fail("cannot open the console streams");
   }
   corvanta::RunOptions options;
   options.names = {movieName};
   const int status = corvanta::RunDriver(options, console);
-  std::rewind(console.err);
-  const std::string errors = ReadRest(console.err);
   std::fclose(console.in);
   std::fclose(console.out);
   std::fclose(console.err);
+  const std::string errors(errText, errSize);
+  std::free(outText);
+  std::free(errText);
 
   for (const DirEntry& entry : ListDir(dir)) {
     if (entry.size > kOutputLimit) {
