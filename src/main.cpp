@@ -1,11 +1,32 @@
-// corvanta: converts an uncompressed SWF movie to an XML document.
+// corvanta: converts an SWF movie to an XML document.
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "driver/options.h"
 #include "driver/run_driver.h"
+#include "input/compressed_source.h"
 
 int main(int argc, char** argv) {
-  corvanta::RunOptions options;
-  for (int i = 1; i < argc; ++i) options.names.emplace_back(argv[i]);
-  return corvanta::RunDriver(options, corvanta::Console{});
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const corvanta::CommandLine line = corvanta::ParseCommandLine(args);
+  switch (line.action) {
+    case corvanta::CommandAction::kHelp:
+      std::fputs(corvanta::UsageText().c_str(), stdout);
+      return 0;
+    case corvanta::CommandAction::kVersion:
+      std::printf("%s\n", corvanta::kBannerLine1);
+      return 0;
+    case corvanta::CommandAction::kBadOption:
+      std::fprintf(stderr, "corvanta: unknown option %s\n", line.badOption.c_str());
+      std::fputs(corvanta::UsageText().c_str(), stderr);
+      return 2;
+    case corvanta::CommandAction::kConvert:
+      break;
+  }
+  if (line.options.inflate && !corvanta::CanReadCompressedMovies()) {
+    std::fputs("corvanta: this build reads no compressed movies (-z needs zlib and liblzma)\n", stderr);
+    return 2;
+  }
+  return corvanta::RunDriver(line.options, corvanta::Console{});
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "input/movie_text.h"
 #include "input/swf_input.h"
 #include "input/xml_out.h"
 
@@ -41,6 +42,7 @@ struct RunContext {
   int spriteDepth = 0;          // sprite nesting level of the tag being interpreted
   std::uint8_t swfVersion = 0;  // the movie's version byte
   bool wellFormed = false;      // escape copied strings and close every element
+  MovieText text;               // state of the movie string being copied (well-formed mode)
   FileId inputId;               // the movie, never to be replaced by an output
   FileId outputId;              // the XML document, never to be replaced by a side file
 };

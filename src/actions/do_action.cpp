@@ -1,7 +1,20 @@
 #include "actions/do_action.h"
 
+#include "actions/action_records.h"
+#include "tags/interpret_tag.h"
+
 namespace corvanta {
 
-void WriteDoAction(RunContext&, const TagHeader&) {}
+// DoAction: one frame action list; the opening line has no blank before its '>'.
+void WriteDoAction(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DoAction ");
+  PutTagPrologue(xml, tag);
+  Put(xml, ">");
+  PutEol(xml);
+  WriteActions(cx);
+  Put(xml, "</DoAction >");
+  PutEol(xml);
+}
 
 }  // namespace corvanta

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "driver/file_names.h"
+#include "input/compressed_source.h"
 #include "input/primitives.h"
 #include "input/run_error.h"
 #include "tags/interpret_tag.h"
@@ -121,7 +123,8 @@ void CloseOutput(RunContext& cx, bool checked) {
   }
 }
 
-void Convert(RunContext& cx, const RunOptions& options, const Console& console) {
+void Convert(RunContext& cx, const RunOptions& options, const Console& console,
+             std::unique_ptr<CompressedSource>& reader) {
   Say(console, kBannerLine1);
   Say(console, kBannerLine2);
 
@@ -146,13 +149,18 @@ void Convert(RunContext& cx, const RunOptions& options, const Console& console) 
 
   Say(console, "Interpreting Shockwave Flash file " + names.inputName);
   SwfInput& in = cx.in;
+  if (options.inflate) {
+    reader = OpenCompressedSource(in.file, console.err);
+    in.source = SourceOf(*reader);
+  }
   in.bufferIndex = kBlockSize;
   in.filePos = 0;
   std::string signature;
   for (int i = 0; i < 3; ++i) signature += static_cast<char>(ReadUI8(in));
   cx.swfVersion = ReadUI8(in);
   Say(console, "SwfID=[" + signature + "], version=" + std::to_string(cx.swfVersion));
-  if (signature != "FWS") {
+  const bool readable = signature == "FWS" || (options.inflate && (signature == "CWS" || signature == "ZWS"));
+  if (!readable) {
     CloseInput(cx);
     Say(console, "This is not a valid Shockwave Flash file.");
     return;
@@ -184,8 +192,9 @@ int RunDriver(const RunOptions& options, const Console& console) {
   RunContext cx;
   cx.console = console;
   cx.wellFormed = options.wellFormed;
+  std::unique_ptr<CompressedSource> reader;
   try {
-    Convert(cx, options, console);
+    Convert(cx, options, console, reader);
     CloseInput(cx);
     if (cx.xml.file != nullptr) {
       CloseDocument(cx);

@@ -12,6 +12,7 @@ namespace corvanta {
 struct RunOptions {
   std::vector<std::string> names;  // the input name and the output name, as given
   bool wellFormed = false;         // escape copied strings, close every element
+  bool inflate = false;            // also read compressed movies (CWS, ZWS)
 };
 
 inline constexpr const char* kBannerLine1 = "Corvanta,  Version 1.0 (2026-12-22)";

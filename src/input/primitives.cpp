@@ -2,16 +2,15 @@
 
 namespace corvanta {
 
-void PutMovieByte(RunContext& cx, std::uint8_t byte) {
-  PutChar(cx.xml, static_cast<char>(byte));
-}
-
 std::int16_t EchoString(RunContext& cx) {
   std::uint16_t count = 0;
   for (;;) {
     const std::uint8_t byte = ReadUI8(cx.in);
     ++count;
-    if (byte == 0) return static_cast<std::int16_t>(count);
+    if (byte == 0) {
+      EndMovieText(cx);
+      return static_cast<std::int16_t>(count);
+    }
     PutMovieByte(cx, byte);
   }
 }

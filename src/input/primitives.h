@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "input/movie_text.h"
 #include "run_context.h"
 
 namespace corvanta {
@@ -10,10 +11,6 @@ namespace corvanta {
 // Consumes a NUL-terminated string and copies its bytes to the document. Returns
 // the bytes consumed, the terminating 0 included (an empty string gives 1).
 std::int16_t EchoString(RunContext& cx);
-
-// Writes one byte copied from the movie (a string byte): as it is, or escaped in
-// well-formed mode.
-void PutMovieByte(RunContext& cx, std::uint8_t byte);
 
 // Reads red, green, blue and writes them as unsigned bytes separated by blanks.
 void WriteRGB(RunContext& cx);

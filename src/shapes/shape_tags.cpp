@@ -1,8 +1,83 @@
 #include "shapes/shape_tags.h"
 
+#include <string_view>
+
+#include "input/primitives.h"
+#include "shapes/shape_records.h"
+#include "shapes/styles.h"
+#include "tags/interpret_tag.h"
+
 namespace corvanta {
 
-void WriteDefineShape(RunContext&, const TagHeader&) {}
-void WriteDefineMorphShape(RunContext&, const TagHeader&) {}
+// Identifier, bounds (the start tag closes on the rect line), styles, SHAPE.
+void WriteShapeTagBody(RunContext& cx, std::uint16_t code) {
+  XmlOut& xml = cx.xml;
+  cx.lastId = ReadUI16(cx.in);
+  Put(xml, "    shapeId=\"");
+  PutS16(xml, cx.lastId);
+  Put(xml, "\"");
+  PutEol(xml);
+  WriteRect(cx);
+  ResetBits(cx.in);
+  Put(xml, " >");
+  PutEol(xml);
+  WriteFillStyles(cx, code);
+  WriteLineStyles(cx, code);
+  ResetBits(cx.in);
+  WriteShape(cx, code);
+}
+
+// DefineShape, DefineShape2 and DefineShape3: the tag code names the element and
+// is passed down, so that only DefineShape3 reads RGBA colours.
+void WriteDefineShape(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  std::string_view opening = "<DefineShape  ";
+  std::string_view closing = "</DefineShape >";
+  if (tag.tagCode == 22) {
+    opening = "<DefineShape2 ";
+    closing = "</DefineShape2 >";
+  } else if (tag.tagCode == 32) {
+    opening = "<DefineShape3 ";
+    closing = "</DefineShape3 >";
+  }
+  Put(xml, opening);
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  WriteShapeTagBody(cx, tag.tagCode);
+  Put(xml, closing);
+  PutEol(xml);
+}
+
+// DefineMorphShape: decoded up to its style arrays (read as DefineShape3's, RGBA);
+// the offset is read and not written, the edges are left to the skip to the tag end.
+void WriteDefineMorphShape(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineMorphShape");
+  PutTagPrologue(xml, tag);
+  cx.lastId = ReadUI16(cx.in);
+  Put(xml, " characterId=\"");
+  PutS16(xml, cx.lastId);
+  Put(xml, "\" >");
+  PutEol(xml);
+  Put(xml, "<ShapeBounds1");
+  PutEol(xml);
+  WriteRect(cx);
+  Put(xml, " />");
+  PutEol(xml);
+  Put(xml, "<ShapeBounds2");
+  PutEol(xml);
+  WriteRect(cx);
+  Put(xml, " />");
+  PutEol(xml);
+  ReadUI32(cx.in);
+  WriteFillStyles(cx, 32);
+  WriteLineStyles(cx, 32);
+  Put(xml, "<Edges1 status=\"not finished\" />");
+  PutEol(xml);
+  Put(xml, "<Edges2 status=\"not finished\" />");
+  PutEol(xml);
+  Put(xml, "</DefineMorphShape >");
+  PutEol(xml);
+}
 
 }  // namespace corvanta

@@ -1,12 +1,169 @@
 #include "sound/sound_tags.h"
 
+#include <string>
+#include <string_view>
+
+#include "input/movie_text.h"
+#include "sidefiles/side_file.h"
+#include "sound/sound_records.h"
+#include "tags/interpret_tag.h"
+
 namespace corvanta {
 
-void WriteDefineSound(RunContext&, const TagHeader&) {}
-void WriteStartSound(RunContext&, const TagHeader&) {}
-void WriteStopSound(RunContext&, const TagHeader&) {}
-void WriteDefineButtonSound(RunContext&, const TagHeader&) {}
-void WriteSoundStreamHead(RunContext&, const TagHeader&) {}
-void WriteSoundStreamBlock(RunContext&, const TagHeader&) {}
+namespace {
+
+// The rate code of a DefineSound format byte (bits 0x0C). The lowest rate is
+// stored as 5512, not 5513.
+struct SoundRate {
+  std::string_view line;
+  std::int32_t samplesPerSecond;
+};
+
+constexpr SoundRate kSoundRates[4] = {
+    {"    rate=\"5k\"", 5512},
+    {"    rate=\"11k\"", 11025},
+    {"    rate=\"22k\"", 22050},
+    {"    rate=\"44k\"", 44100},
+};
+
+// What the high four bits of a DefineSound format byte name: the compression
+// attribute and the extension of the side file.
+struct SoundFormat {
+  std::string_view compression;
+  std::string_view extension;
+};
+
+constexpr SoundFormat kNone{"    compression=\"none\"", ".wav"};
+constexpr SoundFormat kUnknown{"    compression=\"unknown\"", ".snd"};
+constexpr SoundFormat kNellymoser{"    compression=\"Nellymoser\"", ".snd"};
+
+constexpr SoundFormat kSoundFormats[16] = {
+    kNone,                                    // 0: uncompressed
+    {"    compression=\"ADPCM\"", ".snd"},    // 1
+    {"    compression=\"MP3\"", ".mp3"},      // 2
+    kNone,                                    // 3: uncompressed, little-endian
+    kNellymoser, kNellymoser, kNellymoser,    // 4 to 6
+    kUnknown, kUnknown, kUnknown, kUnknown,   // 7 to 10
+    {"    compression=\"Speex\"", ".snd"},    // 11
+    kUnknown, kUnknown, kUnknown, kUnknown,   // 12 to 15
+};
+
+constexpr int kMp3Format = 2;
+
+void PutLine(XmlOut& xml, std::string_view text) {
+  Put(xml, text);
+  PutEol(xml);
+}
+
+}  // namespace
+
+// DefineSound: no tag prologue. The format byte sets the sound format the WAV
+// header uses; an MP3 sound's seek-sample count is left out of its ".mp3" file so
+// that the file holds the frames alone.
+void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineSound ");
+  cx.lastId = ReadUI16(in);
+  Put(xml, " soundId=\"");
+  PutS16(xml, cx.lastId);
+  PutLine(xml, "\"");
+  const std::uint8_t format = ReadUI8(in);
+  cx.soundChannels = (format & 0x01) ? 2 : 1;
+  PutLine(xml, cx.soundChannels == 2 ? "    soundType=\"stereo\"" : "    soundType=\"mono\"");
+  cx.soundBits = (format & 0x02) ? 16 : 8;
+  PutLine(xml, cx.soundBits == 16 ? "    sampleSize=\"16bit\"" : "    sampleSize=\"8bit\"");
+  const SoundRate& rate = kSoundRates[(format >> 2) & 3];
+  cx.soundRate = rate.samplesPerSecond;
+  PutLine(xml, rate.line);
+  const int formatCode = format >> 4;
+  const SoundFormat& kind = kSoundFormats[formatCode];
+  PutLine(xml, kind.compression);
+  const std::string sideFileName = SoundFileName(cx.baseName, cx.soundCount, kind.extension);
+  const std::uint32_t sampleCount = ReadUI32(in);
+  Put(xml, "    sampleCount=\"");
+  PutS32(xml, sampleCount);
+  PutLine(xml, "\"");
+  Put(xml, "    soundFileName=\"");
+  PutFileName(cx, sideFileName);
+  PutLine(xml, "\" />");
+  std::int32_t count = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 7u);
+  if (formatCode == kMp3Format && count >= 2) {
+    SkipBytes(in, 2);
+    count -= 2;
+  }
+  SaveSideFile(cx, sideFileName, count);
+  ++cx.soundCount;
+}
+
+// StartSound: no tag prologue; " />" follows whatever SoundInfo left, so a record
+// with an envelope gets a line holding only " />". In well-formed mode the start
+// tag is closed and encloses the SoundInfo element.
+void WriteStartSound(RunContext& cx, const TagHeader&) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<StartSound  ");
+  cx.lastId = ReadUI16(cx.in);
+  Put(xml, " soundId=\"");
+  PutS16(xml, cx.lastId);
+  PutLine(xml, cx.wellFormed ? "\" >" : "\"");
+  const bool leftOpen = WriteSoundInfo(cx);
+  if (!cx.wellFormed || leftOpen) PutLine(xml, " />");
+  if (cx.wellFormed) PutLine(xml, "</StartSound >");
+}
+
+// StopSound: one line; any body is left to the skip.
+void WriteStopSound(RunContext& cx, const TagHeader& tag) {
+  Put(cx.xml, "<StopSound  ");
+  PutTagPrologue(cx.xml, tag);
+  PutLine(cx.xml, " />");
+}
+
+// DefineButtonSound: the button identifier and always four button sound entries.
+void WriteDefineButtonSound(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineButtonSound");
+  PutTagPrologue(xml, tag);
+  cx.lastId = ReadUI16(cx.in);
+  Put(xml, " buttonId=\"");
+  PutS16(xml, cx.lastId);
+  PutLine(xml, "\" >");
+  for (int i = 0; i < 4; ++i) WriteButtonSound(cx);
+  PutLine(xml, "</DefineButtonSound >");
+}
+
+// SoundStreamHead and SoundStreamHead2: the same record under two names.
+void WriteSoundStreamHead(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, tag.tagCode == 45 ? "<SoundStreamHead2" : "<SoundStreamHead");
+  PutTagPrologue(xml, tag);
+  WriteStreamFormat(cx);
+  PutLine(xml, " />");
+}
+
+// SoundStreamBlock: the body as decimal byte values, 16 to a line, in columns of
+// four. Only bytes the movie file holds are written; the closing quote follows the
+// last value written, or the prologue when there is none.
+void WriteSoundStreamBlock(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<SoundStreamBlock");
+  PutTagPrologue(xml, tag);
+  bool wroteData = false;
+  if (tag.tagLength > 0) {
+    std::uint32_t index = 0;
+    ConsumeBytes(cx.in, static_cast<std::uint32_t>(tag.tagLength),
+                 [&xml, &index](const std::uint8_t* data, std::size_t size) {
+                   for (std::size_t i = 0; i < size; ++i, ++index) {
+                     if (index % 16 == 0) {
+                       PutEol(xml);
+                       Put(xml, index == 0 ? " data=\"" : "       ");
+                     }
+                     PutRight4(xml, data[i]);
+                   }
+                 });
+    wroteData = index > 0;
+  }
+  // Without a value the closing quote has no opening one; well-formed mode leaves it out.
+  PutLine(xml, cx.wellFormed && !wroteData ? " />" : "\" />");
+}
 
 }  // namespace corvanta

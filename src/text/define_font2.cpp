@@ -1,7 +1,130 @@
 #include "text/define_font2.h"
 
+#include <string_view>
+
+#include "input/primitives.h"
+#include "shapes/shape_records.h"
+#include "tags/interpret_tag.h"
+
 namespace corvanta {
 
-void WriteDefineFont2(RunContext&, const TagHeader&) {}
+namespace {
+
+constexpr std::uint8_t kWideCodes = 0x04;
+constexpr std::uint8_t kWideOffsets = 0x08;
+constexpr std::uint8_t kHasLayout = 0x80;
+
+// The flag lines of DefineFont2, in the order they are written.
+struct FlagLine {
+  std::uint8_t bit;
+  std::string_view text;
+};
+constexpr FlagLine kFlagLines[] = {
+    {0x01, "    bold=\"true\""},        {0x02, "    italic=\"true\""},
+    {kWideCodes, "    wideCodes=\"true\""}, {kWideOffsets, "    wideOffsets=\"true\""},
+    {0x10, "    ansi=\"true\""},        {0x20, "    Unicode=\"true\""},
+    {0x40, "    ShiftJIS=\"true\""},    {kHasLayout, "    hasLayout=\"true\""},
+};
+
+// Ascent, descent, leading, one advance per glyph (each followed by a blank) and
+// one bounding rectangle per glyph.
+void WriteFont2Layout(RunContext& cx, std::uint16_t glyphCount) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<Layout");
+  PutEol(xml);
+  const std::uint16_t ascent = ReadUI16(in);
+  Put(xml, "    ascent=\"");
+  PutS16(xml, ascent);
+  Put(xml, "\"");
+  PutEol(xml);
+  const std::uint16_t descent = ReadUI16(in);
+  Put(xml, "    descent=\"");
+  PutS16(xml, descent);
+  Put(xml, "\"");
+  PutEol(xml);
+  const std::uint16_t leading = ReadUI16(in);
+  Put(xml, "    leading=\"");
+  PutS16(xml, leading);
+  Put(xml, "\" >");
+  PutEol(xml);
+  Put(xml, "    advance=\"");
+  for (std::uint16_t i = 0; i < glyphCount; ++i) {
+    const std::uint16_t advance = ReadUI16(in);
+    PutS16(xml, advance);
+    PutChar(xml, ' ');
+  }
+  Put(xml, "\" >");
+  PutEol(xml);
+  for (std::uint16_t i = 0; i < glyphCount; ++i) {
+    Put(xml, "<Rect ");
+    WriteRect(cx);
+    Put(xml, " />");
+    PutEol(xml);
+  }
+  Put(xml, "</Layout >");
+  PutEol(xml);
+}
+
+}  // namespace
+
+// DefineFont2 body: each set flag on a line that the next line's EOL ends, so an
+// empty line stands before the flags; the code table offset and the codes are
+// read without output. The spellings "ansi" and "ShiftJIS" are this tag's own.
+void WriteFont2(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const std::uint16_t fontId = ReadUI16(in);
+  Put(xml, "    fontId=\"");
+  PutS16(xml, fontId);
+  Put(xml, "\"");
+  PutEol(xml);
+  const std::uint8_t flags = ReadUI8(in);
+  ReadUI8(in);  // reserved (language code)
+
+  for (const FlagLine& line : kFlagLines) {
+    if (!(flags & line.bit)) continue;
+    PutEol(xml);
+    Put(xml, line.text);
+  }
+
+  const std::uint8_t nameLength = ReadUI8(in);
+  PutEol(xml);
+  Put(xml, "    fontName=\"");
+  for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
+  EndMovieText(cx);
+  Put(xml, "\"");
+  PutEol(xml);
+
+  const bool wideOffsets = (flags & kWideOffsets) != 0;
+  const std::uint16_t glyphCount = ReadUI16(in);
+  Put(xml, "    Offsets=\"");
+  for (std::uint16_t i = 0; i < glyphCount; ++i) {
+    if (i > 0) PutChar(xml, ' ');
+    if (wideOffsets) {
+      PutS32(xml, ReadUI32(in));
+    } else {
+      PutS16(xml, ReadUI16(in));
+    }
+  }
+  Put(xml, "\" >");
+  PutEol(xml);
+  SkipBytes(in, wideOffsets ? 4 : 2);  // code table offset
+  for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, 32);
+  const std::uint32_t codeBytes = (flags & kWideCodes) != 0 ? 2u : 1u;
+  SkipBytes(in, codeBytes * glyphCount);  // code table
+  if (flags & kHasLayout) WriteFont2Layout(cx, glyphCount);
+}
+
+// DefineFont2: the element around WriteFont2.
+void WriteDefineFont2(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineFont2 ");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  WriteFont2(cx);
+  Put(xml, "</DefineFont2 >");
+  PutEol(xml);
+}
 
 }  // namespace corvanta

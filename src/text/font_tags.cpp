@@ -1,8 +1,118 @@
 #include "text/font_tags.h"
 
+#include <string_view>
+
+#include "input/primitives.h"
+#include "shapes/shape_records.h"
+#include "tags/interpret_tag.h"
+
 namespace corvanta {
 
-void WriteDefineFont(RunContext&, const TagHeader&) {}
-void WriteDefineFontInfo(RunContext&, const TagHeader&) {}
+namespace {
+
+// The flag lines of DefineFontInfo, in the order they are written.
+struct FlagLine {
+  std::uint8_t bit;
+  std::string_view text;
+};
+constexpr FlagLine kFlagLines[] = {
+    {0x20, "    Unicode=\"true\""}, {0x10, "    shiftJIS=\"true\""}, {0x08, "    ANSI=\"true\""},
+    {0x04, "    italic=\"true\""},  {0x02, "    bold=\"true\""},     {0x01, "    wideCodes=\"true\""},
+};
+
+}  // namespace
+
+// DefineFont body: the glyph count is the first offset divided by 2, since the
+// first glyph starts right after the table; the first offset is written even when
+// the count is 0.
+void WriteFontGlyphs(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const std::uint16_t fontId = ReadUI16(in);
+  Put(xml, "    fontId=\"");
+  PutS16(xml, fontId);
+  Put(xml, "\"");
+  PutEol(xml);
+  const std::uint16_t firstOffset = ReadUI16(in);
+  const std::uint16_t glyphCount = static_cast<std::uint16_t>(firstOffset >> 1);
+  Put(xml, "    numGlyphs=\"");
+  PutUnsigned(xml, glyphCount);
+  Put(xml, "\"");
+  PutEol(xml);
+  Put(xml, "    Offsets=\"");
+  PutS16(xml, firstOffset);
+  for (std::uint16_t i = 1; i < glyphCount; ++i) {
+    const std::uint16_t offset = ReadUI16(in);
+    PutChar(xml, ' ');
+    PutS16(xml, offset);
+  }
+  Put(xml, "\" >");
+  PutEol(xml);
+  for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, 10);
+}
+
+// DefineFont: the element around WriteFontGlyphs.
+void WriteDefineFont(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineFont  ");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  WriteFontGlyphs(cx);
+  Put(xml, "</DefineFont >");
+  PutEol(xml);
+}
+
+// DefineFontInfo body: the code table has no count of its own; it fills the rest
+// of the body, in 16 bits. A body too short for its name gives no codes at all.
+void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const std::uint16_t fontId = ReadUI16(in);
+  Put(xml, "    fontId=\"");
+  PutS16(xml, fontId);
+  Put(xml, "\"");
+  PutEol(xml);
+  const std::uint8_t nameLength = ReadUI8(in);
+  Put(xml, "    fontName=\"");
+  for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
+  EndMovieText(cx);
+  Put(xml, "\"");
+  PutEol(xml);
+
+  const std::uint8_t flags = ReadUI8(in);
+  for (const FlagLine& line : kFlagLines) {
+    if (!(flags & line.bit)) continue;
+    Put(xml, line.text);
+    PutEol(xml);
+  }
+
+  const bool wideCodes = (flags & 0x01) != 0;
+  std::uint16_t codeCount = 0;
+  if (tagLength >= 4 + nameLength) {
+    codeCount = static_cast<std::uint16_t>(tagLength - 4 - nameLength);
+    if (wideCodes) codeCount = static_cast<std::uint16_t>(codeCount / 2);
+  }
+  Put(xml, "    numGlyphs=\"");
+  PutUnsigned(xml, codeCount);
+  Put(xml, "\"");
+  PutEol(xml);
+  Put(xml, "    glyphCodes=\"");
+  for (std::uint16_t i = 0; i < codeCount; ++i) {
+    if (i > 0) PutChar(xml, ' ');
+    if (wideCodes) {
+      PutS16(xml, ReadUI16(in));
+    } else {
+      PutU8(xml, ReadUI8(in));
+    }
+  }
+  Put(xml, "\" />");
+  PutEol(xml);
+}
+
+// DefineFontInfo: no pos or size; the fontId attribute continues the first line.
+void WriteDefineFontInfo(RunContext& cx, const TagHeader& tag) {
+  Put(cx.xml, "<DefineFontInfo");
+  WriteFontInfo(cx, tag.tagLength);
+}
 
 }  // namespace corvanta

@@ -1,7 +1,130 @@
 #include "text/text_field.h"
 
+#include <string_view>
+
+#include "input/primitives.h"
+#include "tags/interpret_tag.h"
+
 namespace corvanta {
 
-void WriteDefineTextField(RunContext&, const TagHeader&) {}
+namespace {
+
+// A flag with a line of its own; the first four end their line, so an empty
+// line follows each of them.
+struct FlagLine {
+  std::uint16_t bit;
+  std::string_view text;
+  bool endsLine;
+};
+constexpr FlagLine kFlagLines[] = {
+    {0x0008, "    readOnly=\"true\"", true},  {0x0010, "    password=\"true\"", true},
+    {0x0020, "    multiline=\"true\"", true}, {0x0040, "    wordWrap=\"true\"", true},
+    {0x0100, "    outlines=\"true\"", false}, {0x0800, "    border=\"true\"", false},
+    {0x1000, "    noSelect=\"true\"", false},
+};
+
+// EOL + "    " + name + "=\"" + value + "\"", no line end.
+void PutFieldValue(XmlOut& xml, std::string_view name, std::uint16_t value) {
+  PutEol(xml);
+  Put(xml, "    ");
+  Put(xml, name);
+  Put(xml, "=\"");
+  PutS16(xml, value);
+  Put(xml, "\"");
+}
+
+// The paragraph layout: the align line, then the margins and the indent with the
+// leading in pairs on two lines.
+void WriteFieldLayout(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const std::uint8_t align = ReadUI8(in);
+  PutEol(xml);
+  Put(xml, "    align=\"");
+  PutU8(xml, align);
+  Put(xml, "\"");
+  PutEol(xml);
+  const std::uint16_t leftMargin = ReadUI16(in);
+  Put(xml, "    leftMargin=\"");
+  PutS16(xml, leftMargin);
+  Put(xml, "\"");
+  const std::uint16_t rightMargin = ReadUI16(in);
+  Put(xml, "    rightMargin=\"");
+  PutS16(xml, rightMargin);
+  Put(xml, "\"");
+  PutEol(xml);
+  const std::uint16_t indent = ReadUI16(in);
+  Put(xml, "    indent=\"");
+  PutS16(xml, indent);
+  Put(xml, "\"");
+  const std::uint16_t leading = ReadUI16(in);
+  Put(xml, "    leading=\"");
+  PutS16(xml, leading);
+  Put(xml, "\"");
+}
+
+}  // namespace
+
+// Text field body: the optional fields stand in a fixed order whatever the order
+// of their flag bits. The read-only, password, multiline and word-wrap lines end
+// with their own EOL, so an empty line follows each of them. The initial text
+// gets an attribute of its own so that the element stays well formed.
+void WriteTextField(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  cx.lastId = ReadUI16(in);
+  PutEol(xml);
+  Put(xml, "    textId=\"");
+  PutS16(xml, cx.lastId);
+  Put(xml, "\"");
+  PutEol(xml);
+  WriteRect(cx);
+  const std::uint16_t flags = ReadUI16(in);
+  if (flags & 0x0001) {
+    const std::uint16_t fontId = ReadUI16(in);
+    const std::uint16_t fontHeight = ReadUI16(in);
+    PutFieldValue(xml, "fontId", fontId);
+    Put(xml, " fontHeight=\"");
+    PutS16(xml, fontHeight);
+    Put(xml, "\"");
+  }
+  if (flags & 0x0004) {
+    PutEol(xml);
+    Put(xml, "    color=\"");
+    WriteRGBA(cx);
+    Put(xml, "\"");
+  }
+  if (flags & 0x0002) {
+    const std::uint16_t maxLength = ReadUI16(in);
+    PutFieldValue(xml, "maxLength", maxLength);
+  }
+  for (const FlagLine& line : kFlagLines) {
+    if (!(flags & line.bit)) continue;
+    PutEol(xml);
+    Put(xml, line.text);
+    if (line.endsLine) PutEol(xml);
+  }
+  if (flags & 0x2000) WriteFieldLayout(cx);
+  PutEol(xml);
+  Put(xml, "    variable=\"");
+  EchoString(cx);
+  Put(xml, "\"");
+  if (flags & 0x0080) {
+    PutEol(xml);
+    Put(xml, "    initialText=\"");
+    EchoString(cx);
+    Put(xml, "\"");
+  }
+}
+
+// DefineTextField: one empty element whose attributes WriteTextField writes.
+void WriteDefineTextField(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineTextField");
+  PutTagPrologue(xml, tag);
+  WriteTextField(cx);
+  Put(xml, " />");
+  PutEol(xml);
+}
 
 }  // namespace corvanta

@@ -1,7 +1,131 @@
 #include "text/text_records.h"
 
+#include "input/primitives.h"
+#include "shapes/transform_records.h"
+#include "tags/interpret_tag.h"
+
 namespace corvanta {
 
-void WriteDefineText(RunContext&, const TagHeader&) {}
+namespace {
+
+// Glyph record: n entries of a glyph index and an advance, packed as bit fields
+// from the byte after the record byte. The advance is signed in the movie but is
+// written as its raw field, like every bit-field value.
+void WriteGlyphRecord(RunContext& cx, std::uint8_t glyphCount, std::uint8_t glyphBits,
+                      std::uint8_t advanceBits) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<GlyphRecord >");
+  PutEol(xml);
+  ResetBits(in);
+  for (std::uint8_t i = 0; i < glyphCount; ++i) {
+    Put(xml, "<Glyph ");
+    const std::uint16_t index = ReadBits(in, glyphBits);
+    Put(xml, " index=\"");
+    PutS16(xml, index);
+    Put(xml, "\"");
+    const std::uint16_t advance = ReadBits(in, advanceBits);
+    Put(xml, " advance=\"");
+    PutS16(xml, advance);
+    Put(xml, "\" />");
+    PutEol(xml);
+  }
+  Put(xml, "</GlyphRecord >");
+  PutEol(xml);
+}
+
+// Text change record: the optional fields in file order; the height, read last,
+// continues whatever line is current, without a line end before it.
+void WriteTextChangeRecord(RunContext& cx, std::uint8_t flags) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<TextChangeRecord flags=\"");
+  PutU8(xml, flags);
+  Put(xml, "\"");
+  if (flags & 0x08) {
+    const std::uint16_t fontId = ReadUI16(in);
+    Put(xml, " fontId=\"");
+    PutS16(xml, fontId);
+    Put(xml, "\"");
+  }
+  if (flags & 0x04) {
+    PutEol(xml);
+    Put(xml, "    color=\"");
+    WriteRGB(cx);
+    Put(xml, "\"");
+  }
+  if (flags & 0x01) {
+    const std::uint16_t xOffset = ReadUI16(in);
+    PutEol(xml);
+    Put(xml, "    xOffset=\"");
+    PutS16(xml, xOffset);
+    Put(xml, "\"");
+  }
+  if (flags & 0x02) {
+    const std::uint16_t yOffset = ReadUI16(in);
+    PutEol(xml);
+    Put(xml, "    yOffset=\"");
+    PutS16(xml, yOffset);
+    Put(xml, "\"");
+  }
+  if (flags & 0x08) {
+    const std::uint16_t height = ReadUI16(in);
+    Put(xml, "    height=\"");
+    PutS16(xml, height);
+    Put(xml, "\"");
+  }
+  Put(xml, " />");
+  PutEol(xml);
+}
+
+}  // namespace
+
+// The record list ends only at a record byte of 0, not at tagEnd; past the end of
+// the file the input hands out zeros, so a truncated list still ends there.
+void WriteTextRecords(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<TextRecords ");
+  const std::uint8_t glyphBits = ReadUI8(in);
+  Put(xml, " glyphBits=\"");
+  PutU8(xml, glyphBits);
+  Put(xml, "\"");
+  const std::uint8_t advanceBits = ReadUI8(in);
+  Put(xml, " advanceBits=\"");
+  PutU8(xml, advanceBits);
+  Put(xml, "\" >");
+  PutEol(xml);
+  for (;;) {
+    const std::uint8_t recordByte = ReadUI8(in);
+    if (recordByte == 0) break;
+    if (recordByte & 0x80) {
+      WriteTextChangeRecord(cx, static_cast<std::uint8_t>(recordByte & 0x7F));
+    } else {
+      WriteGlyphRecord(cx, recordByte, glyphBits, advanceBits);
+    }
+  }
+  Put(xml, "</TextRecords >");
+  PutEol(xml);
+}
+
+// DefineText: text id (into lastId), bounds and transform, then the records.
+void WriteDefineText(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineText  ");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  cx.lastId = ReadUI16(cx.in);
+  Put(xml, "    textId=\"");
+  PutS16(xml, cx.lastId);
+  Put(xml, "\"");
+  PutEol(xml);
+  WriteRect(cx);
+  Put(xml, " >");
+  PutEol(xml);
+  WriteMatrix(cx);
+  WriteTextRecords(cx);
+  Put(xml, "</DefineText >");
+  PutEol(xml);
+}
 
 }  // namespace corvanta

@@ -44,10 +44,7 @@ TEST(DriverE2E, BannerThenTheWholeDocumentExample) {
   EXPECT_EQ(AfterBanner(r.out), Lines({"Interpreting Shockwave Flash file movie.swf", "SwfID=[FWS], version=4",
                                        "Creating output XML file movie.xml"}));
   EXPECT_EQ(r.err, "");
-  // Lines 11 and 12 need the SetBackgroundColor decoder; the rest is the spine's.
-  const std::string xml = ReadFile(dir.File("movie.xml"));
-  EXPECT_EQ(xml.substr(0, 200), kWhiteXml.substr(0, 200));
-  EXPECT_EQ(xml.substr(xml.size() - 50), kWhiteXml.substr(kWhiteXml.size() - 50));
+  EXPECT_TRUE(SameText(ReadFile(dir.File("movie.xml")), kWhiteXml));
 }
 
 TEST(DriverE2E, OutputNameRules) {
@@ -177,6 +174,43 @@ TEST(DriverE2E, OutputThatIsTheInputIsRefused) {
   EXPECT_NE(r.exitCode, 0);
   EXPECT_NE(r.err.find("Run-time error"), std::string::npos);
   EXPECT_EQ(ReadFile(dir.File("a.swf.xml")), std::string(movie.begin(), movie.end()));
+}
+
+}  // namespace
+}  // namespace corvanta::test
+
+namespace corvanta::test {
+namespace {
+
+TEST(OptionsE2E, HelpVersionAndUnknownOptions) {
+  TempDir dir;
+  const BinaryResult help = RunBinary(kBinary, dir.path(), {"-h"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: corvanta", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  const BinaryResult version = RunBinary(kBinary, dir.path(), {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "Corvanta,  Version 1.0 (2026-12-22)\n");
+  const BinaryResult bad = RunBinary(kBinary, dir.path(), {"movie.swf", "--bogus"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("Usage: corvanta"), std::string::npos);
+}
+
+TEST(OptionsE2E, OptionsStandAnywhereAndDoubleDashEndsThem) {
+  TempDir dir;
+  WriteFile(dir.File("-w.swf"), WhiteMovie());
+  WriteFile(dir.File("m.swf"), WhiteMovie());
+  const BinaryResult anywhere = RunBinary(kBinary, dir.path(), {"m.swf", "-w", "out.xml"});
+  EXPECT_EQ(anywhere.exitCode, 0);
+  EXPECT_TRUE(SameText(ReadFile(dir.File("out.xml")), kWhiteXml));  // nothing to escape here
+  const BinaryResult named = RunBinary(kBinary, dir.path(), {"--", "-w.swf"});
+  EXPECT_EQ(named.exitCode, 0);
+  EXPECT_TRUE(FileExists(dir.File("-w.xml")));
+  // Without options every byte of the console is as before.
+  const BinaryResult plain = RunBinary(kBinary, dir.path(), {"m.swf"});
+  EXPECT_EQ(AfterBanner(plain.out), Lines({"Interpreting Shockwave Flash file m.swf", "SwfID=[FWS], version=4",
+                                           "Creating output XML file m.xml"}));
 }
 
 }  // namespace

@@ -33,10 +33,20 @@ BinaryResult RunBinary(const std::string& binary, const std::string& directory,
     std::ofstream stdinFile(base + ".in", std::ios::binary);
     stdinFile << input;
   }
-  std::string command = "cd " + Quote(directory) + " && " + Quote(binary);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " < " + (noInput ? std::string("/dev/null") : Quote(base + ".in"));
-  command += " > " + Quote(base + ".out") + " 2> " + Quote(base + ".err");
+  std::string command = "cd ";
+  command += Quote(directory);
+  command += " && ";
+  command += Quote(binary);
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += Quote(arg);
+  }
+  command += " < ";
+  command += noInput ? std::string("/dev/null") : Quote(base + ".in");
+  command += " > ";
+  command += Quote(base + ".out");
+  command += " 2> ";
+  command += Quote(base + ".err");
   const int status = std::system(command.c_str());
   BinaryResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,0 +1,282 @@
+#include "actions/action_records.h"
+
+#include <array>
+#include <string_view>
+
+#include "input/primitives.h"
+
+namespace corvanta {
+
+namespace {
+
+// Actions without operands, each written as one fixed line. 0x80 and 0x9E carry
+// a length field; their body, if any, is skipped.
+struct FixedAction {
+  std::uint8_t code;
+  std::string_view literal;
+};
+
+constexpr FixedAction kFixedActions[] = {
+    {0x04, "<NextFrame />"},
+    {0x05, "<PrevFrame />"},
+    {0x06, "<Play />"},
+    {0x07, "<Stop />"},
+    {0x08, "<ToggleQuality />"},
+    {0x09, "<StopSounds />"},
+    {0x0A, "<Add />"},
+    {0x0B, "<Subtract />"},
+    {0x0C, "<Multiply />"},
+    {0x0D, "<Divide />"},
+    {0x0E, "<Equal />"},
+    {0x0F, "<LessThan />"},
+    {0x10, "<LogicalAnd />"},
+    {0x11, "<LogicalOr />"},
+    {0x12, "<LogicalNot />"},
+    {0x13, "<StringEqual />"},
+    {0x14, "<StringLength />"},
+    {0x15, "<SubString />"},
+    {0x18, "<Int />"},
+    {0x1C, "<Eval />"},
+    {0x1D, "<SetVariable  />"},  // two blanks before the slash, unlike the others
+    {0x20, "<SetTargetExpression />"},
+    {0x21, "<StringConcat />"},
+    {0x22, "<GetProperty />"},
+    {0x23, "<SetProperty />"},
+    {0x24, "<DuplicateClip />"},
+    {0x25, "<RemoveClip />"},
+    {0x26, "<Trace />"},
+    {0x27, "<StartDragMovie />"},
+    {0x28, "<StopDragMovie />"},
+    {0x29, "<StringLessThan />"},
+    {0x30, "<Random />"},
+    {0x31, "<MBLength />"},
+    {0x32, "<Ord />"},
+    {0x33, "<Chr />"},
+    {0x34, "<GetTimer />"},
+    {0x35, "<MBSubString />"},
+    {0x36, "<MBOrd />"},
+    {0x37, "<MBChr />"},
+    {0x80, "<HasLength />"},
+    {0x9E, "<CallFrame />"},
+};
+
+constexpr std::array<std::string_view, 256> MakeFixedLiterals() {
+  std::array<std::string_view, 256> t{};
+  for (const FixedAction& a : kFixedActions) t[a.code] = a.literal;
+  return t;
+}
+
+constexpr std::array<std::string_view, 256> kFixedLiterals = MakeFixedLiterals();
+
+// The length field of the record being decoded and the count of its body bytes
+// not yet read. The count is signed 16-bit: a field of 0x8000 or more counts as
+// no body, and operands read beyond the field drive it negative.
+struct ActionLength {
+  std::uint16_t field = 0;
+  std::int16_t remaining = 0;
+};
+
+void Use(ActionLength& length, std::int32_t bytes) {
+  length.remaining = static_cast<std::int16_t>(length.remaining - bytes);
+}
+
+// name + " size=\"" + length field + "\"", no line end.
+void PutNameAndSize(XmlOut& xml, std::string_view name, const ActionLength& length) {
+  Put(xml, name);
+  Put(xml, " size=\"");
+  PutS16(xml, length.field);
+  Put(xml, "\"");
+}
+
+// Any code neither table names: its code and, when it has a body, its length.
+void WriteGenericAction(RunContext& cx, std::uint8_t code, const ActionLength& length) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<Action action=\"");
+  PutU8(xml, code);
+  Put(xml, "\"");
+  if (length.remaining > 0) {
+    Put(xml, " size=\"");
+    PutS16(xml, static_cast<std::uint16_t>(length.remaining));
+    Put(xml, "\"");
+  }
+  Put(xml, " />");
+  PutEol(xml);
+}
+
+// GoToFrame: one line; without a body the element is left open and the next
+// output continues its line (closed in well-formed mode).
+void WriteGoToFrame(RunContext& cx, ActionLength& length) {
+  XmlOut& xml = cx.xml;
+  PutNameAndSize(xml, "<GoToFrame", length);
+  if (length.remaining > 0) {
+    const std::uint16_t frame = ReadUI16(cx.in);
+    Use(length, 2);
+    Put(xml, " frame=\"");
+    PutS16(xml, frame);
+    Put(xml, "\" />");
+    PutEol(xml);
+  } else if (cx.wellFormed) {
+    Put(xml, " />");
+    PutEol(xml);
+  }
+}
+
+// GetURL: url and target each on a line, an empty line between them; a record
+// whose body holds no target ends on a line holding only the closing quote
+// (well-formed mode leaves the stray quote out).
+void WriteGetURL(RunContext& cx, ActionLength& length) {
+  XmlOut& xml = cx.xml;
+  PutNameAndSize(xml, "<GetURL", length);
+  if (length.remaining > 0) {
+    PutEol(xml);
+    Put(xml, "    url=\"");
+    Use(length, EchoString(cx));
+    Put(xml, "\"");
+    PutEol(xml);
+  }
+  if (length.remaining > 0) {
+    PutEol(xml);
+    Put(xml, "    target=\"");
+    Use(length, EchoString(cx));
+    Put(xml, "\"");
+  } else if (!cx.wellFormed) {
+    Put(xml, "\"");
+  }
+  Put(xml, " />");
+  PutEol(xml);
+}
+
+// WaitForFrame: frame and skip count only when the length field is exactly 3;
+// with any other length the element is left open (closed in well-formed mode)
+// and its body skipped.
+void WriteWaitForFrame(RunContext& cx, ActionLength& length) {
+  XmlOut& xml = cx.xml;
+  PutNameAndSize(xml, "<WaitForFrame", length);
+  if (length.field == 3) {
+    const std::uint16_t frame = ReadUI16(cx.in);
+    Use(length, 2);
+    PutEol(xml);
+    Put(xml, " frame=\"");
+    PutS16(xml, frame);
+    Put(xml, "\"");
+    const std::uint8_t skipCount = ReadUI8(cx.in);
+    Use(length, 1);
+    Put(xml, " skipCount=\"");
+    PutU8(xml, skipCount);
+    Put(xml, "\" />");
+    PutEol(xml);
+  } else if (cx.wellFormed) {
+    Put(xml, " />");
+    PutEol(xml);
+  }
+}
+
+// SetTarget and GoToLabel: one string attribute, empty when the body is.
+void WriteStringAction(RunContext& cx, ActionLength& length, std::string_view name,
+                       std::string_view attribute) {
+  XmlOut& xml = cx.xml;
+  PutNameAndSize(xml, name, length);
+  Put(xml, attribute);
+  if (length.remaining > 0) Use(length, EchoString(cx));
+  Put(xml, "\" />");
+  PutEol(xml);
+}
+
+// WaitForFrameExpression: the skip count is read whatever the length says.
+void WriteWaitForFrameExpression(RunContext& cx, ActionLength& length) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<WaitForFrameExpression");
+  const std::uint8_t skipCount = ReadUI8(cx.in);
+  Use(length, 1);
+  Put(xml, " skipCount=\"");
+  PutU8(xml, skipCount);
+  Put(xml, "\" />");
+  PutEol(xml);
+}
+
+// PushData: the value is read as a zero-terminated string whatever its type byte
+// says, and it ends only at a zero byte, not at the record's length.
+void WritePushData(RunContext& cx, ActionLength& length) {
+  XmlOut& xml = cx.xml;
+  PutNameAndSize(xml, "<PushData", length);
+  const std::uint8_t type = ReadUI8(cx.in);
+  Use(length, 1);
+  Put(xml, " byte=\"");
+  PutU8(xml, type);
+  Put(xml, "\"");
+  std::uint8_t byte = ReadUI8(cx.in);
+  Use(length, 1);
+  Put(xml, " label=\"");
+  while (byte != 0) {  // past the end of the file bytes read as 0
+    PutMovieByte(cx, byte);
+    byte = ReadUI8(cx.in);
+    Use(length, 1);
+  }
+  EndMovieText(cx);
+  Put(xml, "\" />");
+  PutEol(xml);
+}
+
+// BranchAlways and BranchIfTrue: the offset as found; no target is computed.
+void WriteBranch(RunContext& cx, ActionLength& length, std::string_view name) {
+  XmlOut& xml = cx.xml;
+  Put(xml, name);
+  const std::uint16_t offset = ReadUI16(cx.in);
+  Use(length, 2);
+  Put(xml, " offset=\"");
+  PutS16(xml, offset);
+  Put(xml, "\" />");
+  PutEol(xml);
+}
+
+// GetURL2 and GotoExpression: one byte operand.
+void WriteByteAction(RunContext& cx, ActionLength& length, std::string_view name,
+                     std::string_view attribute) {
+  XmlOut& xml = cx.xml;
+  Put(xml, name);
+  const std::uint8_t value = ReadUI8(cx.in);
+  Use(length, 1);
+  Put(xml, attribute);
+  PutU8(xml, value);
+  Put(xml, "\" />");
+  PutEol(xml);
+}
+
+}  // namespace
+
+void WriteAction(RunContext& cx, std::uint8_t code) {
+  ActionLength length;
+  if (code >= 0x80) {
+    length.field = ReadUI16(cx.in);
+    length.remaining = static_cast<std::int16_t>(length.field);
+  }
+  if (!kFixedLiterals[code].empty()) {
+    Put(cx.xml, kFixedLiterals[code]);
+    PutEol(cx.xml);
+  } else {
+    switch (code) {
+      case 0x81: WriteGoToFrame(cx, length); break;
+      case 0x83: WriteGetURL(cx, length); break;
+      case 0x8A: WriteWaitForFrame(cx, length); break;
+      case 0x8B: WriteStringAction(cx, length, "<SetTarget", " target=\""); break;
+      case 0x8C: WriteStringAction(cx, length, "<GoToLabel", " label=\""); break;
+      case 0x8D: WriteWaitForFrameExpression(cx, length); break;
+      case 0x96: WritePushData(cx, length); break;
+      case 0x99: WriteBranch(cx, length, "<BranchAlways"); break;
+      case 0x9A: WriteByteAction(cx, length, "<GetURL2", " sendVars=\""); break;
+      case 0x9D: WriteBranch(cx, length, "<BranchIfTrue"); break;
+      case 0x9F: WriteByteAction(cx, length, "<GotoExpression", " stopFlag=\""); break;
+      default: WriteGenericAction(cx, code, length); break;
+    }
+  }
+  // What the decoder left of the body; past the end of the file this costs no time.
+  if (length.remaining > 0) SkipBytes(cx.in, static_cast<std::uint32_t>(length.remaining));
+}
+
+// The list ends only at a zero code; past the end of the file codes read as 0, so
+// a truncated list ends there.
+void WriteActions(RunContext& cx) {
+  for (std::uint8_t code = ReadUI8(cx.in); code != 0; code = ReadUI8(cx.in)) WriteAction(cx, code);
+}
+
+}  // namespace corvanta

@@ -1,0 +1,224 @@
+#include "input/compressed_source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "input/run_error.h"
+
+#if CORVANTA_HAVE_ZLIB
+#include <zlib.h>
+#endif
+#if CORVANTA_HAVE_LZMA
+#include <lzma.h>
+#endif
+
+namespace corvanta {
+
+namespace {
+
+constexpr std::size_t kInBufferSize = 16 * 1024;
+
+std::size_t ReadFile(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
+  const std::size_t n = std::fread(dest, 1, size, s.file);
+  if (n == 0 && std::ferror(s.file)) {
+    const int code = errno;
+    throw RunError{code, std::string("read error on the input: ") + std::strerror(code)};
+  }
+  return n;
+}
+
+// Makes compressed input available; false at the end of the file.
+bool FillInput(CompressedSource& s) {
+  if (s.inUsed < s.inSize) return true;
+  if (s.inEof) return false;
+  s.inSize = ReadFile(s, s.inBuffer.data(), s.inBuffer.size());
+  s.inUsed = 0;
+  if (s.inSize == 0) s.inEof = true;
+  return s.inSize > 0;
+}
+
+// The compressed data failed or ended early: the movie ends here.
+void EndInError(CompressedSource& s) {
+  std::fprintf(s.err, "corvanta: the compressed data ended in error at uncompressed offset %llu\n",
+               static_cast<unsigned long long>(8 + s.produced));
+  std::fflush(s.err);
+  s.ended = true;
+}
+
+#if CORVANTA_HAVE_ZLIB
+std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
+  z_stream& z = *static_cast<z_stream*>(s.stream);
+  z.next_out = dest;
+  z.avail_out = static_cast<uInt>(size);
+  while (z.avail_out == size) {
+    if (!FillInput(s)) {
+      EndInError(s);
+      break;
+    }
+    z.next_in = s.inBuffer.data() + s.inUsed;
+    z.avail_in = static_cast<uInt>(s.inSize - s.inUsed);
+    const int status = inflate(&z, Z_NO_FLUSH);
+    s.inUsed = s.inSize - z.avail_in;
+    if (status == Z_STREAM_END) {
+      s.ended = true;
+      break;
+    }
+    if (status != Z_OK && status != Z_BUF_ERROR) {
+      s.produced += size - z.avail_out;
+      EndInError(s);
+      return size - z.avail_out;
+    }
+  }
+  const std::size_t got = size - z.avail_out;
+  s.produced += got;
+  return got;
+}
+#endif
+
+#if CORVANTA_HAVE_LZMA
+std::size_t DecodeLzma(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
+  lzma_stream& z = *static_cast<lzma_stream*>(s.stream);
+  const std::uint64_t room = s.limit - s.produced;
+  if (room == 0) {
+    s.ended = true;
+    return 0;
+  }
+  if (size > room) size = static_cast<std::size_t>(room);
+  z.next_out = dest;
+  z.avail_out = size;
+  while (z.avail_out == size) {
+    const bool more = FillInput(s);
+    z.next_in = s.inBuffer.data() + s.inUsed;
+    z.avail_in = s.inSize - s.inUsed;
+    const lzma_ret status = lzma_code(&z, more ? LZMA_RUN : LZMA_FINISH);
+    s.inUsed = s.inSize - z.avail_in;
+    if (status == LZMA_STREAM_END) {
+      s.ended = true;
+      break;
+    }
+    if (status != LZMA_OK || (!more && z.avail_out == size)) {
+      s.produced += size - z.avail_out;
+      EndInError(s);
+      return size - z.avail_out;
+    }
+  }
+  const std::size_t got = size - z.avail_out;
+  s.produced += got;
+  return got;
+}
+#endif
+
+std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
+  CompressedSource& s = *static_cast<CompressedSource*>(self);
+  if (s.headerUsed < s.headerSize) {
+    std::size_t n = static_cast<std::size_t>(s.headerSize - s.headerUsed);
+    if (n > size) n = size;
+    std::memcpy(dest, s.header + s.headerUsed, n);
+    s.headerUsed += static_cast<int>(n);
+    return n;
+  }
+  if (s.ended) return 0;
+  switch (s.kind) {
+    case CompressedSource::Kind::kPlain:
+      return ReadFile(s, dest, size);
+#if CORVANTA_HAVE_ZLIB
+    case CompressedSource::Kind::kZlib:
+      return Inflate(s, dest, size);
+#endif
+#if CORVANTA_HAVE_LZMA
+    case CompressedSource::Kind::kLzma:
+      return DecodeLzma(s, dest, size);
+#endif
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool CanReadCompressedMovies() { return CORVANTA_HAVE_ZLIB && CORVANTA_HAVE_LZMA; }
+
+CompressedSource::~CompressedSource() {
+#if CORVANTA_HAVE_ZLIB
+  if (kind == Kind::kZlib && stream != nullptr) {
+    inflateEnd(static_cast<z_stream*>(stream));
+    delete static_cast<z_stream*>(stream);
+  }
+#endif
+#if CORVANTA_HAVE_LZMA
+  if (kind == Kind::kLzma && stream != nullptr) {
+    lzma_end(static_cast<lzma_stream*>(stream));
+    delete static_cast<lzma_stream*>(stream);
+  }
+#endif
+}
+
+std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FILE* err) {
+  auto s = std::make_unique<CompressedSource>();
+  s->file = file;
+  s->err = err;
+  s->headerSize = static_cast<int>(ReadFile(*s, s->header, sizeof s->header));
+  while (s->headerSize < 8) {  // a short read before the end of the file
+    const std::size_t n = ReadFile(*s, s->header + s->headerSize, static_cast<std::size_t>(8 - s->headerSize));
+    if (n == 0) break;
+    s->headerSize += static_cast<int>(n);
+  }
+  if (s->headerSize < 8) {
+    s->ended = true;
+    return s;
+  }
+  const std::string signature(reinterpret_cast<const char*>(s->header), 3);
+  const std::uint32_t length = static_cast<std::uint32_t>(s->header[4]) | static_cast<std::uint32_t>(s->header[5]) << 8 |
+                               static_cast<std::uint32_t>(s->header[6]) << 16 | static_cast<std::uint32_t>(s->header[7]) << 24;
+  s->inBuffer.resize(kInBufferSize);
+#if CORVANTA_HAVE_ZLIB
+  if (signature == "CWS") {
+    auto* z = new z_stream{};
+    if (inflateInit(z) != Z_OK) {
+      delete z;
+      throw RunError{0, "cannot start the zlib decompressor"};
+    }
+    s->kind = CompressedSource::Kind::kZlib;
+    s->stream = z;
+    return s;
+  }
+#endif
+#if CORVANTA_HAVE_LZMA
+  if (signature == "ZWS") {
+    s->kind = CompressedSource::Kind::kLzma;
+    s->limit = length > 8 ? length - 8u : 0u;
+    std::uint8_t props[9];  // the 32-bit compressed length, then 5 bytes of properties
+    std::size_t got = 0;
+    while (got < sizeof props) {
+      const std::size_t n = ReadFile(*s, props + got, sizeof props - got);
+      if (n == 0) break;
+      got += n;
+    }
+    const std::uint32_t dictionary = static_cast<std::uint32_t>(props[5]) | static_cast<std::uint32_t>(props[6]) << 8 |
+                                     static_cast<std::uint32_t>(props[7]) << 16 | static_cast<std::uint32_t>(props[8]) << 24;
+    if (got < sizeof props || dictionary > kMaxLzmaDictionary) {
+      EndInError(*s);
+      return s;
+    }
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
+    if (lzma_properties_decode(&filters[0], nullptr, props + 4, 5) != LZMA_OK) {
+      EndInError(*s);
+      return s;
+    }
+    auto* z = new lzma_stream;
+    *z = LZMA_STREAM_INIT;
+    const lzma_ret status = lzma_raw_decoder(z, filters);
+    free(filters[0].options);
+    s->stream = z;
+    if (status != LZMA_OK) EndInError(*s);
+    return s;
+  }
+#endif
+  (void)length;
+  return s;
+}
+
+ByteSource SourceOf(CompressedSource& reader) { return ByteSource{ReadThrough, &reader}; }
+
+}  // namespace corvanta

@@ -1,0 +1,119 @@
+#include "input/movie_text.h"
+
+#include "run_context.h"
+
+namespace corvanta {
+
+namespace {
+
+// Code points of the Windows-1252 bytes 0x80 to 0x9F; the five undefined bytes
+// stand for the C1 control of the same value.
+constexpr std::uint16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void PutUtf8(XmlOut& xml, std::uint32_t cp) {
+  if (cp < 0x80) {
+    PutChar(xml, static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    PutChar(xml, static_cast<char>(0xC0 | cp >> 6));
+    PutChar(xml, static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    PutChar(xml, static_cast<char>(0xE0 | cp >> 12));
+    PutChar(xml, static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    PutChar(xml, static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+void PutWindows1252(XmlOut& xml, std::uint8_t byte) {
+  PutUtf8(xml, byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
+}
+
+void PutAscii(XmlOut& xml, std::uint8_t byte) {
+  switch (byte) {
+    case '&': Put(xml, "&amp;"); return;
+    case '<': Put(xml, "&lt;"); return;
+    case '>': Put(xml, "&gt;"); return;
+    case '"': Put(xml, "&quot;"); return;
+    case '\t': Put(xml, "&#9;"); return;
+    case '\n': Put(xml, "&#10;"); return;
+    case '\r': Put(xml, "&#13;"); return;
+    default: break;
+  }
+  if (byte < 0x20) {
+    PutUtf8(xml, 0x2400u + byte);  // control pictures: 0x01 becomes U+2401
+  } else if (byte == 0x7F) {
+    PutUtf8(xml, 0x2421);
+  } else {
+    PutChar(xml, static_cast<char>(byte));
+  }
+}
+
+// The pending sequence is complete: it passes when it encodes an XML character
+// in its shortest form.
+void FinishSequence(XmlOut& xml, MovieText& text) {
+  std::uint32_t cp = text.pending[0] & (text.need == 2 ? 0x1Fu : text.need == 3 ? 0x0Fu : 0x07u);
+  for (int i = 1; i < text.need; ++i) cp = cp << 6 | (text.pending[i] & 0x3Fu);
+  const bool valid = text.need == 2   ? cp >= 0x80
+                     : text.need == 3 ? cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF) && cp < 0xFFFE
+                                      : cp >= 0x10000 && cp <= 0x10FFFF;
+  for (int i = 0; i < text.need; ++i) {
+    if (valid) {
+      PutChar(xml, static_cast<char>(text.pending[i]));
+    } else {
+      PutWindows1252(xml, text.pending[i]);
+    }
+  }
+  text.count = 0;
+}
+
+// One byte in well-formed mode; utf8 says whether bytes from 0x80 up may form UTF-8.
+void PutEscapedByte(RunContext& cx, std::uint8_t byte, bool utf8) {
+  XmlOut& xml = cx.xml;
+  MovieText& text = cx.text;
+  if (text.count > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      text.pending[text.count++] = byte;
+      if (text.count == text.need) FinishSequence(xml, text);
+      return;
+    }
+    EndMovieText(cx);
+  }
+  if (byte < 0x80) {
+    PutAscii(xml, byte);
+  } else if (utf8 && byte >= 0xC2 && byte <= 0xF4) {
+    text.pending[0] = byte;
+    text.count = 1;
+    text.need = byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+  } else {
+    PutWindows1252(xml, byte);
+  }
+}
+
+}  // namespace
+
+void PutMovieByte(RunContext& cx, std::uint8_t byte) {
+  if (!cx.wellFormed) {
+    PutChar(cx.xml, static_cast<char>(byte));
+    return;
+  }
+  PutEscapedByte(cx, byte, cx.swfVersion >= 6);
+}
+
+void PutFileName(RunContext& cx, std::string_view name) {
+  if (!cx.wellFormed) {
+    Put(cx.xml, name);
+    return;
+  }
+  for (char c : name) PutEscapedByte(cx, static_cast<std::uint8_t>(c), true);
+  EndMovieText(cx);
+}
+
+void EndMovieText(RunContext& cx) {
+  MovieText& text = cx.text;
+  for (int i = 0; i < text.count; ++i) PutWindows1252(cx.xml, text.pending[i]);
+  text.count = 0;
+}
+
+}  // namespace corvanta

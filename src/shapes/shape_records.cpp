@@ -1,0 +1,162 @@
+#include "shapes/shape_records.h"
+
+#include <string_view>
+
+#include "shapes/styles.h"
+
+namespace corvanta {
+
+namespace {
+
+// The index widths of a shape: set by the header byte, replaced by new styles.
+struct IndexWidths {
+  std::uint8_t fill = 0;  // high 4 bits of the header byte
+  std::uint8_t line = 0;  // low 4 bits
+};
+
+IndexWidths FromHeaderByte(std::uint8_t header) {
+  return IndexWidths{static_cast<std::uint8_t>(header >> 4), static_cast<std::uint8_t>(header & 15)};
+}
+
+// " numFillBits=\"" + fill + "\"" + " numLineBits=\"" + line + "\"" + " />" + EOL.
+void PutIndexWidths(XmlOut& xml, IndexWidths widths) {
+  Put(xml, " numFillBits=\"");
+  PutUnsigned(xml, widths.fill);
+  Put(xml, "\" numLineBits=\"");
+  PutUnsigned(xml, widths.line);
+  Put(xml, "\" />");
+  PutEol(xml);
+}
+
+// attribute + value (bit-field value) + "\"", no line end.
+void PutBitField(XmlOut& xml, std::string_view attribute, std::uint16_t value) {
+  Put(xml, attribute);
+  PutS16(xml, value);
+  Put(xml, "\"");
+}
+
+// Style-change record: each present field on its own line; new styles are written
+// after the element and followed by a new NumBits element with the new widths.
+void WriteStyleChange(RunContext& cx, std::uint16_t code, std::uint16_t flags, IndexWidths& widths) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<ShapeInfo ");
+  if ((flags & 1) != 0) {
+    const std::uint8_t moveWidth = static_cast<std::uint8_t>(ReadBits(in, 5));
+    PutEol(xml);
+    Put(xml, "    numMoveBits=\"");
+    PutUnsigned(xml, moveWidth);
+    Put(xml, "\"");
+    PutEol(xml);
+    const std::uint16_t deltaX = ReadBits(in, moveWidth);
+    PutBitField(xml, "    deltaX=\"", deltaX);
+    PutEol(xml);
+    const std::uint16_t deltaY = ReadBits(in, moveWidth);
+    PutBitField(xml, "    deltaY=\"", deltaY);
+  }
+  if ((flags & 2) != 0) {
+    PutEol(xml);
+    const std::uint16_t index = ReadBits(in, widths.fill);
+    PutBitField(xml, "    fillStyle0=\"", index);
+  }
+  if ((flags & 4) != 0) {
+    PutEol(xml);
+    const std::uint16_t index = ReadBits(in, widths.fill);
+    PutBitField(xml, "    fillStyle1=\"", index);
+  }
+  if ((flags & 8) != 0) {
+    PutEol(xml);
+    const std::uint16_t index = ReadBits(in, widths.line);
+    PutBitField(xml, "    lineStyle1=\"", index);
+  }
+  Put(xml, " />");
+  PutEol(xml);
+  if ((flags & 16) != 0) {
+    // The style arrays start at the next byte; the records go on after the new
+    // header byte, in a fresh byte.
+    ResetBits(in);
+    WriteFillStyles(cx, code);
+    WriteLineStyles(cx, code);
+    ResetBits(in);
+    widths = FromHeaderByte(ReadUI8(in));
+    Put(xml, "<NumBits");
+    PutIndexWidths(xml, widths);
+  }
+}
+
+// Edge record: a curved edge with control and anchor deltas, or a straight edge
+// that is general, vertical or horizontal. Each delta is written as soon as it is read.
+void WriteEdge(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const std::uint16_t straight = ReadBits(in, 1);
+  const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 4) + 2);
+  if (straight == 0) {
+    Put(xml, "<CurvedEdge numEdgeBits=\"");
+    PutUnsigned(xml, width);
+    Put(xml, "\"");
+    PutEol(xml);
+    const std::uint16_t controlX = ReadBits(in, width);
+    PutBitField(xml, "    controlDeltaX=\"", controlX);
+    PutEol(xml);
+    const std::uint16_t controlY = ReadBits(in, width);
+    PutBitField(xml, "    controlDeltaY=\"", controlY);
+    PutEol(xml);
+    const std::uint16_t anchorX = ReadBits(in, width);
+    PutBitField(xml, "    anchorDeltaX=\"", anchorX);
+    PutEol(xml);
+    const std::uint16_t anchorY = ReadBits(in, width);
+    PutBitField(xml, "    anchorDeltaY=\"", anchorY);
+  } else {
+    Put(xml, "<StraightEdge  numEdgeBits=\"");
+    PutUnsigned(xml, width);
+    Put(xml, "\"");
+    PutEol(xml);
+    if (ReadBits(in, 1) == 1) {
+      const std::uint16_t deltaX = ReadBits(in, width);
+      PutBitField(xml, "    deltaX=\"", deltaX);
+      PutEol(xml);
+      const std::uint16_t deltaY = ReadBits(in, width);
+      PutBitField(xml, "    deltaY=\"", deltaY);
+    } else if (ReadBits(in, 1) == 0) {
+      const std::uint16_t deltaX = ReadBits(in, width);
+      PutBitField(xml, "    deltaX=\"", deltaX);
+    } else {
+      const std::uint16_t deltaY = ReadBits(in, width);
+      PutBitField(xml, "    deltaY=\"", deltaY);
+    }
+  }
+  Put(xml, " />");
+  PutEol(xml);
+}
+
+}  // namespace
+
+// SHAPE: the loop's only exit is the end record (a zero type flag and five zero
+// flag bits). Every record consumes bits, and past the physical end of the file
+// the input reads as zeros, which form an end record: a truncated shape ends too.
+void WriteShape(RunContext& cx, std::uint16_t code) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<Shape  >");
+  PutEol(xml);
+  Put(xml, "<NumBits");
+  ResetBits(in);
+  IndexWidths widths = FromHeaderByte(ReadUI8(in));
+  PutIndexWidths(xml, widths);
+  std::uint16_t typeFlag = ReadBits(in, 1);
+  for (;;) {
+    if (typeFlag == 0) {
+      const std::uint16_t flags = ReadBits(in, 5);
+      if (flags == 0) break;
+      WriteStyleChange(cx, code, flags, widths);
+    } else {
+      WriteEdge(cx);
+    }
+    typeFlag = ReadBits(in, 1);
+  }
+  Put(xml, "</Shape >");
+  PutEol(xml);
+}
+
+}  // namespace corvanta

@@ -1,0 +1,126 @@
+#include "shapes/styles.h"
+
+#include "input/primitives.h"
+#include "shapes/transform_records.h"
+
+namespace corvanta {
+
+namespace {
+
+// The colour of a style: four bytes in DefineShape3 (code 32), three elsewhere.
+void WriteStyleColor(RunContext& cx, std::uint16_t code) {
+  if (code == 32) {
+    WriteRGBA(cx);
+  } else {
+    WriteRGB(cx);
+  }
+}
+
+// A count byte with the 255 escape to a 16-bit count, held signed: an extended
+// count from 32768 up reads no style. The escape holds for every code.
+std::int16_t ReadStyleCount(SwfInput& in) {
+  std::uint16_t count = ReadUI8(in);
+  if (count == 255) count = ReadUI16(in);
+  return static_cast<std::int16_t>(count);
+}
+
+// "<" + name + " bitmapId=\"" + id + "\" >", the bitmap's MATRIX, "</" + name + " >".
+void WriteBitmapFill(RunContext& cx, std::string_view name) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<");
+  Put(xml, name);
+  const std::uint16_t bitmapId = ReadUI16(cx.in);
+  Put(xml, " bitmapId=\"");
+  PutS16(xml, bitmapId);
+  Put(xml, "\" >");
+  PutEol(xml);
+  WriteMatrix(cx);
+  Put(xml, "</");
+  Put(xml, name);
+  Put(xml, " >");
+  PutEol(xml);
+}
+
+// "<" + name + " >", the gradient's MATRIX and records, "</" + name + " >".
+void WriteGradientFill(RunContext& cx, std::uint16_t code, std::string_view name) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<");
+  Put(xml, name);
+  Put(xml, " >");
+  PutEol(xml);
+  WriteMatrix(cx);
+  WriteGradient(cx, code);
+  Put(xml, "</");
+  Put(xml, name);
+  Put(xml, " >");
+  PutEol(xml);
+}
+
+}  // namespace
+
+// Fill-style array; an unknown fill type consumes only its type byte and still counts.
+void WriteFillStyles(RunContext& cx, std::uint16_t code) {
+  XmlOut& xml = cx.xml;
+  for (std::int16_t count = ReadStyleCount(cx.in); count > 0; --count) {
+    const std::uint8_t type = ReadUI8(cx.in);
+    switch (type) {
+      case 0x00:
+        Put(xml, "<SolidFill color=\"");
+        WriteStyleColor(cx, code);
+        Put(xml, "\" />");
+        PutEol(xml);
+        break;
+      case 0x10:
+        WriteGradientFill(cx, code, "LinearGradient");
+        break;
+      case 0x12:
+        WriteGradientFill(cx, code, "RadialGradient");
+        break;
+      case 0x40:
+        WriteBitmapFill(cx, "TiledBitmap");
+        break;
+      case 0x41:
+        WriteBitmapFill(cx, "ClippedBitmap");
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Gradient records: the whole count byte, no escape; each a ratio and a colour.
+void WriteGradient(RunContext& cx, std::uint16_t code) {
+  XmlOut& xml = cx.xml;
+  const std::uint8_t count = ReadUI8(cx.in);
+  for (int i = 0; i < count; ++i) {
+    Put(xml, "<Gradient");
+    const std::uint8_t ratio = ReadUI8(cx.in);
+    Put(xml, " ratio=\"");
+    PutU8(xml, ratio);
+    Put(xml, "\"");
+    PutEol(xml);
+    Put(xml, "    color=\"");
+    WriteStyleColor(cx, code);
+    Put(xml, "\" />");
+    PutEol(xml);
+  }
+}
+
+// Line-style array: width and colour per style, with the fill array's count escape.
+void WriteLineStyles(RunContext& cx, std::uint16_t code) {
+  XmlOut& xml = cx.xml;
+  for (std::int16_t count = ReadStyleCount(cx.in); count > 0; --count) {
+    Put(xml, "<LineStyle");
+    const std::uint16_t width = ReadUI16(cx.in);
+    Put(xml, " width=\"");
+    PutS16(xml, width);
+    Put(xml, "\"");
+    PutEol(xml);
+    Put(xml, "   color=\"");
+    WriteStyleColor(cx, code);
+    Put(xml, "\" />");
+    PutEol(xml);
+  }
+}
+
+}  // namespace corvanta

@@ -1,0 +1,22 @@
+#pragma once
+// Fill-style and line-style arrays and the gradients of gradient fills. All fields
+// are whole bytes; only the matrices inside fills use the bit reader.
+
+#include <cstdint>
+
+#include "run_context.h"
+
+namespace corvanta {
+
+// Reads one fill-style array and writes one element per style. Colours are RGBA
+// when `code` is 32, RGB otherwise.
+void WriteFillStyles(RunContext& cx, std::uint16_t code);
+
+// Reads one line-style array and writes one element per style.
+void WriteLineStyles(RunContext& cx, std::uint16_t code);
+
+// Reads one gradient (record count, then ratio and colour per record) and writes
+// one Gradient element per record.
+void WriteGradient(RunContext& cx, std::uint16_t code);
+
+}  // namespace corvanta

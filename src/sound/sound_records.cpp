@@ -1,0 +1,111 @@
+#include "sound/sound_records.h"
+
+namespace corvanta {
+
+namespace {
+
+void PutAttributeLine(XmlOut& xml, std::string_view text) {
+  PutEol(xml);
+  Put(xml, text);
+}
+
+}  // namespace
+
+// SoundEnvelope: consecutive points and the closing tag after them share one line.
+void WriteSoundEnvelope(RunContext& cx) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<SoundEnvelope");
+  const std::uint32_t position = ReadUI32(cx.in);
+  Put(xml, " Mark44=\"");
+  PutS32(xml, position);
+  const std::uint16_t level0 = ReadUI16(cx.in);
+  Put(xml, "\" Level0=\"");
+  PutS16(xml, level0);
+  const std::uint16_t level1 = ReadUI16(cx.in);
+  Put(xml, "\" Level1=\"");
+  PutS16(xml, level1);
+  Put(xml, "\" />");
+}
+
+// SoundInfo: each attribute line starts with the line end of the one before; the
+// attributes follow a fixed order whatever the order of the flag bits, and bits
+// 0x40 and 0x80 are ignored.
+bool WriteSoundInfo(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<SoundInfo ");
+  const std::uint8_t flags = ReadUI8(in);
+  if (flags & 0x10) PutAttributeLine(xml, "    noMultiple=\"true\"");
+  if (flags & 0x20) PutAttributeLine(xml, "    syncStop=\"true\"");
+  if (flags & 0x01) {
+    const std::uint32_t inPoint = ReadUI32(in);
+    PutAttributeLine(xml, "    inPoint=\"");
+    PutS32(xml, inPoint);
+    Put(xml, "\"");
+  }
+  if (flags & 0x02) {
+    const std::uint32_t outPoint = ReadUI32(in);
+    PutAttributeLine(xml, "    outPoint=\"");
+    PutS32(xml, outPoint);
+    Put(xml, "\"");
+  }
+  if (flags & 0x04) {
+    const std::uint16_t loopCount = ReadUI16(in);
+    PutAttributeLine(xml, "    loopCount=\"");
+    PutS16(xml, loopCount);
+    Put(xml, "\"");
+  }
+  if ((flags & 0x08) == 0) return true;
+  const std::uint8_t points = ReadUI8(in);
+  if (points == 0) {
+    Put(xml, " />");
+    PutEol(xml);
+    return false;
+  }
+  Put(xml, " >");
+  PutEol(xml);
+  for (int i = 0; i < points; ++i) WriteSoundEnvelope(cx);
+  Put(xml, "</SoundInfo >");
+  PutEol(xml);
+  return false;
+}
+
+// ButtonSound: identifier 0 means no sound and no sound-info record follows.
+void WriteButtonSound(RunContext& cx) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<ButtonSound ");
+  const std::uint16_t soundId = ReadUI16(cx.in);
+  Put(xml, "soundChar=\"");
+  PutS16(xml, soundId);
+  Put(xml, "\" >");
+  PutEol(xml);
+  if (soundId != 0 && WriteSoundInfo(cx)) {
+    Put(xml, " />");
+    PutEol(xml);
+  }
+  Put(xml, "</ButtonSound >");
+  PutEol(xml);
+}
+
+// Stream format: the mix byte whole, then the stream byte's compression, sample
+// size and channel bits; bits 2 and 3 of the stream byte are not written.
+void WriteStreamFormat(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const std::uint8_t mixFormat = ReadUI8(in);
+  PutAttributeLine(xml, "    mixFormat=\"");
+  PutU8(xml, mixFormat);
+  Put(xml, "\"");
+  const std::uint8_t streamByte = ReadUI8(in);
+  PutAttributeLine(xml, "    compression=\"");
+  PutU8(xml, static_cast<std::uint8_t>(streamByte >> 4));
+  Put(xml, "\"");
+  PutAttributeLine(xml, (streamByte & 0x02) ? "    soundSize=\"16\"" : "    soundSize=\"8\"");
+  PutAttributeLine(xml, (streamByte & 0x01) ? "    type=\"stereo\"" : "    type=\"mono\"");
+  const std::uint16_t sampleCount = ReadUI16(in);
+  PutAttributeLine(xml, "    sampleCount=\"");
+  PutS16(xml, sampleCount);
+  Put(xml, "\"");
+}
+
+}  // namespace corvanta

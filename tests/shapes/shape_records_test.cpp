@@ -1,0 +1,182 @@
+#include "shapes/shape_records.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_run.h"
+
+namespace corvanta::test {
+namespace {
+
+constexpr std::uint8_t kMarker = 0xA5;
+
+// Record builders in the order the fields lie in the file.
+SwfBytes& EndRecord(SwfBytes& b) { return b.Bits(0, 1).Bits(0, 5); }
+SwfBytes& StyleChange(SwfBytes& b, std::uint32_t flags) { return b.Bits(0, 1).Bits(flags, 5); }
+SwfBytes& HorizontalEdge(SwfBytes& b, int width, std::uint32_t dx) {
+  return b.Bits(1, 1).Bits(1, 1).Bits(static_cast<std::uint32_t>(width - 2), 4).Bits(0, 1).Bits(0, 1).Bits(dx, width);
+}
+SwfBytes& VerticalEdge(SwfBytes& b, int width, std::uint32_t dy) {
+  return b.Bits(1, 1).Bits(1, 1).Bits(static_cast<std::uint32_t>(width - 2), 4).Bits(0, 1).Bits(1, 1).Bits(dy, width);
+}
+
+SwfBytes Square() {
+  SwfBytes b = SwfBytes().U8(0x11);
+  StyleChange(b, 13).Bits(8, 5).Bits(10, 8).Bits(10, 8).Bits(1, 1).Bits(1, 1);
+  HorizontalEdge(b, 9, 100);
+  VerticalEdge(b, 9, 100);
+  HorizontalEdge(b, 9, 412);  // -100 in 9 bits
+  VerticalEdge(b, 9, 412);
+  return EndRecord(b);
+}
+
+SwfBytes OnlyEnd() {
+  SwfBytes b = SwfBytes().U8(0x00);
+  return EndRecord(b);
+}
+
+SwfBytes OneStyleChange(std::uint8_t header, std::uint32_t flags, std::uint32_t index, int width) {
+  SwfBytes b = SwfBytes().U8(header);
+  StyleChange(b, flags).Bits(index, width);
+  return EndRecord(b);
+}
+
+SwfBytes MoveToWidthZero() {
+  SwfBytes b = SwfBytes().U8(0x00);
+  StyleChange(b, 1).Bits(0, 5);
+  return EndRecord(b);
+}
+
+SwfBytes CurvedEdge() {
+  SwfBytes b = SwfBytes().U8(0x00);
+  b.Bits(1, 1).Bits(0, 1).Bits(3, 4).Bits(1, 5).Bits(2, 5).Bits(31, 5).Bits(16, 5);
+  return EndRecord(b);
+}
+
+SwfBytes WideGeneralEdge() {
+  SwfBytes b = SwfBytes().U8(0x00);
+  b.Bits(1, 1).Bits(1, 1).Bits(15, 4).Bits(1, 1).Bits(0x1FFFF, 17).Bits(32768, 17);
+  return EndRecord(b);
+}
+
+// Only the new-styles flag; one solid fill, no line style, then widths 2 and 3.
+SwfBytes NewStylesOnly() {
+  SwfBytes b = SwfBytes().U8(0x11);
+  StyleChange(b, 16);
+  b.U8(1).U8(0x00).Raw({1, 2, 3}).U8(0).U8(0x23);
+  StyleChange(b, 12).Bits(3, 2).Bits(5, 3);
+  return EndRecord(b);
+}
+
+// Fill style 1 is read with the old width (1 bit) before the new styles. The
+// bitmap's matrix leaves a set bit in the bit buffer: the records after the new
+// header byte must start at a fresh byte, not with that bit.
+SwfBytes NewStylesWithBitmapMatrix() {
+  SwfBytes b = SwfBytes().U8(0x11);
+  StyleChange(b, 20).Bits(1, 1);
+  b.U8(1).U8(0x40).U16(3).Bits(0, 7).Bits(1, 1);
+  b.U8(1).U16(5).Raw({6, 7, 8, 9}).U8(0x23);
+  StyleChange(b, 12).Bits(3, 2).Bits(5, 3);
+  return EndRecord(b);
+}
+
+TEST(ShapeRecords, ShapeCases) {
+  struct Case {
+    const char* name;
+    std::uint16_t code;
+    SwfBytes shape;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"square of side 100", 2, Square(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="1" numLineBits="1" />)", "<ShapeInfo ", R"(    numMoveBits="8")",
+              R"(    deltaX="10")", R"(    deltaY="10")", R"(    fillStyle1="1")", R"(    lineStyle1="1" />)",
+              R"(<StraightEdge  numEdgeBits="9")", R"(    deltaX="100" />)", R"(<StraightEdge  numEdgeBits="9")",
+              R"(    deltaY="100" />)", R"(<StraightEdge  numEdgeBits="9")", R"(    deltaX="412" />)",
+              R"(<StraightEdge  numEdgeBits="9")", R"(    deltaY="412" />)", "</Shape >"})},
+      {"only the end record", 2, OnlyEnd(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "</Shape >"})},
+      {"fill style 1 alone", 2, OneStyleChange(0x20, 4, 3, 2),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="2" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle1="3" />)",
+              "</Shape >"})},
+      {"fill style 0 alone", 2, OneStyleChange(0x20, 2, 2, 2),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="2" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle0="2" />)",
+              "</Shape >"})},
+      {"line style with a 15-bit index", 2, OneStyleChange(0x0F, 8, 0x7FFF, 15),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="15" />)", "<ShapeInfo ",
+              R"(    lineStyle1="32767" />)", "</Shape >"})},
+      {"fill-index width 0 reads index 0", 2, OneStyleChange(0x00, 2, 0, 0),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle0="0" />)",
+              "</Shape >"})},
+      {"move width 0", 2, MoveToWidthZero(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "<ShapeInfo ", R"(    numMoveBits="0")",
+              R"(    deltaX="0")", R"(    deltaY="0" />)", "</Shape >"})},
+      {"curved edge", 2, CurvedEdge(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", R"(<CurvedEdge numEdgeBits="5")",
+              R"(    controlDeltaX="1")", R"(    controlDeltaY="2")", R"(    anchorDeltaX="31")",
+              R"(    anchorDeltaY="16" />)", "</Shape >"})},
+      {"general edge of 17 bits keeps the low 16", 2, WideGeneralEdge(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", R"(<StraightEdge  numEdgeBits="17")",
+              R"(    deltaX="-1")", R"(    deltaY="-32768" />)", "</Shape >"})},
+      {"new styles only, then indexes with the new widths", 22, NewStylesOnly(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="1" numLineBits="1" />)", "<ShapeInfo  />",
+              R"(<SolidFill color="1 2 3" />)", R"(<NumBits numFillBits="2" numLineBits="3" />)", "<ShapeInfo ",
+              R"(    fillStyle1="3")", R"(    lineStyle1="5" />)", "</Shape >"})},
+      {"new styles after a fill index, records resume at a fresh byte", 32, NewStylesWithBitmapMatrix(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="1" numLineBits="1" />)", "<ShapeInfo ", R"(    fillStyle1="1" />)",
+              R"(<TiledBitmap bitmapId="3" >)", "<Matrix />", "</TiledBitmap >", R"(<LineStyle width="5")",
+              R"(   color="6 7 8 9" />)", R"(<NumBits numFillBits="2" numLineBits="3" />)", "<ShapeInfo ",
+              R"(    fillStyle1="3")", R"(    lineStyle1="5" />)", "</Shape >"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Stale bits in the buffer before the shape, the end record's byte padded
+    // with ones, and a marker byte after it.
+    SwfBytes bytes = SwfBytes().U8(0xFF).Append(c.shape);
+    bytes.usedBits = c.shape.usedBits;
+    const int pad = c.shape.usedBits == 0 ? 0 : 8 - c.shape.usedBits;
+    bytes.Bits((1u << pad) - 1, pad).U8(kMarker);
+    TestRun run(bytes);
+    ReadBits(run.cx.in, 3);
+    WriteShape(run.cx, c.code);
+    EXPECT_TRUE(SameText(run.Xml(), c.expected));
+    EXPECT_EQ(run.cx.in.filePos, static_cast<std::int32_t>(1 + c.shape.size()));
+    // The end record's byte is not dropped: its remaining bits stay in the
+    // buffer, while the next byte read is the byte after it.
+    EXPECT_EQ(run.cx.in.bitsLeft, pad);
+    EXPECT_EQ(ReadUI8(run.cx.in), kMarker);
+    EXPECT_EQ(ReadBits(run.cx.in, static_cast<std::uint8_t>(pad)), (1u << pad) - 1);
+  }
+}
+
+// A file that ends before the end record: past its physical end the input reads
+// as zeros, which form an end record, so the shape still closes.
+TEST(ShapeRecords, TruncatedShapesEnd) {
+  struct Case {
+    const char* name;
+    SwfBytes shape;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"after the header byte", SwfBytes().U8(0x11),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="1" numLineBits="1" />)", "</Shape >"})},
+      {"inside a general edge", SwfBytes().U8(0x00).Bits(1, 1).Bits(1, 1).Bits(15, 4).Bits(1, 1).Bits(0x1FF, 9),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", R"(<StraightEdge  numEdgeBits="17")",
+              R"(    deltaX="-256")", R"(    deltaY="0" />)", "</Shape >"})},
+      {"after a new-styles flag", SwfBytes().U8(0x00).Bits(0, 1).Bits(16, 5),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "<ShapeInfo  />",
+              R"(<NumBits numFillBits="0" numLineBits="0" />)", "</Shape >"})},
+      {"after an escaped fill count", SwfBytes().U8(0x00).Bits(0, 1).Bits(16, 5).U8(255),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "<ShapeInfo  />",
+              R"(<NumBits numFillBits="0" numLineBits="0" />)", "</Shape >"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRun run(c.shape);
+    WriteShape(run.cx, 2);
+    EXPECT_TRUE(SameText(run.Xml(), c.expected));
+    EXPECT_LE(run.cx.in.filePos, static_cast<std::int32_t>(c.shape.size()) + 8);
+  }
+}
+
+}  // namespace
+}  // namespace corvanta::test

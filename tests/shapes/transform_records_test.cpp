@@ -1,0 +1,93 @@
+#include "shapes/transform_records.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_run.h"
+
+namespace corvanta::test {
+namespace {
+
+constexpr std::uint8_t kMarker = 0xA5;
+
+struct Case {
+  const char* name;
+  SwfBytes record;       // the record's bits, from a byte boundary
+  std::string expected;  // the element
+};
+
+// Runs `write` on each record with the bit buffer holding stale bits from a byte
+// before it, the record's last byte padded with ones, and a marker byte after it.
+// The record must start at a fresh byte, read exactly its own bits and leave the
+// padding in the bit buffer, and the next byte read must be the marker.
+void RunRecordCases(const Case* begin, const Case* end, void (*write)(RunContext&)) {
+  for (const Case* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    SwfBytes bytes = SwfBytes().U8(0xFF).Append(c->record);
+    bytes.usedBits = c->record.usedBits;  // the padding goes on in the record's last byte
+    const int pad = c->record.usedBits == 0 ? 0 : 8 - c->record.usedBits;
+    bytes.Bits((1u << pad) - 1, pad).U8(kMarker);
+    TestRun run(bytes);
+    ReadBits(run.cx.in, 3);
+    write(run.cx);
+    EXPECT_TRUE(SameText(run.Xml(), c->expected));
+    EXPECT_EQ(run.cx.in.filePos, static_cast<std::int32_t>(1 + c->record.size()));
+    EXPECT_EQ(run.cx.in.bitsLeft, pad);
+    EXPECT_EQ(ReadUI8(run.cx.in), kMarker);
+    EXPECT_EQ(ReadBits(run.cx.in, static_cast<std::uint8_t>(pad)), (1u << pad) - 1);
+  }
+}
+
+TEST(TransformRecords, MatrixCases) {
+  const Case cases[] = {
+      {"scale and translation",
+       SwfBytes().Bits(1, 1).Bits(15, 5).Bits(100, 15).Bits(200, 15).Bits(0, 1).Bits(11, 5).Bits(400, 11).Bits(300, 11),
+       Lines({"<Matrix", R"(    nScaleBits="15" scaleX="100" scaleY="200")",
+              R"(    nTransBits="11" transX="400" transY="300" />)"})},
+      {"no group and no translation take seven bits", SwfBytes().Bits(0, 1).Bits(0, 1).Bits(0, 5),
+       Lines({"<Matrix />"})},
+      {"rotate only", SwfBytes().Bits(0, 1).Bits(1, 1).Bits(5, 5).Bits(3, 5).Bits(31, 5).Bits(0, 5),
+       Lines({"<Matrix", R"(    nRotateBits="5" skew0="3" skew1="31" />)"})},
+      {"no translation ends the last group's line",
+       SwfBytes().Bits(1, 1).Bits(2, 5).Bits(1, 2).Bits(2, 2).Bits(1, 1).Bits(3, 5).Bits(4, 3).Bits(5, 3).Bits(0, 5),
+       Lines({"<Matrix", R"(    nScaleBits="2" scaleX="1" scaleY="2")", R"(    nRotateBits="3" skew0="4" skew1="5" />)"})},
+      {"all groups",
+       SwfBytes().Bits(1, 1).Bits(1, 5).Bits(1, 1).Bits(0, 1).Bits(1, 1).Bits(0, 5).Bits(1, 5).Bits(1, 1).Bits(0, 1),
+       Lines({"<Matrix", R"(    nScaleBits="1" scaleX="1" scaleY="0")", R"(    nRotateBits="0" skew0="0" skew1="0")",
+              R"(    nTransBits="1" transX="1" transY="0" />)"})},
+      {"16-bit all ones is -1", SwfBytes().Bits(0, 1).Bits(0, 1).Bits(16, 5).Bits(65535, 16).Bits(32768, 16),
+       Lines({"<Matrix", R"(    nTransBits="16" transX="-1" transY="-32768" />)"})},
+      {"12-bit 4095 stays 4095", SwfBytes().Bits(0, 1).Bits(0, 1).Bits(12, 5).Bits(4095, 12).Bits(2048, 12),
+       Lines({"<Matrix", R"(    nTransBits="12" transX="4095" transY="2048" />)"})},
+      {"20-bit 65536 is 0", SwfBytes().Bits(1, 1).Bits(20, 5).Bits(65536, 20).Bits(65541, 20).Bits(0, 1).Bits(0, 5),
+       Lines({"<Matrix", R"(    nScaleBits="20" scaleX="0" scaleY="5" />)"})},
+      {"17-bit all ones is -1", SwfBytes().Bits(0, 1).Bits(1, 1).Bits(17, 5).Bits(0x1FFFF, 17).Bits(0x10000, 17).Bits(0, 5),
+       Lines({"<Matrix", R"(    nRotateBits="17" skew0="-1" skew1="0" />)"})},
+      {"31-bit field keeps its low 16 bits",
+       SwfBytes().Bits(0, 1).Bits(0, 1).Bits(31, 5).Bits(0x7FFF8001, 31).Bits(0x12345, 31),
+       Lines({"<Matrix", R"(    nTransBits="31" transX="-32767" transY="9029" />)"})},
+  };
+  RunRecordCases(std::begin(cases), std::end(cases), WriteMatrix);
+}
+
+TEST(TransformRecords, CxformCases) {
+  const Case cases[] = {
+      {"add flag only: the three terms after the width are the add terms",
+       SwfBytes().Bits(1, 1).Bits(0, 1).Bits(8, 4).Bits(10, 8).Bits(20, 8).Bits(30, 8),
+       Lines({R"(<Cxform nCxformBits="8")", R"(    addColor="10 20 30" />)"})},
+      {"multiply flag only", SwfBytes().Bits(0, 1).Bits(1, 1).Bits(8, 4).Bits(255, 8).Bits(128, 8).Bits(0, 8),
+       Lines({R"(<Cxform nCxformBits="8")", R"(    multColor="255 128 0" />)"})},
+      {"multiply terms come first",
+       SwfBytes().Bits(1, 1).Bits(1, 1).Bits(9, 4).Bits(256, 9).Bits(128, 9).Bits(511, 9).Bits(1, 9).Bits(2, 9).Bits(3, 9),
+       Lines({R"(<Cxform nCxformBits="9")", R"(    multColor="256 128 511")", R"(    addColor="1 2 3" />)"})},
+      {"width 0 values take no bits", SwfBytes().Bits(1, 1).Bits(1, 1).Bits(0, 4),
+       Lines({R"(<Cxform nCxformBits="0")", R"(    multColor="0 0 0")", R"(    addColor="0 0 0" />)"})},
+      {"no flags", SwfBytes().Bits(0, 1).Bits(0, 1).Bits(12, 4), Lines({R"(<Cxform nCxformBits="12" />)"})},
+      {"15-bit terms are unsigned",
+       SwfBytes().Bits(0, 1).Bits(1, 1).Bits(15, 4).Bits(0x7FFF, 15).Bits(0x4000, 15).Bits(1, 15),
+       Lines({R"(<Cxform nCxformBits="15")", R"(    multColor="32767 16384 1" />)"})},
+  };
+  RunRecordCases(std::begin(cases), std::end(cases), WriteCxform);
+}
+
+}  // namespace
+}  // namespace corvanta::test
