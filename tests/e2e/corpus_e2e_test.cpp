@@ -117,13 +117,16 @@ long long FindDefineSound(const std::string& movie, long long from, std::uint16_
 }
 
 // The sound data of the DefineSound tag at `tagStart`: its body after the
-// identifier, the format byte and the sample count.
-std::string DefineSoundData(const std::string& movie, long long tagStart) {
+// identifier, the format byte and the sample count. MP3 data begins with a
+// two-byte seek-sample count that its side file leaves out.
+std::string DefineSoundData(const std::string& movie, long long tagStart, bool mp3) {
   const std::size_t at = static_cast<std::size_t>(tagStart);
   const long long length = HeaderSize(movie, tagStart) == 6
                                ? static_cast<std::int32_t>(LittleEndian32(movie, at + 2))
                                : static_cast<std::uint8_t>(movie[at]) & 63;
-  return MovieBytes(movie, tagStart + static_cast<long long>(HeaderSize(movie, tagStart)) + 7, length - 7);
+  const long long skipped = mp3 && length - 7 >= 2 ? 2 : 0;
+  return MovieBytes(movie, tagStart + static_cast<long long>(HeaderSize(movie, tagStart)) + 7 + skipped,
+                    length - 7 - skipped);
 }
 
 // What a side file must hold, from the element that names it in the document.
@@ -158,15 +161,17 @@ std::vector<NamedSideFile> NamedSideFiles(const std::string& movie, const std::v
     if (kind == "sound") {
       const long long soundId = AttributeNumber(head, "soundId");
       long long sampleCount = -1;
+      bool mp3 = false;
       for (std::size_t j = firstLine; j < i; ++j) {
         if (lines[j].rfind("    sampleCount=\"", 0) == 0) sampleCount = std::stoll(lines[j].substr(17));
         if (lines[j] == "    compression=\"none\"") file.wave = true;
+        if (lines[j] == "    compression=\"MP3\"") mp3 = true;
       }
       const long long start = FindDefineSound(movie, searchFrom, static_cast<std::uint16_t>(soundId),
                                               static_cast<std::uint32_t>(sampleCount));
       EXPECT_GE(start, 0) << "no DefineSound tag in the movie for " << head;
       file.found = start >= 0;
-      if (file.found) file.payload = DefineSoundData(movie, start);
+      if (file.found) file.payload = DefineSoundData(movie, start, mp3);
       searchFrom = start + 1;
     } else {
       const long long pos = AttributeNumber(head, "pos");
