@@ -1,14 +1,18 @@
-// fuzz_movie: one whole conversion per input, through the run driver, so that the
-// tag loop, every decoder and the side-file writer run as they do for a user. The
-// movie, the document and the side files live in a private temporary directory
-// that is removed after each run; the console goes to memory.
+// fuzz_movie: whole conversions through the run driver, so that the tag loop, every
+// decoder, the side-file writer and the decompressor run as they do for a user.
+// Each input is converted twice, in the default and in the well-formed mode, with
+// compressed movies accepted. The movie, the document and the side files live in a
+// private temporary directory that is removed after each input; the console goes
+// to memory.
 //
-// Besides what the sanitizers report, a run fails (abort) when
+// Besides what the sanitizers report, an input fails (abort) when
 // - a document or side file grows past 256 MB (a write past a little more than
 //   that raises SIGXFSZ, so a runaway decoder cannot fill the disk first),
-// - the run ends with a run-time error other than the sprite nesting limit,
-// - the run ends with exit code 0 but leaves its document unclosed.
-// libFuzzer's -timeout catches a run that takes too long.
+// - a run ends with a run-time error other than the sprite nesting limit,
+// - a run ends with exit code 0 but leaves its document unclosed,
+// - a well-formed document holds invalid UTF-8, a control byte other than its
+//   CR LF line ends, or an "&" that starts no escape.
+// libFuzzer's -timeout catches an input that takes too long.
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,11 +67,11 @@ std::vector<DirEntry> ListDir(const std::string& dir) {
   return entries;
 }
 
-void RemoveDir(const std::string& dir) {
+// Removes every file in `dir` but the movie.
+void RemoveOutputs(const std::string& dir) {
   for (const DirEntry& entry : ListDir(dir)) {
-    if (unlink(entry.path.c_str()) != 0) Fail("cannot remove " + entry.path);
+    if (entry.path != dir + "/m.swf" && unlink(entry.path.c_str()) != 0) Fail("cannot remove " + entry.path);
   }
-  if (rmdir(dir.c_str()) != 0) Fail("cannot remove " + dir);
 }
 
 void WriteMovie(const std::string& path, const std::vector<std::uint8_t>& movie) {
@@ -95,25 +100,60 @@ std::string Tail(const std::string& path, long count) {
   return tail;
 }
 
-}  // namespace
+// The checks on the document are the harness's own: they take no part in the
+// coverage that guides the fuzzer, and comparisons traced per byte of a document
+// of many megabytes would cost more than the conversion.
+#define CORVANTA_NOT_COVERED __attribute__((no_sanitize("coverage")))
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A write past a little more than the bound raises SIGXFSZ, which libFuzzer
-  // reports ("file size exceeded") with the input, before the disk fills up.
-  rlimit limit{};
-  if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
-    limit.rlim_cur = kOutputLimit + (std::uint64_t{1} << 20);
-    setrlimit(RLIMIT_FSIZE, &limit);
+// Length of the UTF-8 sequence at `at` (0 when it is not valid UTF-8 there).
+CORVANTA_NOT_COVERED std::size_t Utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = byte(at);
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
   }
-  return 0;
+  const std::uint8_t second = length > 1 ? byte(at + 1) : 0;
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F)) {
+    return 0;  // overlong, surrogate or beyond U+10FFFF
+  }
+  return length;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::vector<std::uint8_t> movie = corvanta::fuzz::MovieFromInput(data, size);
-  const std::string dir = MakePrivateDir();
+// What well-formed mode promises of the text: valid UTF-8, no control byte but
+// the CR LF line ends, and "&" only as the start of an escape.
+CORVANTA_NOT_COVERED void CheckWellFormedText(const std::string& xmlName) {
+  std::FILE* file = std::fopen(xmlName.c_str(), "rb");
+  if (file == nullptr) Fail("cannot read " + xmlName);
+  const std::string xml = ReadRest(file);
+  std::fclose(file);
+  static constexpr const char* kEscapes[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#9;", "&#10;", "&#13;"};
+  const auto fault = [](const std::string& what, std::size_t at) {
+    Fail(what + " at offset " + std::to_string(at) + " of the well-formed document");
+  };
+  for (std::size_t i = 0; i < xml.size();) {
+    const std::uint8_t c = static_cast<std::uint8_t>(xml[i]);
+    if (c == '\r' && (i + 1 == xml.size() || xml[i + 1] != '\n')) fault("lone CR", i);
+    if (c == '\n' && (i == 0 || xml[i - 1] != '\r')) fault("lone LF", i);
+    if ((c < 0x20 && c != '\r' && c != '\n') || c == 0x7F) fault("control byte " + std::to_string(c), i);
+    if (c == '&') {
+      bool escape = false;
+      for (const char* e : kEscapes) escape = escape || xml.compare(i, std::strlen(e), e) == 0;
+      if (!escape) fault("bare &", i);
+    }
+    const std::size_t length = Utf8Length(xml, i);
+    if (length == 0) fault("invalid UTF-8", i);
+    i += length;
+  }
+}
+
+// One conversion of the movie in `dir` in the given mode, and the checks on it.
+void Convert(const std::string& dir, bool wellFormed) {
   const std::string movieName = dir + "/m.swf";
   const std::string xmlName = dir + "/m.xml";
-  WriteMovie(movieName, movie);
 
   // The console: no answer to read, messages kept in memory.
   char* outText = nullptr;
@@ -129,6 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   corvanta::RunOptions options;
   options.names = {movieName};
+  options.wellFormed = wellFormed;
+  options.inflate = true;
   const int status = corvanta::RunDriver(options, console);
   std::fclose(console.in);
   std::fclose(console.out);
@@ -144,13 +186,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   struct stat st {};
   if (status == 0) {
-    // No document at all is right for a movie whose signature is not "FWS".
+    // No document at all is right for a movie whose signature is not readable.
     if (stat(xmlName.c_str(), &st) == 0 && Tail(xmlName, sizeof kDocumentEnd - 1) != kDocumentEnd) {
       Fail("exit code 0 but the document is not closed");
     }
-  } else if (errors.rfind("Run-time error 0: sprites nested deeper than", 0) != 0) {
+  } else if (errors.find("Run-time error 0: sprites nested deeper than") == std::string::npos) {
     Fail("unexpected run-time error: " + errors);
   }
-  RemoveDir(dir);
+  if (wellFormed && stat(xmlName.c_str(), &st) == 0) CheckWellFormedText(xmlName);
+  RemoveOutputs(dir);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A write past a little more than the bound raises SIGXFSZ, which libFuzzer
+  // reports ("file size exceeded") with the input, before the disk fills up.
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+    limit.rlim_cur = kOutputLimit + (std::uint64_t{1} << 20);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string dir = MakePrivateDir();
+  WriteMovie(dir + "/m.swf", corvanta::fuzz::MovieFromInput(data, size));
+  Convert(dir, false);
+  Convert(dir, true);
+  RemoveOutputs(dir);
+  if (unlink((dir + "/m.swf").c_str()) != 0 || rmdir(dir.c_str()) != 0) Fail("cannot remove " + dir);
   return 0;
 }
