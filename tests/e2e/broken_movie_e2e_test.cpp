@@ -2,14 +2,13 @@
 // sprites nested to the limit and past it. Every run is bounded in time and in
 // the size of each file it writes, so a runaway conversion fails the test instead
 // of filling the disk or hanging.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 
-#include "support/binary_run.h"
+#include "bounded_run.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -17,11 +16,7 @@ namespace {
 
 const std::string kBinary = CORVANTA_BINARY;
 
-// 64 MB per file (SIGXFSZ past that) and 60 seconds per run.
-BinaryResult RunBounded(const std::string& dir, const std::string& movie) {
-  return RunBinary("/bin/sh", dir,
-                   {"-c", "ulimit -f 131072 && exec timeout 60 \"$0\" \"$@\"", kBinary, movie}, "", true);
-}
+constexpr int kFileLimitMb = 64;
 
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -33,17 +28,13 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The largest file in a directory other than the document, and its name.
+// The largest file in a directory other than the movie and the document.
 std::pair<std::string, long long> LargestSideFile(const std::string& dir) {
   std::pair<std::string, long long> largest{"", 0};
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      struct stat st {};
-      if (name == "m.swf" || name == "m.xml" || stat((dir + "/" + name).c_str(), &st) != 0) continue;
-      if (S_ISREG(st.st_mode) && st.st_size > largest.second) largest = {name, st.st_size};
-    }
-    closedir(d);
+  for (const std::string& name : DirNames(dir)) {
+    struct stat st {};
+    if (name == "m.swf" || name == "m.xml" || stat((dir + "/" + name).c_str(), &st) != 0) continue;
+    if (st.st_size > largest.second) largest = {name, st.st_size};
   }
   return largest;
 }
@@ -61,7 +52,7 @@ TEST(BrokenMovieE2E, LengthsThatLieFarPastTheEndCostNeitherTimeNorOutput) {
           Movie(SwfBytes().TagHeader(code, 0x7FFFFFFFu, true).Fill(48, fill), 6, 0x7FFFFFFF);
       TempDir dir;
       WriteFile(dir.File("m.swf"), movie);
-      const BinaryResult r = RunBounded(dir.path(), "m.swf");
+      const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
       EXPECT_EQ(r.exitCode, 0);
       EXPECT_EQ(r.err, "");
       const std::string xml = ReadFile(dir.File("m.xml"));
@@ -84,7 +75,7 @@ std::vector<std::uint8_t> NestedSprites(int depth) {
 TEST(BrokenMovieE2E, SpritesNestedToTheLimitConvert) {
   TempDir dir;
   WriteFile(dir.File("m.swf"), NestedSprites(1000));
-  const BinaryResult r = RunBounded(dir.path(), "m.swf");
+  const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
   const std::string xml = ReadFile(dir.File("m.xml"));
@@ -97,7 +88,7 @@ TEST(BrokenMovieE2E, SpritesNestedPastTheLimitEndTheRun) {
   // written up to there is kept.
   TempDir dir;
   WriteFile(dir.File("m.swf"), NestedSprites(1001));
-  const BinaryResult r = RunBounded(dir.path(), "m.swf");
+  const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err.rfind("Run-time error 0: sprites nested deeper than 1000 levels", 0), 0u) << r.err;
   const std::string xml = ReadFile(dir.File("m.xml"));

@@ -5,7 +5,6 @@
 // and side files that are exactly those the document names, each holding the
 // movie's own payload bytes. Then the same movies cut short and with bytes flipped:
 // every run must still end with exit code 0 and a document closed by shut-down.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "support/binary_run.h"
+#include "bounded_run.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -26,26 +25,7 @@ namespace {
 const std::string kBinary = CORVANTA_BINARY;
 const std::string kCorpusDir = std::string(CORVANTA_SHARED_DIR) + "/corpus";
 
-// Every run is bounded: 256 MB per file written (past that the run is killed by
-// SIGXFSZ) and 60 seconds, so a runaway conversion fails the test instead of
-// filling the disk or hanging it.
-BinaryResult RunBounded(const std::string& dir, const std::string& movie) {
-  return RunBinary("/bin/sh", dir,
-                   {"-c", "ulimit -f 524288 && exec timeout 60 \"$0\" \"$@\"", kBinary, movie}, "", true);
-}
-
-std::vector<std::string> DirNames(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+constexpr int kFileLimitMb = 256;
 
 // The corpus files that are uncompressed movies (their first bytes are "FWS").
 std::vector<std::string> CorpusMovies() {
@@ -220,7 +200,7 @@ TEST(CorpusE2E, EveryMovieConvertsWithItsSideFiles) {
     SCOPED_TRACE(BaseNameOf(path));
     TempDir dir;
     ASSERT_EQ(symlink(path.c_str(), dir.File("m.swf").c_str()), 0);
-    const BinaryResult r = RunBounded(dir.path(), "m.swf");
+    const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.find("Unable to"), std::string::npos) << AfterBanner(r.out);
@@ -287,7 +267,7 @@ TEST(CorpusE2E, CutAndFlippedMoviesStillEnd) {
       SCOPED_TRACE(BaseNameOf(movies[m]) + ", " + v.what);
       TempDir dir;
       WriteFile(dir.File("m.swf"), std::vector<std::uint8_t>(v.bytes.begin(), v.bytes.end()));
-      const BinaryResult r = RunBounded(dir.path(), "m.swf");
+      const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
       EXPECT_EQ(r.exitCode, 0);
       EXPECT_EQ(r.err, "");
       const std::string xml = ReadFile(dir.File("m.xml"));

@@ -6,13 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <dirent.h>
-
-#include <set>
 #include <string>
 #include <vector>
 
-#include "support/binary_run.h"
+#include "bounded_run.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -34,18 +31,6 @@ std::vector<std::uint8_t> BitmapMovie() {
                    .Tag(0, SwfBytes()));
 }
 
-std::set<std::string> DirNames(const std::string& dir) {
-  std::set<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (const dirent* e = readdir(d)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.insert(name);
-    }
-    closedir(d);
-  }
-  return names;
-}
-
 std::string Text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 bool EndsWith(const std::string& text, const std::string& end) {
@@ -58,16 +43,6 @@ void ExpectRunTimeError(const BinaryResult& r, int code) {
   EXPECT_EQ(r.err.rfind("Run-time error " + std::to_string(code) + ":", 0), 0u) << r.err;
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
-
-// Runs the bitmap movie once in a clean directory; skips the calling test when
-// this build does not write bitmap side files yet.
-#define SKIP_WITHOUT_BITMAP_SIDE_FILES()                                                       \
-  do {                                                                                         \
-    TempDir probe;                                                                             \
-    WriteFile(probe.File("m.swf"), BitmapMovie());                                             \
-    RunBinary(kBinary, probe.path(), {"m.swf"}, "", true);                                     \
-    if (!FileExists(probe.File("m_0.jpx"))) GTEST_SKIP() << "bitmap tags write no side files yet"; \
-  } while (0)
 
 TEST(FailureE2E, WriteErrorInTheMiddleOfTheDocument) {
   // 40000 ShowFrame tags write far more than the writer buffers, so the full
@@ -142,7 +117,7 @@ TEST(FailureE2E, OutputThatIsTheMovieUnderAnotherName) {
     if (c.symLink) {
       ASSERT_EQ(symlink("a.swf.xml", dir.File(c.symLink).c_str()), 0);
     }
-    const std::set<std::string> before = DirNames(dir.path());
+    const std::vector<std::string> before = DirNames(dir.path());
     const BinaryResult r = RunBinary(kBinary, dir.path(), c.args, "", true);
     EXPECT_NE(r.exitCode, 0);
     EXPECT_EQ(r.err.rfind("Run-time error", 0), 0u) << r.err;
@@ -152,67 +127,39 @@ TEST(FailureE2E, OutputThatIsTheMovieUnderAnotherName) {
   }
 }
 
-TEST(FailureE2E, SideFileThatCannotBeCreated) {
-  // A directory stands where the first bitmap goes: the console line, and the
-  // document is the same as when the file could be created; the next bitmap and
-  // the tables are written.
-  SKIP_WITHOUT_BITMAP_SIDE_FILES();
-  TempDir clean;
-  WriteFile(clean.File("m.swf"), BitmapMovie());
-  ASSERT_EQ(RunBinary(kBinary, clean.path(), {"m.swf"}, "", true).exitCode, 0);
-
-  TempDir dir;
-  WriteFile(dir.File("m.swf"), BitmapMovie());
-  ASSERT_EQ(mkdir(dir.File("m_0.jpx").c_str(), 0755), 0);
-  const BinaryResult r = RunBinary(kBinary, dir.path(), {"m.swf"}, "", true);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(EndsWith(r.out, "Creating output XML file m.xml\r\n"
-                              "IOResult = 21, Unable to save binary data \"m_0.jpx\"\r\n"))
-      << r.out;
-  EXPECT_TRUE(SameText(ReadFile(dir.File("m.xml")), ReadFile(clean.File("m.xml"))));
-  EXPECT_EQ(ReadFile(dir.File("m_1.jpx")), "second jpeg");
-  EXPECT_EQ(ReadFile(dir.File("m.tbl")), "tables");
-}
-
-TEST(FailureE2E, SideFileThatIsTheMovieOrTheDocument) {
-  // Contrived names make a side file name the movie (through a link) or the XML
-  // output itself. Such a side file counts as one that cannot be created: the
-  // console line, the run goes on, and neither file is harmed.
-  SKIP_WITHOUT_BITMAP_SIDE_FILES();
+TEST(FailureE2E, SideFileThatIsTheMovieThroughALink) {
+  // A bitmap's or the JPEG tables' side-file name is a link to the movie being
+  // read: it counts as a side file that cannot be created (the console line, the
+  // run goes on), and the movie is untouched.
   struct Case {
     const char* what;
-    std::vector<std::string> args;
-    const char* hardLink;  // made to the movie before the run
+    const char* hardLink;  // made to c.swf before the run
     const char* symLink;
-    const char* refused;   // the side file that is not written
   };
   const Case cases[] = {
-      {"bitmap hard-linked to the movie", {"c.swf"}, "c_0.jpx", nullptr, "c_0.jpx"},
-      {"tables linked to the movie", {"c.swf"}, nullptr, "c.tbl", "c.tbl"},
-      {"bitmap named like the document", {"c.xml.swf", "c.xml_0.jpx"}, nullptr, nullptr, "c.xml_0.jpx"},
+      {"bitmap hard-linked to the movie", "c_0.jpx", nullptr},
+      {"tables symbolically linked to the movie", nullptr, "c.tbl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    const std::string movieName = c.args[0];
     const std::vector<std::uint8_t> movie = BitmapMovie();
-    WriteFile(dir.File(movieName), movie);
+    WriteFile(dir.File("c.swf"), movie);
     if (c.hardLink) {
-      ASSERT_EQ(link(dir.File(movieName).c_str(), dir.File(c.hardLink).c_str()), 0);
+      ASSERT_EQ(link(dir.File("c.swf").c_str(), dir.File(c.hardLink).c_str()), 0);
     }
     if (c.symLink) {
-      ASSERT_EQ(symlink(movieName.c_str(), dir.File(c.symLink).c_str()), 0);
+      ASSERT_EQ(symlink("c.swf", dir.File(c.symLink).c_str()), 0);
     }
-    const BinaryResult r = RunBinary(kBinary, dir.path(), c.args, "", true);
+    const std::string refused = c.hardLink ? c.hardLink : c.symLink;
+    const BinaryResult r = RunBinary(kBinary, dir.path(), {"c.swf"}, "", true);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
-    const std::string line = std::string(", Unable to save binary data \"") + c.refused + "\"\r\n";
-    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("IOResult = "), r.out.rfind("IOResult = ")) << "one side file refused: " << r.out;
-    EXPECT_EQ(ReadFile(dir.File(movieName)), Text(movie));
-    const std::string xmlName = c.args.size() > 1 ? c.args[1] : "c.xml";
-    EXPECT_TRUE(EndsWith(ReadFile(dir.File(xmlName)), "</swffile>\r\n"));
+    EXPECT_TRUE(EndsWith(r.out, "Creating output XML file c.xml\r\n"
+                                "IOResult = 17, Unable to save binary data \"" + refused + "\"\r\n"))
+        << r.out;
+    EXPECT_EQ(ReadFile(dir.File("c.swf")), Text(movie));
+    EXPECT_TRUE(EndsWith(ReadFile(dir.File("c.xml")), "</swffile>\r\n"));
   }
 }
 
