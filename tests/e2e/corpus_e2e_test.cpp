@@ -259,7 +259,8 @@ TEST(CorpusE2E, CutAndFlippedMoviesStillEnd) {
       for (int i = 0; i < 4; ++i) {
         const std::size_t at = 3 + random() % (movie.size() - 3);
         v.bytes[at] = static_cast<char>(v.bytes[at] ^ static_cast<char>(1 + random() % 255));
-        v.what += " " + std::to_string(at);
+        v.what += ' ';
+        v.what += std::to_string(at);
       }
       variants.push_back(v);
     }
