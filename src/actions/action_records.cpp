@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "input/primitives.h"
+#include "input/xml_fields.h"
 
 namespace corvanta {
 
@@ -83,24 +84,17 @@ void Use(ActionLength& length, std::int32_t bytes) {
 // name + " size=\"" + length field + "\"", no line end.
 void PutNameAndSize(XmlOut& xml, std::string_view name, const ActionLength& length) {
   Put(xml, name);
-  Put(xml, " size=\"");
-  PutS16(xml, length.field);
-  Put(xml, "\"");
+  PutS16Field(xml, " size=\"", length.field, "\"");
 }
 
 // Any code neither table names: its code and, when it has a body, its length.
 void WriteGenericAction(RunContext& cx, std::uint8_t code, const ActionLength& length) {
   XmlOut& xml = cx.xml;
-  Put(xml, "<Action action=\"");
-  PutU8(xml, code);
-  Put(xml, "\"");
+  PutU8Field(xml, "<Action action=\"", code, "\"");
   if (length.remaining > 0) {
-    Put(xml, " size=\"");
-    PutS16(xml, static_cast<std::uint16_t>(length.remaining));
-    Put(xml, "\"");
+    PutS16Field(xml, " size=\"", static_cast<std::uint16_t>(length.remaining), "\"");
   }
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
 }
 
 // GoToFrame: one line; without a body the element is left open and the next
@@ -111,13 +105,10 @@ void WriteGoToFrame(RunContext& cx, ActionLength& length) {
   if (length.remaining > 0) {
     const std::uint16_t frame = ReadUI16(cx.in);
     Use(length, 2);
-    Put(xml, " frame=\"");
-    PutS16(xml, frame);
-    Put(xml, "\" />");
+    PutS16Field(xml, " frame=\"", frame, "\" />");
     PutEol(xml);
   } else if (cx.wellFormed) {
-    Put(xml, " />");
-    PutEol(xml);
+    PutLine(xml, " />");
   }
 }
 
@@ -131,8 +122,7 @@ void WriteGetURL(RunContext& cx, ActionLength& length) {
     PutEol(xml);
     Put(xml, "    url=\"");
     Use(length, EchoString(cx));
-    Put(xml, "\"");
-    PutEol(xml);
+    PutLine(xml, "\"");
   }
   if (length.remaining > 0) {
     PutEol(xml);
@@ -142,8 +132,7 @@ void WriteGetURL(RunContext& cx, ActionLength& length) {
   } else if (!cx.wellFormed) {
     Put(xml, "\"");
   }
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
 }
 
 // WaitForFrame: frame and skip count only when the length field is exactly 3;
@@ -156,18 +145,13 @@ void WriteWaitForFrame(RunContext& cx, ActionLength& length) {
     const std::uint16_t frame = ReadUI16(cx.in);
     Use(length, 2);
     PutEol(xml);
-    Put(xml, " frame=\"");
-    PutS16(xml, frame);
-    Put(xml, "\"");
+    PutS16Field(xml, " frame=\"", frame, "\"");
     const std::uint8_t skipCount = ReadUI8(cx.in);
     Use(length, 1);
-    Put(xml, " skipCount=\"");
-    PutU8(xml, skipCount);
-    Put(xml, "\" />");
+    PutU8Field(xml, " skipCount=\"", skipCount, "\" />");
     PutEol(xml);
   } else if (cx.wellFormed) {
-    Put(xml, " />");
-    PutEol(xml);
+    PutLine(xml, " />");
   }
 }
 
@@ -178,8 +162,7 @@ void WriteStringAction(RunContext& cx, ActionLength& length, std::string_view na
   PutNameAndSize(xml, name, length);
   Put(xml, attribute);
   if (length.remaining > 0) Use(length, EchoString(cx));
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
 }
 
 // WaitForFrameExpression: the skip count is read whatever the length says.
@@ -188,9 +171,7 @@ void WriteWaitForFrameExpression(RunContext& cx, ActionLength& length) {
   Put(xml, "<WaitForFrameExpression");
   const std::uint8_t skipCount = ReadUI8(cx.in);
   Use(length, 1);
-  Put(xml, " skipCount=\"");
-  PutU8(xml, skipCount);
-  Put(xml, "\" />");
+  PutU8Field(xml, " skipCount=\"", skipCount, "\" />");
   PutEol(xml);
 }
 
@@ -201,9 +182,7 @@ void WritePushData(RunContext& cx, ActionLength& length) {
   PutNameAndSize(xml, "<PushData", length);
   const std::uint8_t type = ReadUI8(cx.in);
   Use(length, 1);
-  Put(xml, " byte=\"");
-  PutU8(xml, type);
-  Put(xml, "\"");
+  PutU8Field(xml, " byte=\"", type, "\"");
   std::uint8_t byte = ReadUI8(cx.in);
   Use(length, 1);
   Put(xml, " label=\"");
@@ -213,8 +192,7 @@ void WritePushData(RunContext& cx, ActionLength& length) {
     Use(length, 1);
   }
   EndMovieText(cx);
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
 }
 
 // BranchAlways and BranchIfTrue: the offset as found; no target is computed.
@@ -223,9 +201,7 @@ void WriteBranch(RunContext& cx, ActionLength& length, std::string_view name) {
   Put(xml, name);
   const std::uint16_t offset = ReadUI16(cx.in);
   Use(length, 2);
-  Put(xml, " offset=\"");
-  PutS16(xml, offset);
-  Put(xml, "\" />");
+  PutS16Field(xml, " offset=\"", offset, "\" />");
   PutEol(xml);
 }
 
@@ -238,8 +214,7 @@ void WriteByteAction(RunContext& cx, ActionLength& length, std::string_view name
   Use(length, 1);
   Put(xml, attribute);
   PutU8(xml, value);
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "actions/action_records.h"
+#include "input/xml_fields.h"
 #include "shapes/transform_records.h"
 #include "tags/interpret_tag.h"
 
@@ -36,11 +37,8 @@ void WriteButtonRecords(RunContext& cx) {
 // ButtonRecord: bits 4-7 of the flags are shown only in the whole byte.
 void WriteButtonRecord(RunContext& cx, std::uint8_t flags) {
   XmlOut& xml = cx.xml;
-  Put(xml, "<ButtonRecord");
-  PutEol(xml);
-  Put(xml, "    buttonStateFlags=\"");
-  PutU8(xml, flags);
-  Put(xml, "\"");
+  PutLine(xml, "<ButtonRecord");
+  PutU8Field(xml, "    buttonStateFlags=\"", flags, "\"");
   PutEol(xml);
   for (const ButtonState& state : kButtonStates) {
     if ((flags & state.bit) != 0) {
@@ -49,21 +47,16 @@ void WriteButtonRecord(RunContext& cx, std::uint8_t flags) {
     }
   }
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, "    buttonCharacter=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    buttonCharacter=\"", cx.lastId, "\"");
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, "    buttonLayer=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\" >");
+  PutS16Field(xml, "    buttonLayer=\"", cx.lastId, "\" >");
   PutEol(xml);
   WriteMatrix(cx);
   for (const ButtonState& state : kButtonStates) {
     if ((flags & state.bit) != 0) WriteCxform(cx);
   }
-  Put(xml, "</ButtonRecord >");
-  PutEol(xml);
+  PutLine(xml, "</ButtonRecord >");
 }
 
 // DefineButton: identifier (kept in lastId), button records, one action list.
@@ -72,14 +65,11 @@ void WriteDefineButton(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineButton ");
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, " buttonId=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\" >");
+  PutS16Field(xml, " buttonId=\"", cx.lastId, "\" >");
   PutEol(xml);
   WriteButtonRecords(cx);
   WriteActions(cx);
-  Put(xml, "</DefineButton >");
-  PutEol(xml);
+  PutLine(xml, "</DefineButton >");
 }
 
 // DefineButton2: the offsets are only tested for zero, never used to move; a
@@ -91,39 +81,27 @@ void WriteDefineButton2(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   const std::uint16_t buttonId = ReadUI16(cx.in);
-  Put(xml, "    buttonId=\"");
-  PutS16(xml, buttonId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    buttonId=\"", buttonId, "\"");
   PutEol(xml);
   const std::uint8_t trackAsMenu = ReadUI8(cx.in);
-  Put(xml, "    trackAsMenuFlag=\"");
-  PutU8(xml, trackAsMenu);
-  Put(xml, "\"");
+  PutU8Field(xml, "    trackAsMenuFlag=\"", trackAsMenu, "\"");
   PutEol(xml);
   std::uint16_t offset = ReadUI16(cx.in);
-  Put(xml, "    bacOffset=\"");
-  PutS16(xml, offset);
-  Put(xml, "\" >");
+  PutS16Field(xml, "    bacOffset=\"", offset, "\" >");
   PutEol(xml);
   WriteButtonRecords(cx);
   while (offset != 0) {  // past the end of the file the offset reads as 0
     Put(xml, "<Condition ");
     offset = ReadUI16(cx.in);
-    Put(xml, " bacOffset=\"");
-    PutS16(xml, offset);
-    Put(xml, "\"");
+    PutS16Field(xml, " bacOffset=\"", offset, "\"");
     PutEol(xml);
     const std::uint16_t condition = ReadUI16(cx.in);
-    Put(xml, "    condition=\"");
-    PutS16(xml, condition);
-    Put(xml, "\" >");
+    PutS16Field(xml, "    condition=\"", condition, "\" >");
     PutEol(xml);
     WriteActions(cx);
-    Put(xml, "</Condition>");
-    PutEol(xml);
+    PutLine(xml, "</Condition>");
   }
-  Put(xml, "</DefineButton2 >");
-  PutEol(xml);
+  PutLine(xml, "</DefineButton2 >");
 }
 
 // DefineButtonCxform: colour transforms while the tag's body goes on, tested only
@@ -134,13 +112,10 @@ void WriteDefineButtonCxform(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineButtonCxform");
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, " buttonId=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\" >");
+  PutS16Field(xml, " buttonId=\"", cx.lastId, "\" >");
   PutEol(xml);
   while (cx.in.filePos < tag.tagEnd && !AtPhysicalEnd(cx.in)) WriteCxform(cx);
-  Put(xml, "</DefineButtonCxform >");
-  PutEol(xml);
+  PutLine(xml, "</DefineButtonCxform >");
 }
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "actions/do_action.h"
 
 #include "actions/action_records.h"
+#include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
 
 namespace corvanta {
@@ -10,11 +11,9 @@ void WriteDoAction(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, "<DoAction ");
   PutTagPrologue(xml, tag);
-  Put(xml, ">");
-  PutEol(xml);
+  PutLine(xml, ">");
   WriteActions(cx);
-  Put(xml, "</DoAction >");
-  PutEol(xml);
+  PutLine(xml, "</DoAction >");
 }
 
 }  // namespace corvanta

@@ -11,6 +11,7 @@
 #include "input/compressed_source.h"
 #include "input/primitives.h"
 #include "input/run_error.h"
+#include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
 
 namespace corvanta {
@@ -59,11 +60,6 @@ int OpenInput(RunContext& cx, const std::string& name) {
 void CloseInput(RunContext& cx) {
   if (cx.in.file != nullptr) std::fclose(cx.in.file);
   cx.in.file = nullptr;
-}
-
-void PutLine(XmlOut& xml, std::string_view text) {
-  Put(xml, text);
-  PutEol(xml);
 }
 
 // The prologue, the header element and the first frame element.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "input/xml_fields.h"
 #include "shapes/styles.h"
 
 namespace corvanta {
@@ -20,12 +21,9 @@ IndexWidths FromHeaderByte(std::uint8_t header) {
 
 // " numFillBits=\"" + fill + "\"" + " numLineBits=\"" + line + "\"" + " />" + EOL.
 void PutIndexWidths(XmlOut& xml, IndexWidths widths) {
-  Put(xml, " numFillBits=\"");
-  PutUnsigned(xml, widths.fill);
-  Put(xml, "\" numLineBits=\"");
+  PutUnsignedField(xml, " numFillBits=\"", widths.fill, "\" numLineBits=\"");
   PutUnsigned(xml, widths.line);
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
 }
 
 // attribute + value (bit-field value) + "\"", no line end.
@@ -44,9 +42,7 @@ void WriteStyleChange(RunContext& cx, std::uint16_t code, std::uint16_t flags, I
   if ((flags & 1) != 0) {
     const std::uint8_t moveWidth = static_cast<std::uint8_t>(ReadBits(in, 5));
     PutEol(xml);
-    Put(xml, "    numMoveBits=\"");
-    PutUnsigned(xml, moveWidth);
-    Put(xml, "\"");
+    PutUnsignedField(xml, "    numMoveBits=\"", moveWidth, "\"");
     PutEol(xml);
     const std::uint16_t deltaX = ReadBits(in, moveWidth);
     PutBitField(xml, "    deltaX=\"", deltaX);
@@ -69,8 +65,7 @@ void WriteStyleChange(RunContext& cx, std::uint16_t code, std::uint16_t flags, I
     const std::uint16_t index = ReadBits(in, widths.line);
     PutBitField(xml, "    lineStyle1=\"", index);
   }
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
   if ((flags & 16) != 0) {
     // The style arrays start at the next byte; the records go on after the new
     // header byte, in a fresh byte.
@@ -92,9 +87,7 @@ void WriteEdge(RunContext& cx) {
   const std::uint16_t straight = ReadBits(in, 1);
   const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 4) + 2);
   if (straight == 0) {
-    Put(xml, "<CurvedEdge numEdgeBits=\"");
-    PutUnsigned(xml, width);
-    Put(xml, "\"");
+    PutUnsignedField(xml, "<CurvedEdge numEdgeBits=\"", width, "\"");
     PutEol(xml);
     const std::uint16_t controlX = ReadBits(in, width);
     PutBitField(xml, "    controlDeltaX=\"", controlX);
@@ -108,9 +101,7 @@ void WriteEdge(RunContext& cx) {
     const std::uint16_t anchorY = ReadBits(in, width);
     PutBitField(xml, "    anchorDeltaY=\"", anchorY);
   } else {
-    Put(xml, "<StraightEdge  numEdgeBits=\"");
-    PutUnsigned(xml, width);
-    Put(xml, "\"");
+    PutUnsignedField(xml, "<StraightEdge  numEdgeBits=\"", width, "\"");
     PutEol(xml);
     if (ReadBits(in, 1) == 1) {
       const std::uint16_t deltaX = ReadBits(in, width);
@@ -126,8 +117,7 @@ void WriteEdge(RunContext& cx) {
       PutBitField(xml, "    deltaY=\"", deltaY);
     }
   }
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
 }
 
 }  // namespace
@@ -138,8 +128,7 @@ void WriteEdge(RunContext& cx) {
 void WriteShape(RunContext& cx, std::uint16_t code) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  Put(xml, "<Shape  >");
-  PutEol(xml);
+  PutLine(xml, "<Shape  >");
   Put(xml, "<NumBits");
   ResetBits(in);
   IndexWidths widths = FromHeaderByte(ReadUI8(in));
@@ -155,8 +144,7 @@ void WriteShape(RunContext& cx, std::uint16_t code) {
     }
     typeFlag = ReadBits(in, 1);
   }
-  Put(xml, "</Shape >");
-  PutEol(xml);
+  PutLine(xml, "</Shape >");
 }
 
 }  // namespace corvanta

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "input/primitives.h"
+#include "input/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "shapes/styles.h"
 #include "tags/interpret_tag.h"
@@ -13,14 +14,11 @@ namespace corvanta {
 void WriteShapeTagBody(RunContext& cx, std::uint16_t code) {
   XmlOut& xml = cx.xml;
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, "    shapeId=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    shapeId=\"", cx.lastId, "\"");
   PutEol(xml);
   WriteRect(cx);
   ResetBits(cx.in);
-  Put(xml, " >");
-  PutEol(xml);
+  PutLine(xml, " >");
   WriteFillStyles(cx, code);
   WriteLineStyles(cx, code);
   ResetBits(cx.in);
@@ -55,29 +53,20 @@ void WriteDefineMorphShape(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineMorphShape");
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, " characterId=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\" >");
+  PutS16Field(xml, " characterId=\"", cx.lastId, "\" >");
   PutEol(xml);
-  Put(xml, "<ShapeBounds1");
-  PutEol(xml);
+  PutLine(xml, "<ShapeBounds1");
   WriteRect(cx);
-  Put(xml, " />");
-  PutEol(xml);
-  Put(xml, "<ShapeBounds2");
-  PutEol(xml);
+  PutLine(xml, " />");
+  PutLine(xml, "<ShapeBounds2");
   WriteRect(cx);
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
   ReadUI32(cx.in);
   WriteFillStyles(cx, 32);
   WriteLineStyles(cx, 32);
-  Put(xml, "<Edges1 status=\"not finished\" />");
-  PutEol(xml);
-  Put(xml, "<Edges2 status=\"not finished\" />");
-  PutEol(xml);
-  Put(xml, "</DefineMorphShape >");
-  PutEol(xml);
+  PutLine(xml, "<Edges1 status=\"not finished\" />");
+  PutLine(xml, "<Edges2 status=\"not finished\" />");
+  PutLine(xml, "</DefineMorphShape >");
 }
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "shapes/styles.h"
 
 #include "input/primitives.h"
+#include "input/xml_fields.h"
 #include "shapes/transform_records.h"
 
 namespace corvanta {
@@ -30,15 +31,12 @@ void WriteBitmapFill(RunContext& cx, std::string_view name) {
   Put(xml, "<");
   Put(xml, name);
   const std::uint16_t bitmapId = ReadUI16(cx.in);
-  Put(xml, " bitmapId=\"");
-  PutS16(xml, bitmapId);
-  Put(xml, "\" >");
+  PutS16Field(xml, " bitmapId=\"", bitmapId, "\" >");
   PutEol(xml);
   WriteMatrix(cx);
   Put(xml, "</");
   Put(xml, name);
-  Put(xml, " >");
-  PutEol(xml);
+  PutLine(xml, " >");
 }
 
 // "<" + name + " >", the gradient's MATRIX and records, "</" + name + " >".
@@ -46,14 +44,12 @@ void WriteGradientFill(RunContext& cx, std::uint16_t code, std::string_view name
   XmlOut& xml = cx.xml;
   Put(xml, "<");
   Put(xml, name);
-  Put(xml, " >");
-  PutEol(xml);
+  PutLine(xml, " >");
   WriteMatrix(cx);
   WriteGradient(cx, code);
   Put(xml, "</");
   Put(xml, name);
-  Put(xml, " >");
-  PutEol(xml);
+  PutLine(xml, " >");
 }
 
 }  // namespace
@@ -67,8 +63,7 @@ void WriteFillStyles(RunContext& cx, std::uint16_t code) {
       case 0x00:
         Put(xml, "<SolidFill color=\"");
         WriteStyleColor(cx, code);
-        Put(xml, "\" />");
-        PutEol(xml);
+        PutLine(xml, "\" />");
         break;
       case 0x10:
         WriteGradientFill(cx, code, "LinearGradient");
@@ -95,14 +90,11 @@ void WriteGradient(RunContext& cx, std::uint16_t code) {
   for (int i = 0; i < count; ++i) {
     Put(xml, "<Gradient");
     const std::uint8_t ratio = ReadUI8(cx.in);
-    Put(xml, " ratio=\"");
-    PutU8(xml, ratio);
-    Put(xml, "\"");
+    PutU8Field(xml, " ratio=\"", ratio, "\"");
     PutEol(xml);
     Put(xml, "    color=\"");
     WriteStyleColor(cx, code);
-    Put(xml, "\" />");
-    PutEol(xml);
+    PutLine(xml, "\" />");
   }
 }
 
@@ -112,14 +104,11 @@ void WriteLineStyles(RunContext& cx, std::uint16_t code) {
   for (std::int16_t count = ReadStyleCount(cx.in); count > 0; --count) {
     Put(xml, "<LineStyle");
     const std::uint16_t width = ReadUI16(cx.in);
-    Put(xml, " width=\"");
-    PutS16(xml, width);
-    Put(xml, "\"");
+    PutS16Field(xml, " width=\"", width, "\"");
     PutEol(xml);
     Put(xml, "   color=\"");
     WriteStyleColor(cx, code);
-    Put(xml, "\" />");
-    PutEol(xml);
+    PutLine(xml, "\" />");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "shapes/transform_records.h"
 
+#include "input/xml_fields.h"
+
 namespace corvanta {
 
 namespace {
@@ -11,17 +13,11 @@ void PutMatrixGroup(XmlOut& xml, std::string_view widthName, std::uint8_t width,
   PutEol(xml);
   Put(xml, "    ");
   Put(xml, widthName);
-  Put(xml, "=\"");
-  PutUnsigned(xml, width);
-  Put(xml, "\" ");
+  PutUnsignedField(xml, "=\"", width, "\" ");
   Put(xml, first);
-  Put(xml, "=\"");
-  PutS16(xml, x);
-  Put(xml, "\" ");
+  PutS16Field(xml, "=\"", x, "\" ");
   Put(xml, second);
-  Put(xml, "=\"");
-  PutS16(xml, y);
-  Put(xml, "\"");
+  PutS16Field(xml, "=\"", y, "\"");
 }
 
 // EOL + "    " + name + "=\"" + r + " " + g + " " + b + "\"".
@@ -65,8 +61,7 @@ void WriteMatrix(RunContext& cx) {
     const std::uint16_t transY = ReadBits(in, width);
     PutMatrixGroup(xml, "nTransBits", width, "transX", transX, "transY", transY);
   }
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
 }
 
 // The multiply group, when present, precedes the add group in file and output.
@@ -78,9 +73,7 @@ void WriteCxform(RunContext& cx) {
   const std::uint16_t hasAdd = ReadBits(in, 1);
   const std::uint16_t hasMult = ReadBits(in, 1);
   const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 4));
-  Put(xml, " nCxformBits=\"");
-  PutUnsigned(xml, width);
-  Put(xml, "\"");
+  PutUnsignedField(xml, " nCxformBits=\"", width, "\"");
   if (hasMult == 1) {
     const std::uint16_t r = ReadBits(in, width);
     const std::uint16_t g = ReadBits(in, width);
@@ -93,8 +86,7 @@ void WriteCxform(RunContext& cx) {
     const std::uint16_t b = ReadBits(in, width);
     PutColorTerms(xml, "addColor", r, g, b);
   }
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
 }
 
 }  // namespace corvanta

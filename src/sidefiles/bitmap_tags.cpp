@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "input/movie_text.h"
+#include "input/xml_fields.h"
 #include "sidefiles/side_file.h"
 #include "tags/interpret_tag.h"
 
@@ -49,13 +50,11 @@ void WriteDefineBitsTag(RunContext& cx, const TagHeader& tag) {
   cx.lastId = ReadUI16(cx.in);
   Put(xml, text->idAttribute);
   PutS16(xml, cx.lastId);
-  Put(xml, "\"");
-  PutEol(xml);
+  PutLine(xml, "\"");
   const std::string sideFileName = BitmapFileName(cx.baseName, cx.bitmapCount);
   Put(xml, text->fileAttribute);
   PutFileName(cx, sideFileName);
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
   ++cx.bitmapCount;
   SaveSideFile(cx, sideFileName,
                static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 2u));
@@ -70,8 +69,7 @@ void WriteJpegTables(RunContext& cx, const TagHeader& tag) {
   const std::string sideFileName = TablesFileName(cx.baseName, cx.tablesCount);
   Put(xml, "    JpegTablesFileName=\"");
   PutFileName(cx, sideFileName);
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
   ++cx.tablesCount;
   SaveSideFile(cx, sideFileName, tag.tagLength);
 }

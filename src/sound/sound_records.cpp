@@ -1,5 +1,7 @@
 #include "sound/sound_records.h"
 
+#include "input/xml_fields.h"
+
 namespace corvanta {
 
 namespace {
@@ -22,9 +24,7 @@ void WriteSoundEnvelope(RunContext& cx) {
   Put(xml, "\" Level0=\"");
   PutS16(xml, level0);
   const std::uint16_t level1 = ReadUI16(cx.in);
-  Put(xml, "\" Level1=\"");
-  PutS16(xml, level1);
-  Put(xml, "\" />");
+  PutS16Field(xml, "\" Level1=\"", level1, "\" />");
 }
 
 // SoundInfo: each attribute line starts with the line end of the one before; the
@@ -58,15 +58,12 @@ bool WriteSoundInfo(RunContext& cx) {
   if ((flags & 0x08) == 0) return true;
   const std::uint8_t points = ReadUI8(in);
   if (points == 0) {
-    Put(xml, " />");
-    PutEol(xml);
+    PutLine(xml, " />");
     return false;
   }
-  Put(xml, " >");
-  PutEol(xml);
+  PutLine(xml, " >");
   for (int i = 0; i < points; ++i) WriteSoundEnvelope(cx);
-  Put(xml, "</SoundInfo >");
-  PutEol(xml);
+  PutLine(xml, "</SoundInfo >");
   return false;
 }
 
@@ -75,16 +72,12 @@ void WriteButtonSound(RunContext& cx) {
   XmlOut& xml = cx.xml;
   Put(xml, "<ButtonSound ");
   const std::uint16_t soundId = ReadUI16(cx.in);
-  Put(xml, "soundChar=\"");
-  PutS16(xml, soundId);
-  Put(xml, "\" >");
+  PutS16Field(xml, "soundChar=\"", soundId, "\" >");
   PutEol(xml);
   if (soundId != 0 && WriteSoundInfo(cx)) {
-    Put(xml, " />");
-    PutEol(xml);
+    PutLine(xml, " />");
   }
-  Put(xml, "</ButtonSound >");
-  PutEol(xml);
+  PutLine(xml, "</ButtonSound >");
 }
 
 // Stream format: the mix byte whole, then the stream byte's compression, sample

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "input/movie_text.h"
+#include "input/xml_fields.h"
 #include "sidefiles/side_file.h"
 #include "sound/sound_records.h"
 #include "tags/interpret_tag.h"
@@ -49,11 +50,6 @@ constexpr SoundFormat kSoundFormats[16] = {
 };
 
 constexpr int kMp3Format = 2;
-
-void PutLine(XmlOut& xml, std::string_view text) {
-  Put(xml, text);
-  PutEol(xml);
-}
 
 }  // namespace
 

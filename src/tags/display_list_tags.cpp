@@ -1,6 +1,7 @@
 #include "tags/display_list_tags.h"
 
 #include "input/primitives.h"
+#include "input/xml_fields.h"
 #include "shapes/transform_records.h"
 #include "tags/interpret_tag.h"
 
@@ -13,19 +14,14 @@ void WritePlaceObject(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   const std::uint16_t characterId = ReadUI16(cx.in);
-  Put(xml, "     characterId=\"");
-  PutS16(xml, characterId);
-  Put(xml, "\"");
+  PutS16Field(xml, "     characterId=\"", characterId, "\"");
   PutEol(xml);
   const std::uint16_t depth = ReadUI16(cx.in);
-  Put(xml, "     depth=\"");
-  PutS16(xml, depth);
-  Put(xml, "\" >");
+  PutS16Field(xml, "     depth=\"", depth, "\" >");
   PutEol(xml);
   WriteMatrix(cx);
   if (cx.in.filePos < tag.tagEnd) WriteCxform(cx);
-  Put(xml, "</PlaceObject >");
-  PutEol(xml);
+  PutLine(xml, "</PlaceObject >");
 }
 
 // RemoveObject: the first line goes on with the character id.
@@ -34,14 +30,10 @@ void WriteRemoveObject(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<RemoveObject ");
   PutTagPrologue(xml, tag);
   const std::uint16_t characterId = ReadUI16(cx.in);
-  Put(xml, "     characterId=\"");
-  PutS16(xml, characterId);
-  Put(xml, "\"");
+  PutS16Field(xml, "     characterId=\"", characterId, "\"");
   PutEol(xml);
   const std::uint16_t depth = ReadUI16(cx.in);
-  Put(xml, "     depth=\"");
-  PutS16(xml, depth);
-  Put(xml, "\" />");
+  PutS16Field(xml, "     depth=\"", depth, "\" />");
   PutEol(xml);
 }
 
@@ -53,16 +45,14 @@ void WriteSetBackgroundColor(RunContext& cx, const TagHeader& tag) {
   PutEol(xml);
   Put(xml, "    color=\"");
   WriteRGB(cx);
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
 }
 
 // Protect: position only; the body (a password in later movies) is not read.
 void WriteProtect(RunContext& cx, const TagHeader& tag) {
   Put(cx.xml, "<Protect      ");
   PutTagPos(cx.xml, tag);
-  Put(cx.xml, " />");
-  PutEol(cx.xml);
+  PutLine(cx.xml, " />");
 }
 
 // PlaceObject2: optional fields by flag bit; the flags byte is not written, and
@@ -74,35 +64,26 @@ void WritePlaceObject2(RunContext& cx, const TagHeader& tag) {
   PutEol(xml);
   const std::uint8_t flags = ReadUI8(cx.in);
   const std::uint16_t depth = ReadUI16(cx.in);
-  Put(xml, "     depth=\"");
-  PutS16(xml, depth);
-  Put(xml, "\"");
+  PutS16Field(xml, "     depth=\"", depth, "\"");
   if ((flags & 0x02) != 0) {
     const std::uint16_t characterId = ReadUI16(cx.in);
     PutEol(xml);
-    Put(xml, "     characterId=\"");
-    PutS16(xml, characterId);
-    Put(xml, "\"");
+    PutS16Field(xml, "     characterId=\"", characterId, "\"");
   }
-  Put(xml, " >");
-  PutEol(xml);
+  PutLine(xml, " >");
   if ((flags & 0x04) != 0) WriteMatrix(cx);
   if ((flags & 0x08) != 0) WriteCxform(cx);
   if ((flags & 0x10) != 0) {
     const std::uint16_t ratio = ReadUI16(cx.in);
-    Put(xml, "<Ratio value=\"");
-    PutS16(xml, ratio);
-    Put(xml, "\" />");
+    PutS16Field(xml, "<Ratio value=\"", ratio, "\" />");
     PutEol(xml);
   }
   if ((flags & 0x20) != 0) {
     Put(xml, "<Name placeName=\"");
     EchoString(cx);
-    Put(xml, "\" />");
-    PutEol(xml);
+    PutLine(xml, "\" />");
   }
-  Put(xml, "</PlaceObject2 >");
-  PutEol(xml);
+  PutLine(xml, "</PlaceObject2 >");
 }
 
 // RemoveObject2: depth only, one line.
@@ -111,9 +92,7 @@ void WriteRemoveObject2(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<RemoveObject2");
   PutTagPrologue(xml, tag);
   const std::uint16_t depth = ReadUI16(cx.in);
-  Put(xml, "     depth=\"");
-  PutS16(xml, depth);
-  Put(xml, "\" />");
+  PutS16Field(xml, "     depth=\"", depth, "\" />");
   PutEol(xml);
 }
 
@@ -121,8 +100,7 @@ void WriteRemoveObject2(RunContext& cx, const TagHeader& tag) {
 void WriteDefineMouseTarget(RunContext& cx, const TagHeader& tag) {
   Put(cx.xml, "<DefineMouseTarget");
   PutTagPos(cx.xml, tag);
-  Put(cx.xml, " />");
-  PutEol(cx.xml);
+  PutLine(cx.xml, " />");
 }
 
 // NameCharacter: identifier (into lastId) and label.
@@ -132,14 +110,11 @@ void WriteNameCharacter(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, "    tagId=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    tagId=\"", cx.lastId, "\"");
   PutEol(xml);
   Put(xml, "    label=\"");
   EchoString(cx);
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
 }
 
 // FrameLabel: the label; bytes after its terminating 0 are left to the skip.
@@ -150,8 +125,7 @@ void WriteFrameLabel(RunContext& cx, const TagHeader& tag) {
   PutEol(xml);
   Put(xml, "    label=\"");
   EchoString(cx);
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
 }
 
 }  // namespace corvanta

@@ -1,22 +1,19 @@
 #include "tags/interpret_tag.h"
 
 #include "input/run_error.h"
+#include "input/xml_fields.h"
 #include "tags/tag_table.h"
 
 namespace corvanta {
 
 void PutTagPrologue(XmlOut& xml, const TagHeader& tag) {
-  Put(xml, " pos=\"");
-  PutS32(xml, static_cast<std::uint32_t>(tag.tagStart));
-  Put(xml, "\" size=\"");
+  PutS32Field(xml, " pos=\"", static_cast<std::uint32_t>(tag.tagStart), "\" size=\"");
   PutS32(xml, static_cast<std::uint32_t>(tag.tagLength));
   Put(xml, "\"");
 }
 
 void PutTagPos(XmlOut& xml, const TagHeader& tag) {
-  Put(xml, " pos=\"");
-  PutS32(xml, static_cast<std::uint32_t>(tag.tagStart));
-  Put(xml, "\"");
+  PutS32Field(xml, " pos=\"", static_cast<std::uint32_t>(tag.tagStart), "\"");
 }
 
 void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
@@ -54,8 +51,7 @@ void InterpretTagStream(RunContext& cx) {
 
 static void CloseFrame(RunContext& cx) {
   if (cx.frameOpen) {
-    Put(cx.xml, "</frame >");
-    PutEol(cx.xml);
+    PutLine(cx.xml, "</frame >");
     cx.frameOpen = false;
   }
 }
@@ -67,13 +63,11 @@ void WriteShowFrame(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, "<ShowFrame");
   PutTagPos(xml, tag);
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
   // The file-wide count decides, also inside a sprite: with only the closing End
   // tag left no new frame is opened.
   if (cx.in.bytesLeft > 2) {
-    Put(xml, "<frame >");
-    PutEol(xml);
+    PutLine(xml, "<frame >");
     cx.frameOpen = true;
   }
 }
@@ -87,17 +81,12 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, "    spriteId=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    spriteId=\"", cx.lastId, "\"");
   PutEol(xml);
   const std::uint16_t frameCount = ReadUI16(cx.in);
-  Put(xml, "    frameCount=\"");
-  PutS16(xml, frameCount);
-  Put(xml, "\" >");
+  PutS16Field(xml, "    frameCount=\"", frameCount, "\" >");
   PutEol(xml);
-  Put(xml, "<frame >");
-  PutEol(xml);
+  PutLine(xml, "<frame >");
   cx.frameOpen = true;
 
   if (cx.spriteDepth >= kMaxSpriteDepth) {
@@ -109,8 +98,7 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   --cx.spriteDepth;
 
   CloseFrame(cx);
-  Put(xml, "</DefineSprite >");
-  PutEol(xml);
+  PutLine(xml, "</DefineSprite >");
 }
 
 }  // namespace corvanta

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "input/primitives.h"
+#include "input/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "tags/interpret_tag.h"
 
@@ -31,22 +32,15 @@ constexpr FlagLine kFlagLines[] = {
 void WriteFont2Layout(RunContext& cx, std::uint16_t glyphCount) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  Put(xml, "<Layout");
-  PutEol(xml);
+  PutLine(xml, "<Layout");
   const std::uint16_t ascent = ReadUI16(in);
-  Put(xml, "    ascent=\"");
-  PutS16(xml, ascent);
-  Put(xml, "\"");
+  PutS16Field(xml, "    ascent=\"", ascent, "\"");
   PutEol(xml);
   const std::uint16_t descent = ReadUI16(in);
-  Put(xml, "    descent=\"");
-  PutS16(xml, descent);
-  Put(xml, "\"");
+  PutS16Field(xml, "    descent=\"", descent, "\"");
   PutEol(xml);
   const std::uint16_t leading = ReadUI16(in);
-  Put(xml, "    leading=\"");
-  PutS16(xml, leading);
-  Put(xml, "\" >");
+  PutS16Field(xml, "    leading=\"", leading, "\" >");
   PutEol(xml);
   Put(xml, "    advance=\"");
   for (std::uint16_t i = 0; i < glyphCount; ++i) {
@@ -54,16 +48,13 @@ void WriteFont2Layout(RunContext& cx, std::uint16_t glyphCount) {
     PutS16(xml, advance);
     PutChar(xml, ' ');
   }
-  Put(xml, "\" >");
-  PutEol(xml);
+  PutLine(xml, "\" >");
   for (std::uint16_t i = 0; i < glyphCount; ++i) {
     Put(xml, "<Rect ");
     WriteRect(cx);
-    Put(xml, " />");
-    PutEol(xml);
+    PutLine(xml, " />");
   }
-  Put(xml, "</Layout >");
-  PutEol(xml);
+  PutLine(xml, "</Layout >");
 }
 
 }  // namespace
@@ -75,9 +66,7 @@ void WriteFont2(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint16_t fontId = ReadUI16(in);
-  Put(xml, "    fontId=\"");
-  PutS16(xml, fontId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    fontId=\"", fontId, "\"");
   PutEol(xml);
   const std::uint8_t flags = ReadUI8(in);
   ReadUI8(in);  // reserved (language code)
@@ -93,8 +82,7 @@ void WriteFont2(RunContext& cx) {
   Put(xml, "    fontName=\"");
   for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
   EndMovieText(cx);
-  Put(xml, "\"");
-  PutEol(xml);
+  PutLine(xml, "\"");
 
   const bool wideOffsets = (flags & kWideOffsets) != 0;
   const std::uint16_t glyphCount = ReadUI16(in);
@@ -107,8 +95,7 @@ void WriteFont2(RunContext& cx) {
       PutS16(xml, ReadUI16(in));
     }
   }
-  Put(xml, "\" >");
-  PutEol(xml);
+  PutLine(xml, "\" >");
   SkipBytes(in, wideOffsets ? 4 : 2);  // code table offset
   for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, 32);
   const std::uint32_t codeBytes = (flags & kWideCodes) != 0 ? 2u : 1u;
@@ -123,8 +110,7 @@ void WriteDefineFont2(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   WriteFont2(cx);
-  Put(xml, "</DefineFont2 >");
-  PutEol(xml);
+  PutLine(xml, "</DefineFont2 >");
 }
 
 }  // namespace corvanta

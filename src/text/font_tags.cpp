@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "input/primitives.h"
+#include "input/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "tags/interpret_tag.h"
 
@@ -29,15 +30,11 @@ void WriteFontGlyphs(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint16_t fontId = ReadUI16(in);
-  Put(xml, "    fontId=\"");
-  PutS16(xml, fontId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    fontId=\"", fontId, "\"");
   PutEol(xml);
   const std::uint16_t firstOffset = ReadUI16(in);
   const std::uint16_t glyphCount = static_cast<std::uint16_t>(firstOffset >> 1);
-  Put(xml, "    numGlyphs=\"");
-  PutUnsigned(xml, glyphCount);
-  Put(xml, "\"");
+  PutUnsignedField(xml, "    numGlyphs=\"", glyphCount, "\"");
   PutEol(xml);
   Put(xml, "    Offsets=\"");
   PutS16(xml, firstOffset);
@@ -46,8 +43,7 @@ void WriteFontGlyphs(RunContext& cx) {
     PutChar(xml, ' ');
     PutS16(xml, offset);
   }
-  Put(xml, "\" >");
-  PutEol(xml);
+  PutLine(xml, "\" >");
   for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, 10);
 }
 
@@ -58,8 +54,7 @@ void WriteDefineFont(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   WriteFontGlyphs(cx);
-  Put(xml, "</DefineFont >");
-  PutEol(xml);
+  PutLine(xml, "</DefineFont >");
 }
 
 // DefineFontInfo body: the code table has no count of its own; it fills the rest
@@ -68,16 +63,13 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint16_t fontId = ReadUI16(in);
-  Put(xml, "    fontId=\"");
-  PutS16(xml, fontId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    fontId=\"", fontId, "\"");
   PutEol(xml);
   const std::uint8_t nameLength = ReadUI8(in);
   Put(xml, "    fontName=\"");
   for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
   EndMovieText(cx);
-  Put(xml, "\"");
-  PutEol(xml);
+  PutLine(xml, "\"");
 
   const std::uint8_t flags = ReadUI8(in);
   for (const FlagLine& line : kFlagLines) {
@@ -92,9 +84,7 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
     codeCount = static_cast<std::uint16_t>(tagLength - 4 - nameLength);
     if (wideCodes) codeCount = static_cast<std::uint16_t>(codeCount / 2);
   }
-  Put(xml, "    numGlyphs=\"");
-  PutUnsigned(xml, codeCount);
-  Put(xml, "\"");
+  PutUnsignedField(xml, "    numGlyphs=\"", codeCount, "\"");
   PutEol(xml);
   Put(xml, "    glyphCodes=\"");
   for (std::uint16_t i = 0; i < codeCount; ++i) {
@@ -105,8 +95,7 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
       PutU8(xml, ReadUI8(in));
     }
   }
-  Put(xml, "\" />");
-  PutEol(xml);
+  PutLine(xml, "\" />");
 }
 
 // DefineFontInfo: no pos or size; the fontId attribute continues the first line.

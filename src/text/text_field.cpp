@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "input/primitives.h"
+#include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
 
 namespace corvanta {
@@ -28,9 +29,7 @@ void PutFieldValue(XmlOut& xml, std::string_view name, std::uint16_t value) {
   PutEol(xml);
   Put(xml, "    ");
   Put(xml, name);
-  Put(xml, "=\"");
-  PutS16(xml, value);
-  Put(xml, "\"");
+  PutS16Field(xml, "=\"", value, "\"");
 }
 
 // The paragraph layout: the align line, then the margins and the indent with the
@@ -40,27 +39,17 @@ void WriteFieldLayout(RunContext& cx) {
   XmlOut& xml = cx.xml;
   const std::uint8_t align = ReadUI8(in);
   PutEol(xml);
-  Put(xml, "    align=\"");
-  PutU8(xml, align);
-  Put(xml, "\"");
+  PutU8Field(xml, "    align=\"", align, "\"");
   PutEol(xml);
   const std::uint16_t leftMargin = ReadUI16(in);
-  Put(xml, "    leftMargin=\"");
-  PutS16(xml, leftMargin);
-  Put(xml, "\"");
+  PutS16Field(xml, "    leftMargin=\"", leftMargin, "\"");
   const std::uint16_t rightMargin = ReadUI16(in);
-  Put(xml, "    rightMargin=\"");
-  PutS16(xml, rightMargin);
-  Put(xml, "\"");
+  PutS16Field(xml, "    rightMargin=\"", rightMargin, "\"");
   PutEol(xml);
   const std::uint16_t indent = ReadUI16(in);
-  Put(xml, "    indent=\"");
-  PutS16(xml, indent);
-  Put(xml, "\"");
+  PutS16Field(xml, "    indent=\"", indent, "\"");
   const std::uint16_t leading = ReadUI16(in);
-  Put(xml, "    leading=\"");
-  PutS16(xml, leading);
-  Put(xml, "\"");
+  PutS16Field(xml, "    leading=\"", leading, "\"");
 }
 
 }  // namespace
@@ -74,9 +63,7 @@ void WriteTextField(RunContext& cx) {
   XmlOut& xml = cx.xml;
   cx.lastId = ReadUI16(in);
   PutEol(xml);
-  Put(xml, "    textId=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    textId=\"", cx.lastId, "\"");
   PutEol(xml);
   WriteRect(cx);
   const std::uint16_t flags = ReadUI16(in);
@@ -84,9 +71,7 @@ void WriteTextField(RunContext& cx) {
     const std::uint16_t fontId = ReadUI16(in);
     const std::uint16_t fontHeight = ReadUI16(in);
     PutFieldValue(xml, "fontId", fontId);
-    Put(xml, " fontHeight=\"");
-    PutS16(xml, fontHeight);
-    Put(xml, "\"");
+    PutS16Field(xml, " fontHeight=\"", fontHeight, "\"");
   }
   if (flags & 0x0004) {
     PutEol(xml);
@@ -123,8 +108,7 @@ void WriteDefineTextField(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineTextField");
   PutTagPrologue(xml, tag);
   WriteTextField(cx);
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
 }
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "text/text_records.h"
 
 #include "input/primitives.h"
+#include "input/xml_fields.h"
 #include "shapes/transform_records.h"
 #include "tags/interpret_tag.h"
 
@@ -15,23 +16,17 @@ void WriteGlyphRecord(RunContext& cx, std::uint8_t glyphCount, std::uint8_t glyp
                       std::uint8_t advanceBits) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  Put(xml, "<GlyphRecord >");
-  PutEol(xml);
+  PutLine(xml, "<GlyphRecord >");
   ResetBits(in);
   for (std::uint8_t i = 0; i < glyphCount; ++i) {
     Put(xml, "<Glyph ");
     const std::uint16_t index = ReadBits(in, glyphBits);
-    Put(xml, " index=\"");
-    PutS16(xml, index);
-    Put(xml, "\"");
+    PutS16Field(xml, " index=\"", index, "\"");
     const std::uint16_t advance = ReadBits(in, advanceBits);
-    Put(xml, " advance=\"");
-    PutS16(xml, advance);
-    Put(xml, "\" />");
+    PutS16Field(xml, " advance=\"", advance, "\" />");
     PutEol(xml);
   }
-  Put(xml, "</GlyphRecord >");
-  PutEol(xml);
+  PutLine(xml, "</GlyphRecord >");
 }
 
 // Text change record: the optional fields in file order; the height, read last,
@@ -39,14 +34,10 @@ void WriteGlyphRecord(RunContext& cx, std::uint8_t glyphCount, std::uint8_t glyp
 void WriteTextChangeRecord(RunContext& cx, std::uint8_t flags) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  Put(xml, "<TextChangeRecord flags=\"");
-  PutU8(xml, flags);
-  Put(xml, "\"");
+  PutU8Field(xml, "<TextChangeRecord flags=\"", flags, "\"");
   if (flags & 0x08) {
     const std::uint16_t fontId = ReadUI16(in);
-    Put(xml, " fontId=\"");
-    PutS16(xml, fontId);
-    Put(xml, "\"");
+    PutS16Field(xml, " fontId=\"", fontId, "\"");
   }
   if (flags & 0x04) {
     PutEol(xml);
@@ -57,25 +48,18 @@ void WriteTextChangeRecord(RunContext& cx, std::uint8_t flags) {
   if (flags & 0x01) {
     const std::uint16_t xOffset = ReadUI16(in);
     PutEol(xml);
-    Put(xml, "    xOffset=\"");
-    PutS16(xml, xOffset);
-    Put(xml, "\"");
+    PutS16Field(xml, "    xOffset=\"", xOffset, "\"");
   }
   if (flags & 0x02) {
     const std::uint16_t yOffset = ReadUI16(in);
     PutEol(xml);
-    Put(xml, "    yOffset=\"");
-    PutS16(xml, yOffset);
-    Put(xml, "\"");
+    PutS16Field(xml, "    yOffset=\"", yOffset, "\"");
   }
   if (flags & 0x08) {
     const std::uint16_t height = ReadUI16(in);
-    Put(xml, "    height=\"");
-    PutS16(xml, height);
-    Put(xml, "\"");
+    PutS16Field(xml, "    height=\"", height, "\"");
   }
-  Put(xml, " />");
-  PutEol(xml);
+  PutLine(xml, " />");
 }
 
 }  // namespace
@@ -87,13 +71,9 @@ void WriteTextRecords(RunContext& cx) {
   XmlOut& xml = cx.xml;
   Put(xml, "<TextRecords ");
   const std::uint8_t glyphBits = ReadUI8(in);
-  Put(xml, " glyphBits=\"");
-  PutU8(xml, glyphBits);
-  Put(xml, "\"");
+  PutU8Field(xml, " glyphBits=\"", glyphBits, "\"");
   const std::uint8_t advanceBits = ReadUI8(in);
-  Put(xml, " advanceBits=\"");
-  PutU8(xml, advanceBits);
-  Put(xml, "\" >");
+  PutU8Field(xml, " advanceBits=\"", advanceBits, "\" >");
   PutEol(xml);
   for (;;) {
     const std::uint8_t recordByte = ReadUI8(in);
@@ -104,8 +84,7 @@ void WriteTextRecords(RunContext& cx) {
       WriteGlyphRecord(cx, recordByte, glyphBits, advanceBits);
     }
   }
-  Put(xml, "</TextRecords >");
-  PutEol(xml);
+  PutLine(xml, "</TextRecords >");
 }
 
 // DefineText: text id (into lastId), bounds and transform, then the records.
@@ -115,17 +94,13 @@ void WriteDefineText(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, "    textId=\"");
-  PutS16(xml, cx.lastId);
-  Put(xml, "\"");
+  PutS16Field(xml, "    textId=\"", cx.lastId, "\"");
   PutEol(xml);
   WriteRect(cx);
-  Put(xml, " >");
-  PutEol(xml);
+  PutLine(xml, " >");
   WriteMatrix(cx);
   WriteTextRecords(cx);
-  Put(xml, "</DefineText >");
-  PutEol(xml);
+  PutLine(xml, "</DefineText >");
 }
 
 }  // namespace corvanta
