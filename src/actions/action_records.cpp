@@ -183,15 +183,8 @@ void WritePushData(RunContext& cx, ActionLength& length) {
   const std::uint8_t type = ReadUI8(cx.in);
   Use(length, 1);
   PutU8Field(xml, " byte=\"", type, "\"");
-  std::uint8_t byte = ReadUI8(cx.in);
-  Use(length, 1);
   Put(xml, " label=\"");
-  while (byte != 0) {  // past the end of the file bytes read as 0
-    PutMovieByte(cx, byte);
-    byte = ReadUI8(cx.in);
-    Use(length, 1);
-  }
-  EndMovieText(cx);
+  Use(length, EchoString(cx));  // past the end of the file bytes read as 0
   PutLine(xml, "\" />");
 }
 

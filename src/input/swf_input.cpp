@@ -18,7 +18,11 @@ std::size_t ReadRecord(SwfInput& in, std::uint8_t* dest, std::size_t size) {
       n = in.source.read(in.source.self, dest + got, size - got);
     } else {
       if (in.file == nullptr) break;
+#ifdef __GLIBC__
+      n = fread_unlocked(dest + got, 1, size - got, in.file);  // one thread: no stream lock per record
+#else
       n = std::fread(dest + got, 1, size - got, in.file);
+#endif
       if (n == 0 && std::ferror(in.file)) {
         const int code = errno;
         throw RunError{code, std::string("read error on the input: ") + std::strerror(code)};

@@ -100,10 +100,6 @@ inline std::uint16_t ReadBits(SwfInput& in, std::uint8_t n) {
 // the file holds no byte at filePos. May read the next record to find out.
 bool AtPhysicalEnd(SwfInput& in);
 
-// Consumes `count` bytes: filePos and bytesLeft move by the full count, while
-// `sink(data, size)` is called only for the bytes the file really holds, straight
-// out of the block buffer. Past the physical end the counters jump at once, so a
-// lying length costs no time. Returns the number of real bytes handed to sink.
 template <class Sink>
 std::uint32_t ConsumeBytes(SwfInput& in, std::uint32_t count, Sink&& sink) {
   std::uint32_t real = 0;

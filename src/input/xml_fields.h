@@ -4,6 +4,7 @@
 // xml_out.h.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "input/xml_out.h"
@@ -11,37 +12,51 @@
 namespace corvanta {
 
 // prefix + value (signed 16-bit, the bit-field value form too) + suffix.
-inline void PutS16Field(XmlOut& xml, std::string_view prefix, std::uint16_t value, std::string_view suffix) {
-  Put(xml, prefix);
-  PutS16(xml, value);
-  Put(xml, suffix);
+[[gnu::always_inline]] inline void PutS16Field(XmlOut& xml, std::string_view prefix, std::uint16_t value, std::string_view suffix) {
+  PutField(xml, prefix, 6, [value](char* p) { return PutSignedDecimal(p, static_cast<std::int16_t>(value)); },
+           suffix);
+}
+
+// prefix + value (signed 16-bit) + suffix + EOL.
+[[gnu::always_inline]] inline void PutS16FieldLine(XmlOut& xml, std::string_view prefix, std::uint16_t value, std::string_view suffix) {
+  PutField<true>(xml, prefix, 6,
+                 [value](char* p) { return PutSignedDecimal(p, static_cast<std::int16_t>(value)); }, suffix);
 }
 
 // prefix + value (unsigned byte) + suffix.
-inline void PutU8Field(XmlOut& xml, std::string_view prefix, std::uint8_t value, std::string_view suffix) {
-  Put(xml, prefix);
-  PutU8(xml, value);
-  Put(xml, suffix);
+[[gnu::always_inline]] inline void PutU8Field(XmlOut& xml, std::string_view prefix, std::uint8_t value, std::string_view suffix) {
+  PutField(xml, prefix, 3, [value](char* p) { return PutDecimal(p, value); }, suffix);
 }
 
 // prefix + value (32-bit) + suffix.
-inline void PutS32Field(XmlOut& xml, std::string_view prefix, std::uint32_t value, std::string_view suffix) {
-  Put(xml, prefix);
-  PutS32(xml, value);
-  Put(xml, suffix);
+[[gnu::always_inline]] inline void PutS32Field(XmlOut& xml, std::string_view prefix, std::uint32_t value, std::string_view suffix) {
+  PutField(xml, prefix, 11, [value](char* p) { return PutSignedDecimal(p, static_cast<std::int32_t>(value)); },
+           suffix);
 }
 
 // prefix + value (unsigned: widths, counts) + suffix.
-inline void PutUnsignedField(XmlOut& xml, std::string_view prefix, std::uint32_t value, std::string_view suffix) {
-  Put(xml, prefix);
-  PutUnsigned(xml, value);
-  Put(xml, suffix);
+[[gnu::always_inline]] inline void PutUnsignedField(XmlOut& xml, std::string_view prefix, std::uint32_t value, std::string_view suffix) {
+  PutField(xml, prefix, 10, [value](char* p) { return PutDecimal(p, value); }, suffix);
+}
+
+// prefix + value (unsigned) + suffix + EOL.
+[[gnu::always_inline]] inline void PutUnsignedFieldLine(XmlOut& xml, std::string_view prefix, std::uint32_t value,
+                                 std::string_view suffix) {
+  PutField<true>(xml, prefix, 10, [value](char* p) { return PutDecimal(p, value); }, suffix);
 }
 
 // text + EOL.
-inline void PutLine(XmlOut& xml, std::string_view text) {
-  Put(xml, text);
-  PutEol(xml);
+[[gnu::always_inline]] inline void PutLine(XmlOut& xml, std::string_view text) {
+  if (text.size() + 2 > kXmlBufferSize) {
+    Put(xml, text);
+    PutEol(xml);
+    return;
+  }
+  char* p = Reserve(xml, text.size() + 2);
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = '\r';
+  p[text.size() + 1] = '\n';
+  xml.used += text.size() + 2;
 }
 
 }  // namespace corvanta

@@ -21,4 +21,11 @@ void Flush(XmlOut& xml) {
   xml.used = 0;
 }
 
+void PutLong(XmlOut& xml, std::string_view text) {
+  Flush(xml);
+  for (std::size_t i = 0; i < text.size(); i += kXmlBufferSize) {
+    Put(xml, text.substr(i, kXmlBufferSize));
+  }
+}
+
 }  // namespace corvanta

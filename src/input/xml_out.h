@@ -1,7 +1,9 @@
 #pragma once
 // The output document: one large buffer in front of the XML file. Every number
 // form of the document is written here, so decoders only sequence literals, reads
-// and Put calls. Numbers are formatted with std::to_chars: no iostreams, no locale.
+// and Put calls. Numbers are written two digits at a time: no iostreams, no locale.
+// The hot writers are inlined into every decoder whatever the compiler's size
+// limits say: a call per piece would cost more than the piece.
 
 #include <charconv>
 #include <cstddef>
@@ -13,7 +15,7 @@
 
 namespace corvanta {
 
-inline constexpr std::size_t kXmlBufferSize = 1 << 20;
+inline constexpr std::size_t kXmlBufferSize = 1 << 17;
 
 struct XmlOut {
   std::FILE* file = nullptr;  // the XML file; nothing is written while it is null
@@ -25,18 +27,18 @@ struct XmlOut {
 // Writes the buffer to the file. Throws RunError on a write error.
 void Flush(XmlOut& xml);
 
+// Writes a text longer than the buffer, a buffer's worth at a time.
+void PutLong(XmlOut& xml, std::string_view text);
+
 // Makes room for n more bytes (n at most kXmlBufferSize).
-inline char* Reserve(XmlOut& xml, std::size_t n) {
+[[gnu::always_inline]] inline char* Reserve(XmlOut& xml, std::size_t n) {
   if (xml.used + n > kXmlBufferSize) Flush(xml);
   return xml.buffer.get() + xml.used;
 }
 
-inline void Put(XmlOut& xml, std::string_view text) {
+[[gnu::always_inline]] inline void Put(XmlOut& xml, std::string_view text) {
   if (text.size() > kXmlBufferSize) {
-    Flush(xml);
-    for (std::size_t i = 0; i < text.size(); i += kXmlBufferSize) {
-      Put(xml, text.substr(i, kXmlBufferSize));
-    }
+    PutLong(xml, text);
     return;
   }
   char* p = Reserve(xml, text.size());
@@ -44,41 +46,129 @@ inline void Put(XmlOut& xml, std::string_view text) {
   xml.used += text.size();
 }
 
-inline void PutChar(XmlOut& xml, char c) {
+[[gnu::always_inline]] inline void PutChar(XmlOut& xml, char c) {
   char* p = Reserve(xml, 1);
   *p = c;
   ++xml.used;
 }
 
 // The line end of the document: carriage return, line feed.
-inline void PutEol(XmlOut& xml) {
+[[gnu::always_inline]] inline void PutEol(XmlOut& xml) {
   char* p = Reserve(xml, 2);
   p[0] = '\r';
   p[1] = '\n';
   xml.used += 2;
 }
 
-inline void PutInt(XmlOut& xml, std::int64_t value) {
-  char* p = Reserve(xml, 24);
-  xml.used += static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - p);
+// "00" to "99": two decimal digits per entry, so numbers are written two digits
+// at a time.
+struct DigitPairs {
+  char digits[200];
+};
+constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs.digits[2 * i] = static_cast<char>('0' + i / 10);
+    pairs.digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+[[gnu::always_inline]] inline char* PutTwoDigits(char* p, std::uint32_t value) {
+  std::memcpy(p, kDigitPairs.digits + 2 * value, 2);
+  return p + 2;
+}
+
+// Writes value in decimal at p (room for 10 characters) and returns the end.
+// Values below 100000 take a path of their own: they are nearly all of them.
+[[gnu::always_inline]] inline char* PutDecimal(char* p, std::uint32_t value) {
+  if (value < 10) {
+    *p = static_cast<char>('0' + value);
+    return p + 1;
+  }
+  if (value < 100) return PutTwoDigits(p, value);
+  if (value < 1000) {
+    *p = static_cast<char>('0' + value / 100);
+    return PutTwoDigits(p + 1, value % 100);
+  }
+  if (value < 10000) return PutTwoDigits(PutTwoDigits(p, value / 100), value % 100);
+  if (value < 100000) {
+    *p = static_cast<char>('0' + value / 10000);
+    const std::uint32_t rest = value % 10000;
+    return PutTwoDigits(PutTwoDigits(p + 1, rest / 100), rest % 100);
+  }
+  return std::to_chars(p, p + 10, value).ptr;
+}
+
+// Writes value in decimal at p (room for 11 characters), a minus sign first when
+// it is negative, and returns the end.
+[[gnu::always_inline]] inline char* PutSignedDecimal(char* p, std::int32_t value) {
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    *p++ = '-';
+    magnitude = 0u - magnitude;
+  }
+  return PutDecimal(p, magnitude);
+}
+
+// An unsigned number.
+[[gnu::always_inline]] inline void PutUnsignedDecimal(XmlOut& xml, std::uint32_t value) {
+  char* p = Reserve(xml, 10);
+  xml.used += static_cast<std::size_t>(PutDecimal(p, value) - p);
+}
+
+// A signed number: a minus sign, then the magnitude.
+[[gnu::always_inline]] inline void PutSignedDecimal(XmlOut& xml, std::int32_t value) {
+  char* p = Reserve(xml, 11);
+  xml.used += static_cast<std::size_t>(PutSignedDecimal(p, value) - p);
+}
+
+// prefix + the number that `digits` writes (at most `width` characters) + suffix,
+// and the line end when `line` is set, in one reservation: the commonest sequence
+// of the document.
+template <bool line = false, class Digits>
+[[gnu::always_inline]] inline void PutField(XmlOut& xml, std::string_view prefix, std::size_t width, Digits digits,
+                     std::string_view suffix) {
+  const std::size_t room = prefix.size() + width + suffix.size() + 2;
+  if (room > kXmlBufferSize) {
+    Put(xml, prefix);
+    char* p = Reserve(xml, width);
+    xml.used += static_cast<std::size_t>(digits(p) - p);
+    Put(xml, suffix);
+    if (line) PutEol(xml);
+    return;
+  }
+  char* const start = Reserve(xml, room);
+  char* p = start;
+  std::memcpy(p, prefix.data(), prefix.size());
+  p = digits(p + prefix.size());
+  std::memcpy(p, suffix.data(), suffix.size());
+  p += suffix.size();
+  if (line) {
+    p[0] = '\r';
+    p[1] = '\n';
+    p += 2;
+  }
+  xml.used += static_cast<std::size_t>(p - start);
 }
 
 // An unsigned byte: 0 to 255.
-inline void PutU8(XmlOut& xml, std::uint8_t value) { PutInt(xml, value); }
+inline void PutU8(XmlOut& xml, std::uint8_t value) { PutUnsignedDecimal(xml, value); }
 
 // A signed 16-bit integer: 16-bit values from 32768 up are written negative. This
 // is also the form of a bit-field value (the raw 16-bit pattern of ReadBits).
 inline void PutS16(XmlOut& xml, std::uint16_t value) {
-  PutInt(xml, static_cast<std::int16_t>(value));
+  PutSignedDecimal(xml, static_cast<std::int16_t>(value));
 }
 
 // A 32-bit integer, written signed.
 inline void PutS32(XmlOut& xml, std::uint32_t value) {
-  PutInt(xml, static_cast<std::int32_t>(value));
+  PutSignedDecimal(xml, static_cast<std::int32_t>(value));
 }
 
 // An unsigned number (widths, counts).
-inline void PutUnsigned(XmlOut& xml, std::uint32_t value) { PutInt(xml, value); }
+inline void PutUnsigned(XmlOut& xml, std::uint32_t value) { PutUnsignedDecimal(xml, value); }
 
 // An unsigned byte right-aligned in four columns, filled with blanks.
 inline void PutRight4(XmlOut& xml, std::uint8_t value) {

@@ -87,37 +87,30 @@ void WriteEdge(RunContext& cx) {
   const std::uint16_t straight = ReadBits(in, 1);
   const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 4) + 2);
   if (straight == 0) {
-    PutUnsignedField(xml, "<CurvedEdge numEdgeBits=\"", width, "\"");
-    PutEol(xml);
+    PutUnsignedFieldLine(xml, "<CurvedEdge numEdgeBits=\"", width, "\"");
     const std::uint16_t controlX = ReadBits(in, width);
-    PutBitField(xml, "    controlDeltaX=\"", controlX);
-    PutEol(xml);
+    PutS16FieldLine(xml, "    controlDeltaX=\"", controlX, "\"");
     const std::uint16_t controlY = ReadBits(in, width);
-    PutBitField(xml, "    controlDeltaY=\"", controlY);
-    PutEol(xml);
+    PutS16FieldLine(xml, "    controlDeltaY=\"", controlY, "\"");
     const std::uint16_t anchorX = ReadBits(in, width);
-    PutBitField(xml, "    anchorDeltaX=\"", anchorX);
-    PutEol(xml);
+    PutS16FieldLine(xml, "    anchorDeltaX=\"", anchorX, "\"");
     const std::uint16_t anchorY = ReadBits(in, width);
-    PutBitField(xml, "    anchorDeltaY=\"", anchorY);
-  } else {
-    PutUnsignedField(xml, "<StraightEdge  numEdgeBits=\"", width, "\"");
-    PutEol(xml);
-    if (ReadBits(in, 1) == 1) {
-      const std::uint16_t deltaX = ReadBits(in, width);
-      PutBitField(xml, "    deltaX=\"", deltaX);
-      PutEol(xml);
-      const std::uint16_t deltaY = ReadBits(in, width);
-      PutBitField(xml, "    deltaY=\"", deltaY);
-    } else if (ReadBits(in, 1) == 0) {
-      const std::uint16_t deltaX = ReadBits(in, width);
-      PutBitField(xml, "    deltaX=\"", deltaX);
-    } else {
-      const std::uint16_t deltaY = ReadBits(in, width);
-      PutBitField(xml, "    deltaY=\"", deltaY);
-    }
+    PutS16FieldLine(xml, "    anchorDeltaY=\"", anchorY, "\" />");
+    return;
   }
-  PutLine(xml, " />");
+  PutUnsignedFieldLine(xml, "<StraightEdge  numEdgeBits=\"", width, "\"");
+  if (ReadBits(in, 1) == 1) {
+    const std::uint16_t deltaX = ReadBits(in, width);
+    PutS16FieldLine(xml, "    deltaX=\"", deltaX, "\"");
+    const std::uint16_t deltaY = ReadBits(in, width);
+    PutS16FieldLine(xml, "    deltaY=\"", deltaY, "\" />");
+  } else if (ReadBits(in, 1) == 0) {
+    const std::uint16_t deltaX = ReadBits(in, width);
+    PutS16FieldLine(xml, "    deltaX=\"", deltaX, "\" />");
+  } else {
+    const std::uint16_t deltaY = ReadBits(in, width);
+    PutS16FieldLine(xml, "    deltaY=\"", deltaY, "\" />");
+  }
 }
 
 }  // namespace

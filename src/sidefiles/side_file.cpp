@@ -47,7 +47,12 @@ void ReportUnsaved(const RunContext& cx, const std::string& name, int code) {
 }
 
 void WriteOut(std::FILE* file, const std::string& name, const void* data, std::size_t size) {
-  if (size > 0 && std::fwrite(data, 1, size, file) != size) ThrowWriteError(name, errno);
+#ifdef __GLIBC__
+  const std::size_t done = size > 0 ? fwrite_unlocked(data, 1, size, file) : 0;  // one thread: no lock per record
+#else
+  const std::size_t done = size > 0 ? std::fwrite(data, 1, size, file) : 0;
+#endif
+  if (done != size) ThrowWriteError(name, errno);
 }
 
 // Puts the real data size into the two size fields of a header already written.
@@ -69,10 +74,10 @@ void FillSideFile(RunContext& cx, std::FILE* file, const std::string& name, std:
     WriteOut(file, name, header.data(), header.size());
   }
   if (count == 0) return;
-  const std::uint32_t written =
-      ConsumeBytes(cx.in, count, [file, &name](const std::uint8_t* data, std::size_t size) {
-        WriteOut(file, name, data, size);
-      });
+  // The payload streams out of the block buffer, a record at a time.
+  const std::uint32_t written = ConsumeBytes(cx.in, count, [file, &name](const std::uint8_t* data, std::size_t size) {
+    WriteOut(file, name, data, size);
+  });
   // The movie ended inside the payload: the header must state what the file holds.
   if (wav && written != count) FixWavSizes(file, name, written);
 }
@@ -131,6 +136,7 @@ void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
     ReportUnsaved(cx, sideFileName, errno);
     return;
   }
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // payload records gather into large writes
   try {
     FillSideFile(cx, file, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
   } catch (...) {

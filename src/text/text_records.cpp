@@ -19,12 +19,10 @@ void WriteGlyphRecord(RunContext& cx, std::uint8_t glyphCount, std::uint8_t glyp
   PutLine(xml, "<GlyphRecord >");
   ResetBits(in);
   for (std::uint8_t i = 0; i < glyphCount; ++i) {
-    Put(xml, "<Glyph ");
     const std::uint16_t index = ReadBits(in, glyphBits);
-    PutS16Field(xml, " index=\"", index, "\"");
+    PutS16Field(xml, "<Glyph  index=\"", index, "\"");
     const std::uint16_t advance = ReadBits(in, advanceBits);
-    PutS16Field(xml, " advance=\"", advance, "\" />");
-    PutEol(xml);
+    PutS16FieldLine(xml, " advance=\"", advance, "\" />");
   }
   PutLine(xml, "</GlyphRecord >");
 }

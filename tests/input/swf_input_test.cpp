@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "input/primitives.h"
 #include "support/test_run.h"
 
@@ -68,6 +73,113 @@ TEST(SwfInput, RefillsAcrossRecordsAndHandsOutZerosPastTheEnd) {
   EXPECT_EQ(in.bytesLeft, -500);
 }
 
+// Long runs stream out of the block buffer a record at a time. Wherever the run
+// starts and ends, the sink gets exactly the file's bytes, the counters move by the count, and the next byte
+// read is the one after the run (0 past the end of the file).
+TEST(SwfInput, LongRunsKeepEveryByteAndTheCounters) {
+  struct Case {
+    const char* name;
+    std::size_t fileSize;
+    std::size_t before;   // bytes read one by one before the run
+    std::uint32_t count;  // bytes the run consumes
+  };
+  const Case cases[] = {
+      {"one byte short of the large reads", 10000, 0, 4095},
+      {"exactly the smallest large read", 10000, 0, 4096},
+      {"from the middle of a block", 300000, 77, 200000},
+      {"from the end of a block", 300000, 128, 65536 * 2 + 5},
+      {"a tail shorter than a block", 300000, 1, 4096 + 127},
+      {"the file ends inside the run", 70000, 3, 100000},
+      {"the file ends on the run's last byte", 70003, 3, 70000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes(c.fileSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
+    TestRun run(bytes);
+    SwfInput& in = run.cx.in;
+    for (std::size_t i = 0; i < c.before; ++i) ASSERT_EQ(ReadUI8(in), bytes[i]);
+    std::vector<std::uint8_t> copied;
+    const std::uint32_t real = ConsumeBytes(in, c.count, [&](const std::uint8_t* p, std::size_t n) {
+      copied.insert(copied.end(), p, p + n);
+    });
+    const std::size_t end = c.before + c.count;
+    const std::size_t realEnd = end < c.fileSize ? end : c.fileSize;
+    EXPECT_EQ(real, realEnd - c.before);
+    EXPECT_TRUE(std::equal(copied.begin(), copied.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.before),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(realEnd)));
+    EXPECT_EQ(copied.size(), realEnd - c.before);
+    EXPECT_EQ(in.filePos, static_cast<std::int32_t>(end));
+    EXPECT_EQ(in.bytesLeft, static_cast<std::int32_t>(c.fileSize) - static_cast<std::int32_t>(end));
+    EXPECT_EQ(AtPhysicalEnd(in), end >= c.fileSize);
+    EXPECT_EQ(ReadUI8(in), end < c.fileSize ? bytes[end] : 0);
+  }
+}
+
+// Hands out a byte vector as a filter does.
+struct VectorSource {
+  const std::vector<std::uint8_t>* bytes;
+  std::size_t next = 0;
+  static std::size_t Read(void* self, std::uint8_t* dest, std::size_t size) {
+    auto& source = *static_cast<VectorSource*>(self);
+    const std::size_t n = std::min(size, source.bytes->size() - source.next);
+    std::copy_n(source.bytes->data() + source.next, n, dest);
+    source.next += n;
+    return n;
+  }
+};
+
+// Long payload runs into a file, from a plain file or through a filter: the file
+// gets exactly the movie's bytes of the run, the counters move by the count, and
+// reading goes on with the byte after the run.
+TEST(SwfInput, LongRunsIntoAFileFromAFileOrAFilter) {
+  struct Case {
+    const char* name;
+    std::size_t fileSize;
+    std::size_t before;   // bytes read one by one before the run
+    std::uint32_t count;  // bytes the run consumes
+  };
+  const Case cases[] = {
+      {"shorter than a large copy", 10000, 5, 4095},
+      {"from the middle of a block", 300000, 77, 200000},
+      {"from the start of a block", 300000, 256, 100000},
+      {"the file ends inside the run", 70000, 3, 100000},
+      {"the file ends on the run's last byte", 70003, 3, 70000},
+  };
+  for (const bool filtered : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (filtered ? ", filtered" : ", plain file"));
+      std::vector<std::uint8_t> bytes(c.fileSize);
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 13 + i / 512);
+      TestRun run(bytes);
+      SwfInput& in = run.cx.in;
+      VectorSource source{&bytes};
+      if (filtered) in.source = ByteSource{VectorSource::Read, &source};
+      for (std::size_t i = 0; i < c.before; ++i) ASSERT_EQ(ReadUI8(in), bytes[i]);
+      std::FILE* out = std::tmpfile();
+      ASSERT_NE(out, nullptr);
+      const std::uint32_t real = ConsumeBytes(in, c.count, [out](const std::uint8_t* data, std::size_t size) {
+        ASSERT_EQ(std::fwrite(data, 1, size, out), size);
+      });
+      const std::size_t end = c.before + c.count;
+      const std::size_t realEnd = std::min(end, c.fileSize);
+      EXPECT_EQ(real, realEnd - c.before);
+      std::vector<std::uint8_t> copied(realEnd - c.before + 1);
+      std::rewind(out);
+      copied.resize(std::fread(copied.data(), 1, copied.size(), out));
+      std::fclose(out);
+      EXPECT_EQ(copied, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(c.before),
+                                                  bytes.begin() + static_cast<std::ptrdiff_t>(realEnd)));
+      EXPECT_EQ(in.filePos, static_cast<std::int32_t>(end));
+      EXPECT_EQ(AtPhysicalEnd(in), end >= c.fileSize);
+      EXPECT_EQ(ReadUI8(in), end < c.fileSize ? bytes[end] : 0);
+      if (end + 1 < c.fileSize) {
+        EXPECT_EQ(ReadUI8(in), bytes[end + 1]);
+      }
+    }
+  }
+}
+
 TEST(SwfInput, ConsumeBytesCopiesOnlyRealBytesAndJumpsPastTheEnd) {
   std::vector<std::uint8_t> bytes(200);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
@@ -128,6 +240,45 @@ TEST(Primitives, WriteRectCases) {
   TestRun frame(SwfBytes().Raw({0x58, 0x00, 0x44, 0xC0, 0x00, 0xC8, 0x00}));
   WriteRect(frame.cx);
   EXPECT_EQ(frame.cx.in.bitsLeft, 7);
+}
+
+// Numbers are written two digits at a time, with a path of their own below
+// 100000: every digit count and both sides of each boundary, for each form.
+TEST(XmlOut, NumbersAtEveryDigitCount) {
+  TestRun run(SwfBytes{});
+  XmlOut& xml = run.cx.xml;
+  for (std::uint32_t v : {0u, 9u, 10u, 99u, 100u, 999u, 1000u, 9999u, 10000u, 32767u, 55536u, 65436u, 65526u, 65535u, 99999u,
+                          100000u, 999999u, 1000000u, 2147483647u, 2147483648u, 4294967295u}) {
+    PutUnsigned(xml, v);
+    PutChar(xml, ' ');
+    PutS32(xml, v);
+    PutChar(xml, ' ');
+    PutS16(xml, static_cast<std::uint16_t>(v));
+    PutChar(xml, ' ');
+    PutU8(xml, static_cast<std::uint8_t>(v));
+    PutEol(xml);
+  }
+  EXPECT_TRUE(SameText(run.Xml(), Lines({"0 0 0 0",
+                                         "9 9 9 9",
+                                         "10 10 10 10",
+                                         "99 99 99 99",
+                                         "100 100 100 100",
+                                         "999 999 999 231",
+                                         "1000 1000 1000 232",
+                                         "9999 9999 9999 15",
+                                         "10000 10000 10000 16",
+                                         "32767 32767 32767 255",
+                                         "55536 55536 -10000 240",
+                                         "65436 65436 -100 156",
+                                         "65526 65526 -10 246",
+                                         "65535 65535 -1 255",
+                                         "99999 99999 -31073 159",
+                                         "100000 100000 -31072 160",
+                                         "999999 999999 16959 63",
+                                         "1000000 1000000 16960 64",
+                                         "2147483647 2147483647 -1 255",
+                                         "2147483648 -2147483648 0 0",
+                                         "4294967295 -1 -1 255"})));
 }
 
 TEST(XmlOut, NumberForms) {
