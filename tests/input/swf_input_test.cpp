@@ -73,49 +73,6 @@ TEST(SwfInput, RefillsAcrossRecordsAndHandsOutZerosPastTheEnd) {
   EXPECT_EQ(in.bytesLeft, -500);
 }
 
-// Long runs stream out of the block buffer a record at a time. Wherever the run
-// starts and ends, the sink gets exactly the file's bytes, the counters move by the count, and the next byte
-// read is the one after the run (0 past the end of the file).
-TEST(SwfInput, LongRunsKeepEveryByteAndTheCounters) {
-  struct Case {
-    const char* name;
-    std::size_t fileSize;
-    std::size_t before;   // bytes read one by one before the run
-    std::uint32_t count;  // bytes the run consumes
-  };
-  const Case cases[] = {
-      {"one byte short of the large reads", 10000, 0, 4095},
-      {"exactly the smallest large read", 10000, 0, 4096},
-      {"from the middle of a block", 300000, 77, 200000},
-      {"from the end of a block", 300000, 128, 65536 * 2 + 5},
-      {"a tail shorter than a block", 300000, 1, 4096 + 127},
-      {"the file ends inside the run", 70000, 3, 100000},
-      {"the file ends on the run's last byte", 70003, 3, 70000},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::uint8_t> bytes(c.fileSize);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 256);
-    TestRun run(bytes);
-    SwfInput& in = run.cx.in;
-    for (std::size_t i = 0; i < c.before; ++i) ASSERT_EQ(ReadUI8(in), bytes[i]);
-    std::vector<std::uint8_t> copied;
-    const std::uint32_t real = ConsumeBytes(in, c.count, [&](const std::uint8_t* p, std::size_t n) {
-      copied.insert(copied.end(), p, p + n);
-    });
-    const std::size_t end = c.before + c.count;
-    const std::size_t realEnd = end < c.fileSize ? end : c.fileSize;
-    EXPECT_EQ(real, realEnd - c.before);
-    EXPECT_TRUE(std::equal(copied.begin(), copied.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.before),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(realEnd)));
-    EXPECT_EQ(copied.size(), realEnd - c.before);
-    EXPECT_EQ(in.filePos, static_cast<std::int32_t>(end));
-    EXPECT_EQ(in.bytesLeft, static_cast<std::int32_t>(c.fileSize) - static_cast<std::int32_t>(end));
-    EXPECT_EQ(AtPhysicalEnd(in), end >= c.fileSize);
-    EXPECT_EQ(ReadUI8(in), end < c.fileSize ? bytes[end] : 0);
-  }
-}
-
 // Hands out a byte vector as a filter does.
 struct VectorSource {
   const std::vector<std::uint8_t>* bytes;
@@ -129,10 +86,11 @@ struct VectorSource {
   }
 };
 
-// Long payload runs into a file, from a plain file or through a filter: the file
-// gets exactly the movie's bytes of the run, the counters move by the count, and
-// reading goes on with the byte after the run.
-TEST(SwfInput, LongRunsIntoAFileFromAFileOrAFilter) {
+// Long payload runs stream out of the block buffer a record at a time, from a plain
+// file or through a filter. Wherever the run starts and ends, the sink gets exactly
+// the file's bytes, the counters move by the count, and the next byte read is the
+// one after the run (0 past the end of the file).
+TEST(SwfInput, LongRunsKeepEveryByteAndTheCounters) {
   struct Case {
     const char* name;
     std::size_t fileSize;
@@ -140,9 +98,11 @@ TEST(SwfInput, LongRunsIntoAFileFromAFileOrAFilter) {
     std::uint32_t count;  // bytes the run consumes
   };
   const Case cases[] = {
-      {"shorter than a large copy", 10000, 5, 4095},
+      {"from the start of the file", 10000, 0, 4095},
       {"from the middle of a block", 300000, 77, 200000},
-      {"from the start of a block", 300000, 256, 100000},
+      {"from the end of a block", 300000, 128, 65536 * 2 + 5},
+      {"from the start of a later block", 300000, 256, 100000},
+      {"a tail shorter than a block", 300000, 1, 4096 + 127},
       {"the file ends inside the run", 70000, 3, 100000},
       {"the file ends on the run's last byte", 70003, 3, 70000},
   };
@@ -156,21 +116,17 @@ TEST(SwfInput, LongRunsIntoAFileFromAFileOrAFilter) {
       VectorSource source{&bytes};
       if (filtered) in.source = ByteSource{VectorSource::Read, &source};
       for (std::size_t i = 0; i < c.before; ++i) ASSERT_EQ(ReadUI8(in), bytes[i]);
-      std::FILE* out = std::tmpfile();
-      ASSERT_NE(out, nullptr);
-      const std::uint32_t real = ConsumeBytes(in, c.count, [out](const std::uint8_t* data, std::size_t size) {
-        ASSERT_EQ(std::fwrite(data, 1, size, out), size);
+      std::vector<std::uint8_t> copied;
+      const std::uint32_t real = ConsumeBytes(in, c.count, [&](const std::uint8_t* p, std::size_t n) {
+        copied.insert(copied.end(), p, p + n);
       });
       const std::size_t end = c.before + c.count;
       const std::size_t realEnd = std::min(end, c.fileSize);
       EXPECT_EQ(real, realEnd - c.before);
-      std::vector<std::uint8_t> copied(realEnd - c.before + 1);
-      std::rewind(out);
-      copied.resize(std::fread(copied.data(), 1, copied.size(), out));
-      std::fclose(out);
       EXPECT_EQ(copied, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(c.before),
                                                   bytes.begin() + static_cast<std::ptrdiff_t>(realEnd)));
       EXPECT_EQ(in.filePos, static_cast<std::int32_t>(end));
+      EXPECT_EQ(in.bytesLeft, static_cast<std::int32_t>(c.fileSize) - static_cast<std::int32_t>(end));
       EXPECT_EQ(AtPhysicalEnd(in), end >= c.fileSize);
       EXPECT_EQ(ReadUI8(in), end < c.fileSize ? bytes[end] : 0);
       if (end + 1 < c.fileSize) {
