@@ -105,8 +105,7 @@ void WriteGoToFrame(RunContext& cx, ActionLength& length) {
   if (length.remaining > 0) {
     const std::uint16_t frame = ReadUI16(cx.in);
     Use(length, 2);
-    PutS16Field(xml, " frame=\"", frame, "\" />");
-    PutEol(xml);
+    PutS16FieldLine(xml, " frame=\"", frame, "\" />");
   } else if (cx.wellFormed) {
     PutLine(xml, " />");
   }
@@ -148,8 +147,7 @@ void WriteWaitForFrame(RunContext& cx, ActionLength& length) {
     PutS16Field(xml, " frame=\"", frame, "\"");
     const std::uint8_t skipCount = ReadUI8(cx.in);
     Use(length, 1);
-    PutU8Field(xml, " skipCount=\"", skipCount, "\" />");
-    PutEol(xml);
+    PutU8FieldLine(xml, " skipCount=\"", skipCount, "\" />");
   } else if (cx.wellFormed) {
     PutLine(xml, " />");
   }
@@ -171,8 +169,7 @@ void WriteWaitForFrameExpression(RunContext& cx, ActionLength& length) {
   Put(xml, "<WaitForFrameExpression");
   const std::uint8_t skipCount = ReadUI8(cx.in);
   Use(length, 1);
-  PutU8Field(xml, " skipCount=\"", skipCount, "\" />");
-  PutEol(xml);
+  PutU8FieldLine(xml, " skipCount=\"", skipCount, "\" />");
 }
 
 // PushData: the value is read as a zero-terminated string whatever its type byte
@@ -194,8 +191,7 @@ void WriteBranch(RunContext& cx, ActionLength& length, std::string_view name) {
   Put(xml, name);
   const std::uint16_t offset = ReadUI16(cx.in);
   Use(length, 2);
-  PutS16Field(xml, " offset=\"", offset, "\" />");
-  PutEol(xml);
+  PutS16FieldLine(xml, " offset=\"", offset, "\" />");
 }
 
 // GetURL2 and GotoExpression: one byte operand.

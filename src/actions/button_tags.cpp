@@ -38,8 +38,7 @@ void WriteButtonRecords(RunContext& cx) {
 void WriteButtonRecord(RunContext& cx, std::uint8_t flags) {
   XmlOut& xml = cx.xml;
   PutLine(xml, "<ButtonRecord");
-  PutU8Field(xml, "    buttonStateFlags=\"", flags, "\"");
-  PutEol(xml);
+  PutU8FieldLine(xml, "    buttonStateFlags=\"", flags, "\"");
   for (const ButtonState& state : kButtonStates) {
     if ((flags & state.bit) != 0) {
       Put(xml, state.line);
@@ -47,11 +46,9 @@ void WriteButtonRecord(RunContext& cx, std::uint8_t flags) {
     }
   }
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, "    buttonCharacter=\"", cx.lastId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    buttonCharacter=\"", cx.lastId, "\"");
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, "    buttonLayer=\"", cx.lastId, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    buttonLayer=\"", cx.lastId, "\" >");
   WriteMatrix(cx);
   for (const ButtonState& state : kButtonStates) {
     if ((flags & state.bit) != 0) WriteCxform(cx);
@@ -65,8 +62,7 @@ void WriteDefineButton(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineButton ");
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, " buttonId=\"", cx.lastId, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, " buttonId=\"", cx.lastId, "\" >");
   WriteButtonRecords(cx);
   WriteActions(cx);
   PutLine(xml, "</DefineButton >");
@@ -81,23 +77,18 @@ void WriteDefineButton2(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   const std::uint16_t buttonId = ReadUI16(cx.in);
-  PutS16Field(xml, "    buttonId=\"", buttonId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    buttonId=\"", buttonId, "\"");
   const std::uint8_t trackAsMenu = ReadUI8(cx.in);
-  PutU8Field(xml, "    trackAsMenuFlag=\"", trackAsMenu, "\"");
-  PutEol(xml);
+  PutU8FieldLine(xml, "    trackAsMenuFlag=\"", trackAsMenu, "\"");
   std::uint16_t offset = ReadUI16(cx.in);
-  PutS16Field(xml, "    bacOffset=\"", offset, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    bacOffset=\"", offset, "\" >");
   WriteButtonRecords(cx);
   while (offset != 0) {  // past the end of the file the offset reads as 0
     Put(xml, "<Condition ");
     offset = ReadUI16(cx.in);
-    PutS16Field(xml, " bacOffset=\"", offset, "\"");
-    PutEol(xml);
+    PutS16FieldLine(xml, " bacOffset=\"", offset, "\"");
     const std::uint16_t condition = ReadUI16(cx.in);
-    PutS16Field(xml, "    condition=\"", condition, "\" >");
-    PutEol(xml);
+    PutS16FieldLine(xml, "    condition=\"", condition, "\" >");
     WriteActions(cx);
     PutLine(xml, "</Condition>");
   }
@@ -112,8 +103,7 @@ void WriteDefineButtonCxform(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineButtonCxform");
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, " buttonId=\"", cx.lastId, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, " buttonId=\"", cx.lastId, "\" >");
   while (cx.in.filePos < tag.tagEnd && !AtPhysicalEnd(cx.in)) WriteCxform(cx);
   PutLine(xml, "</DefineButtonCxform >");
 }

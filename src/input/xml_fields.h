@@ -28,10 +28,23 @@ namespace corvanta {
   PutField(xml, prefix, 3, [value](char* p) { return PutDecimal(p, value); }, suffix);
 }
 
+// prefix + value (unsigned byte) + suffix + EOL.
+[[gnu::always_inline]] inline void PutU8FieldLine(XmlOut& xml, std::string_view prefix, std::uint8_t value,
+                                                  std::string_view suffix) {
+  PutField<true>(xml, prefix, 3, [value](char* p) { return PutDecimal(p, value); }, suffix);
+}
+
 // prefix + value (32-bit) + suffix.
 [[gnu::always_inline]] inline void PutS32Field(XmlOut& xml, std::string_view prefix, std::uint32_t value, std::string_view suffix) {
   PutField(xml, prefix, 11, [value](char* p) { return PutSignedDecimal(p, static_cast<std::int32_t>(value)); },
            suffix);
+}
+
+// prefix + value (32-bit) + suffix + EOL.
+[[gnu::always_inline]] inline void PutS32FieldLine(XmlOut& xml, std::string_view prefix, std::uint32_t value,
+                                                   std::string_view suffix) {
+  PutField<true>(xml, prefix, 11, [value](char* p) { return PutSignedDecimal(p, static_cast<std::int32_t>(value)); },
+                 suffix);
 }
 
 // prefix + value (unsigned: widths, counts) + suffix.

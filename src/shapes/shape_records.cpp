@@ -42,8 +42,7 @@ void WriteStyleChange(RunContext& cx, std::uint16_t code, std::uint16_t flags, I
   if ((flags & 1) != 0) {
     const std::uint8_t moveWidth = static_cast<std::uint8_t>(ReadBits(in, 5));
     PutEol(xml);
-    PutUnsignedField(xml, "    numMoveBits=\"", moveWidth, "\"");
-    PutEol(xml);
+    PutUnsignedFieldLine(xml, "    numMoveBits=\"", moveWidth, "\"");
     const std::uint16_t deltaX = ReadBits(in, moveWidth);
     PutBitField(xml, "    deltaX=\"", deltaX);
     PutEol(xml);

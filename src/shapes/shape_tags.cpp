@@ -14,8 +14,7 @@ namespace corvanta {
 void WriteShapeTagBody(RunContext& cx, std::uint16_t code) {
   XmlOut& xml = cx.xml;
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, "    shapeId=\"", cx.lastId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    shapeId=\"", cx.lastId, "\"");
   WriteRect(cx);
   ResetBits(cx.in);
   PutLine(xml, " >");
@@ -53,8 +52,7 @@ void WriteDefineMorphShape(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineMorphShape");
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, " characterId=\"", cx.lastId, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, " characterId=\"", cx.lastId, "\" >");
   PutLine(xml, "<ShapeBounds1");
   WriteRect(cx);
   PutLine(xml, " />");

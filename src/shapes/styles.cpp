@@ -31,8 +31,7 @@ void WriteBitmapFill(RunContext& cx, std::string_view name) {
   Put(xml, "<");
   Put(xml, name);
   const std::uint16_t bitmapId = ReadUI16(cx.in);
-  PutS16Field(xml, " bitmapId=\"", bitmapId, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, " bitmapId=\"", bitmapId, "\" >");
   WriteMatrix(cx);
   Put(xml, "</");
   Put(xml, name);
@@ -90,8 +89,7 @@ void WriteGradient(RunContext& cx, std::uint16_t code) {
   for (int i = 0; i < count; ++i) {
     Put(xml, "<Gradient");
     const std::uint8_t ratio = ReadUI8(cx.in);
-    PutU8Field(xml, " ratio=\"", ratio, "\"");
-    PutEol(xml);
+    PutU8FieldLine(xml, " ratio=\"", ratio, "\"");
     Put(xml, "    color=\"");
     WriteStyleColor(cx, code);
     PutLine(xml, "\" />");
@@ -104,8 +102,7 @@ void WriteLineStyles(RunContext& cx, std::uint16_t code) {
   for (std::int16_t count = ReadStyleCount(cx.in); count > 0; --count) {
     Put(xml, "<LineStyle");
     const std::uint16_t width = ReadUI16(cx.in);
-    PutS16Field(xml, " width=\"", width, "\"");
-    PutEol(xml);
+    PutS16FieldLine(xml, " width=\"", width, "\"");
     Put(xml, "   color=\"");
     WriteStyleColor(cx, code);
     PutLine(xml, "\" />");

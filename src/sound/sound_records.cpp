@@ -72,8 +72,7 @@ void WriteButtonSound(RunContext& cx) {
   XmlOut& xml = cx.xml;
   Put(xml, "<ButtonSound ");
   const std::uint16_t soundId = ReadUI16(cx.in);
-  PutS16Field(xml, "soundChar=\"", soundId, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, "soundChar=\"", soundId, "\" >");
   if (soundId != 0 && WriteSoundInfo(cx)) {
     PutLine(xml, " />");
   }

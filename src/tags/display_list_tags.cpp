@@ -14,11 +14,9 @@ void WritePlaceObject(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   const std::uint16_t characterId = ReadUI16(cx.in);
-  PutS16Field(xml, "     characterId=\"", characterId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "     characterId=\"", characterId, "\"");
   const std::uint16_t depth = ReadUI16(cx.in);
-  PutS16Field(xml, "     depth=\"", depth, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, "     depth=\"", depth, "\" >");
   WriteMatrix(cx);
   if (cx.in.filePos < tag.tagEnd) WriteCxform(cx);
   PutLine(xml, "</PlaceObject >");
@@ -30,11 +28,9 @@ void WriteRemoveObject(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<RemoveObject ");
   PutTagPrologue(xml, tag);
   const std::uint16_t characterId = ReadUI16(cx.in);
-  PutS16Field(xml, "     characterId=\"", characterId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "     characterId=\"", characterId, "\"");
   const std::uint16_t depth = ReadUI16(cx.in);
-  PutS16Field(xml, "     depth=\"", depth, "\" />");
-  PutEol(xml);
+  PutS16FieldLine(xml, "     depth=\"", depth, "\" />");
 }
 
 // SetBackgroundColor: one RGB colour.
@@ -75,8 +71,7 @@ void WritePlaceObject2(RunContext& cx, const TagHeader& tag) {
   if ((flags & 0x08) != 0) WriteCxform(cx);
   if ((flags & 0x10) != 0) {
     const std::uint16_t ratio = ReadUI16(cx.in);
-    PutS16Field(xml, "<Ratio value=\"", ratio, "\" />");
-    PutEol(xml);
+    PutS16FieldLine(xml, "<Ratio value=\"", ratio, "\" />");
   }
   if ((flags & 0x20) != 0) {
     Put(xml, "<Name placeName=\"");
@@ -92,8 +87,7 @@ void WriteRemoveObject2(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<RemoveObject2");
   PutTagPrologue(xml, tag);
   const std::uint16_t depth = ReadUI16(cx.in);
-  PutS16Field(xml, "     depth=\"", depth, "\" />");
-  PutEol(xml);
+  PutS16FieldLine(xml, "     depth=\"", depth, "\" />");
 }
 
 // DefineMouseTarget: position only; the body is not read.
@@ -110,8 +104,7 @@ void WriteNameCharacter(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, "    tagId=\"", cx.lastId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    tagId=\"", cx.lastId, "\"");
   Put(xml, "    label=\"");
   EchoString(cx);
   PutLine(xml, "\" />");

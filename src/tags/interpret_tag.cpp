@@ -81,11 +81,9 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, "    spriteId=\"", cx.lastId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    spriteId=\"", cx.lastId, "\"");
   const std::uint16_t frameCount = ReadUI16(cx.in);
-  PutS16Field(xml, "    frameCount=\"", frameCount, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    frameCount=\"", frameCount, "\" >");
   PutLine(xml, "<frame >");
   cx.frameOpen = true;
 

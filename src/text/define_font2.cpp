@@ -34,14 +34,11 @@ void WriteFont2Layout(RunContext& cx, std::uint16_t glyphCount) {
   XmlOut& xml = cx.xml;
   PutLine(xml, "<Layout");
   const std::uint16_t ascent = ReadUI16(in);
-  PutS16Field(xml, "    ascent=\"", ascent, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    ascent=\"", ascent, "\"");
   const std::uint16_t descent = ReadUI16(in);
-  PutS16Field(xml, "    descent=\"", descent, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    descent=\"", descent, "\"");
   const std::uint16_t leading = ReadUI16(in);
-  PutS16Field(xml, "    leading=\"", leading, "\" >");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    leading=\"", leading, "\" >");
   Put(xml, "    advance=\"");
   for (std::uint16_t i = 0; i < glyphCount; ++i) {
     const std::uint16_t advance = ReadUI16(in);
@@ -66,8 +63,7 @@ void WriteFont2(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint16_t fontId = ReadUI16(in);
-  PutS16Field(xml, "    fontId=\"", fontId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    fontId=\"", fontId, "\"");
   const std::uint8_t flags = ReadUI8(in);
   ReadUI8(in);  // reserved (language code)
 

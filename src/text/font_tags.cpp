@@ -30,12 +30,10 @@ void WriteFontGlyphs(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint16_t fontId = ReadUI16(in);
-  PutS16Field(xml, "    fontId=\"", fontId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    fontId=\"", fontId, "\"");
   const std::uint16_t firstOffset = ReadUI16(in);
   const std::uint16_t glyphCount = static_cast<std::uint16_t>(firstOffset >> 1);
-  PutUnsignedField(xml, "    numGlyphs=\"", glyphCount, "\"");
-  PutEol(xml);
+  PutUnsignedFieldLine(xml, "    numGlyphs=\"", glyphCount, "\"");
   Put(xml, "    Offsets=\"");
   PutS16(xml, firstOffset);
   for (std::uint16_t i = 1; i < glyphCount; ++i) {
@@ -63,8 +61,7 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint16_t fontId = ReadUI16(in);
-  PutS16Field(xml, "    fontId=\"", fontId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    fontId=\"", fontId, "\"");
   const std::uint8_t nameLength = ReadUI8(in);
   Put(xml, "    fontName=\"");
   for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
@@ -84,8 +81,7 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
     codeCount = static_cast<std::uint16_t>(tagLength - 4 - nameLength);
     if (wideCodes) codeCount = static_cast<std::uint16_t>(codeCount / 2);
   }
-  PutUnsignedField(xml, "    numGlyphs=\"", codeCount, "\"");
-  PutEol(xml);
+  PutUnsignedFieldLine(xml, "    numGlyphs=\"", codeCount, "\"");
   Put(xml, "    glyphCodes=\"");
   for (std::uint16_t i = 0; i < codeCount; ++i) {
     if (i > 0) PutChar(xml, ' ');

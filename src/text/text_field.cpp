@@ -39,13 +39,11 @@ void WriteFieldLayout(RunContext& cx) {
   XmlOut& xml = cx.xml;
   const std::uint8_t align = ReadUI8(in);
   PutEol(xml);
-  PutU8Field(xml, "    align=\"", align, "\"");
-  PutEol(xml);
+  PutU8FieldLine(xml, "    align=\"", align, "\"");
   const std::uint16_t leftMargin = ReadUI16(in);
   PutS16Field(xml, "    leftMargin=\"", leftMargin, "\"");
   const std::uint16_t rightMargin = ReadUI16(in);
-  PutS16Field(xml, "    rightMargin=\"", rightMargin, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    rightMargin=\"", rightMargin, "\"");
   const std::uint16_t indent = ReadUI16(in);
   PutS16Field(xml, "    indent=\"", indent, "\"");
   const std::uint16_t leading = ReadUI16(in);
@@ -63,8 +61,7 @@ void WriteTextField(RunContext& cx) {
   XmlOut& xml = cx.xml;
   cx.lastId = ReadUI16(in);
   PutEol(xml);
-  PutS16Field(xml, "    textId=\"", cx.lastId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    textId=\"", cx.lastId, "\"");
   WriteRect(cx);
   const std::uint16_t flags = ReadUI16(in);
   if (flags & 0x0001) {

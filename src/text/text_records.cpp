@@ -71,8 +71,7 @@ void WriteTextRecords(RunContext& cx) {
   const std::uint8_t glyphBits = ReadUI8(in);
   PutU8Field(xml, " glyphBits=\"", glyphBits, "\"");
   const std::uint8_t advanceBits = ReadUI8(in);
-  PutU8Field(xml, " advanceBits=\"", advanceBits, "\" >");
-  PutEol(xml);
+  PutU8FieldLine(xml, " advanceBits=\"", advanceBits, "\" >");
   for (;;) {
     const std::uint8_t recordByte = ReadUI8(in);
     if (recordByte == 0) break;
@@ -92,8 +91,7 @@ void WriteDefineText(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  PutS16Field(xml, "    textId=\"", cx.lastId, "\"");
-  PutEol(xml);
+  PutS16FieldLine(xml, "    textId=\"", cx.lastId, "\"");
   WriteRect(cx);
   PutLine(xml, " >");
   WriteMatrix(cx);
