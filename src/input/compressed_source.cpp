@@ -47,14 +47,23 @@ void EndInError(CompressedSource& s) {
   s.ended = true;
 }
 
+// Counts the bytes a decoding call produced; a failure is reported at the offset
+// after them, where the movie now ends.
+std::size_t Produced(CompressedSource& s, std::size_t got, bool failed) {
+  s.produced += got;
+  if (failed) EndInError(s);
+  return got;
+}
+
 #if CORVANTA_HAVE_ZLIB
 std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
   z_stream& z = *static_cast<z_stream*>(s.stream);
   z.next_out = dest;
   z.avail_out = static_cast<uInt>(size);
+  bool failed = false;
   while (z.avail_out > 0) {
     if (!FillInput(s)) {
-      EndInError(s);
+      failed = true;  // the file ended before the stream did
       break;
     }
     z.next_in = s.inBuffer.data() + s.inUsed;
@@ -66,14 +75,11 @@ std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
       break;
     }
     if (status != Z_OK && status != Z_BUF_ERROR) {
-      s.produced += size - z.avail_out;
-      EndInError(s);
-      return size - z.avail_out;
+      failed = true;
+      break;
     }
   }
-  const std::size_t got = size - z.avail_out;
-  s.produced += got;
-  return got;
+  return Produced(s, size - z.avail_out, failed);
 }
 #endif
 
@@ -88,6 +94,7 @@ std::size_t DecodeLzma(CompressedSource& s, std::uint8_t* dest, std::size_t size
   if (size > room) size = static_cast<std::size_t>(room);
   z.next_out = dest;
   z.avail_out = size;
+  bool failed = false;
   while (z.avail_out > 0) {
     const bool more = FillInput(s);
     z.next_in = s.inBuffer.data() + s.inUsed;
@@ -99,14 +106,11 @@ std::size_t DecodeLzma(CompressedSource& s, std::uint8_t* dest, std::size_t size
       break;
     }
     if (status != LZMA_OK || (!more && z.avail_out > 0)) {
-      s.produced += size - z.avail_out;
-      EndInError(s);
-      return size - z.avail_out;
+      failed = true;
+      break;
     }
   }
-  const std::size_t got = size - z.avail_out;
-  s.produced += got;
-  return got;
+  return Produced(s, size - z.avail_out, failed);
 }
 #endif
 
