@@ -42,6 +42,8 @@ struct RunContext {
   int spriteDepth = 0;          // sprite nesting level of the tag being interpreted
   std::uint8_t swfVersion = 0;  // the movie's version byte
   bool wellFormed = false;      // escape copied strings and close every element
+  bool extended = false;        // decode the tags and fields of every format version
+  bool media = false;           // also write pictures and sounds as standard files
   MovieText text;               // state of the movie string being copied (well-formed mode)
   FileId inputId;               // the movie, never to be replaced by an output
   FileId outputId;              // the XML document, never to be replaced by a side file

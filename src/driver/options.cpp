@@ -14,6 +14,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.options.wellFormed = true;
     } else if (arg == "-z" || arg == "--inflate") {
       line.options.inflate = true;
+    } else if (arg == "-x" || arg == "--extended") {
+      line.options.extended = true;
+    } else if (arg == "-m" || arg == "--media") {
+      line.options.media = true;
     } else if (arg == "-h" || arg == "--help") {
       if (line.action == CommandAction::kConvert) line.action = CommandAction::kHelp;
     } else if (arg == "--version") {
@@ -37,6 +41,8 @@ std::string UsageText() {
          "  -w, --well-formed  escape the strings copied from the movie and close every\n"
          "                     element, so that the document is well-formed XML\n"
          "  -z, --inflate      also read compressed movies (signatures CWS and ZWS)\n"
+         "  -x, --extended     decode the tags and fields of every format version\n"
+         "  -m, --media        also write pictures and sounds as files standard tools open\n"
          "  -h, --help         show this text and exit\n"
          "      --version      show the version and exit\n"
          "  --                 every later argument is a name, even one beginning with -\n";

@@ -189,6 +189,8 @@ int RunDriver(const RunOptions& options, const Console& console) {
   RunContext cx;
   cx.console = console;
   cx.wellFormed = options.wellFormed;
+  cx.extended = options.extended;
+  cx.media = options.media;
   std::unique_ptr<CompressedSource> reader;
   try {
     Convert(cx, options, console, reader);

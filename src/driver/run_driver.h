@@ -13,6 +13,8 @@ struct RunOptions {
   std::vector<std::string> names;  // the input name and the output name, as given
   bool wellFormed = false;         // escape copied strings, close every element
   bool inflate = false;            // also read compressed movies (CWS, ZWS)
+  bool extended = false;           // decode the tags and fields of every format version
+  bool media = false;              // also write pictures and sounds as standard files
 };
 
 inline constexpr const char* kBannerLine1 = "Corvanta,  Version 1.0 (2026-12-22)";
