@@ -45,6 +45,8 @@ struct RunContext {
   bool extended = false;        // decode the tags and fields of every format version
   bool media = false;           // also write pictures and sounds as standard files
   MovieText text;               // state of the movie string being copied (well-formed mode)
+  std::uint32_t overrunTags = 0;  // tags whose decoder read past their end
+  std::int32_t firstOverrunPos = 0;  // offset of the first of them
   FileId inputId;               // the movie, never to be replaced by an output
   FileId outputId;              // the XML document, never to be replaced by a side file
 };

@@ -27,10 +27,22 @@ void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
   tag.tagEnd = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) +
                                          static_cast<std::uint32_t>(tag.tagLength));
 
-  if (const TagDecoder decoder = FindTagDecoder(tagCode)) decoder(cx, tag);
+  if (const TagDecoder decoder = FindTagDecoder(tagCode)) {
+    // The decoder stays inside its tag: from tagEnd on it reads zeros, and one
+    // that went past is set back, so the next tag header is read at tagEnd.
+    // DefineSprite's nested tags follow in the file and are each bounded on
+    // their own; a length of 2 GB or more has no end to bound to.
+    const bool bounded = tag.tagLength >= 0 && tagCode != 39;
+    if (bounded) SetBound(in, tag.tagEnd);
+    decoder(cx, tag);
+    if (bounded && ClearBound(in)) {
+      if (cx.overrunTags == 0) cx.firstOverrunPos = tag.tagStart;
+      ++cx.overrunTags;
+    }
+  }
 
-  // Skip what the decoder left of the body; a decoder that read past tagEnd is
-  // not corrected. Past the physical end the skip costs no time.
+  // Skip what the decoder left of the body. Past the physical end the skip costs
+  // no time.
   if (in.filePos < tag.tagEnd && in.bytesLeft > 0) {
     std::uint32_t count = static_cast<std::uint32_t>(tag.tagEnd) - static_cast<std::uint32_t>(in.filePos);
     if (static_cast<std::uint32_t>(in.bytesLeft) < count) count = static_cast<std::uint32_t>(in.bytesLeft);

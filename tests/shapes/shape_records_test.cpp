@@ -79,6 +79,18 @@ SwfBytes NewStylesWithBitmapMatrix() {
   return EndRecord(b);
 }
 
+// A vertical edge of 10 bits and a style change of 6 end on a byte boundary; the
+// line-style index of width 0 reads nothing there, so the new styles' fill count
+// is the next byte, not one byte later.
+SwfBytes ZeroWidthIndexOnAByteBoundary() {
+  SwfBytes b = SwfBytes().U8(0x00);
+  VerticalEdge(b, 2, 1);
+  StyleChange(b, 24);
+  b.U8(1).U8(0x00).Raw({1, 2, 3}).U8(0).U8(0x10);
+  StyleChange(b, 4).Bits(1, 1);
+  return EndRecord(b);
+}
+
 TEST(ShapeRecords, ShapeCases) {
   struct Case {
     const char* name;
@@ -106,6 +118,11 @@ TEST(ShapeRecords, ShapeCases) {
               R"(    lineStyle1="32767" />)", "</Shape >"})},
       {"fill-index width 0 reads index 0", 2, OneStyleChange(0x00, 2, 0, 0),
        Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle0="0" />)",
+              "</Shape >"})},
+      {"index width 0 on a byte boundary, then new styles", 22, ZeroWidthIndexOnAByteBoundary(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", R"(<StraightEdge  numEdgeBits="2")",
+              R"(    deltaY="1" />)", "<ShapeInfo ", R"(    lineStyle1="0" />)", R"(<SolidFill color="1 2 3" />)",
+              R"(<NumBits numFillBits="1" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle1="1" />)",
               "</Shape >"})},
       {"move width 0", 2, MoveToWidthZero(),
        Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "<ShapeInfo ", R"(    numMoveBits="0")",
