@@ -9,7 +9,7 @@
 
 #include "driver/file_names.h"
 #include "input/compressed_source.h"
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/run_error.h"
 #include "input/xml_fields.h"
 #include "tags/interpret_tag.h"

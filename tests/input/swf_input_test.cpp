@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {

@@ -1,4 +1,4 @@
-#include "input/primitives.h"
+#include "context/primitives.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "tags/display_list_tags.h"
+#include "display/display_list_tags.h"
 
 #include <gtest/gtest.h>
 
