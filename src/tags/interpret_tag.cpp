@@ -18,10 +18,9 @@ void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
   tag.tagEnd = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) +
                                          static_cast<std::uint32_t>(tag.tagLength));
 
-  const TagRow* row = FindTagRow(tagCode);
-  const TagDecoder decoder = row != nullptr ? SelectDecoder(*row, cx.extended) : nullptr;
-  if (decoder != nullptr) {
+  if (const TagRow* row = FindTagRow(tagCode, cx.extended)) {
     tag.variant = row->variant;
+    const TagDecoder decoder = row->decoder;
     // The decoder stays inside its tag: from tagEnd on it reads zeros, and one
     // that went past is set back, so the next tag header is read at tagEnd.
     // DefineSprite's nested tags follow in the file and are each bounded on

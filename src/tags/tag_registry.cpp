@@ -61,50 +61,71 @@ constexpr TagRow kRows[] = {
      Version(2, kRgba)},
     {kDefineEditText, "DefineTextField", WriteDefineTextField},
     {kDefineMouseTarget, "DefineMouseTarget", WriteDefineMouseTarget},
-    {kDefineSprite, "DefineSprite", WriteDefineSprite, TagMode::kClassic, {}, nullptr, true},
+    {kDefineSprite, "DefineSprite", WriteDefineSprite, TagMode::kClassic, {}, true},
     {kNameCharacter, "NameCharacter", WriteNameCharacter},
     {kFrameLabel, "FrameLabel", WriteFrameLabel},
     {kSoundStreamHead2, "SoundStreamHead2", WriteSoundStreamHead, TagMode::kClassic, Version(2)},
     {kDefineMorphShape, "DefineMorphShape", WriteDefineMorphShape, TagMode::kClassic,
      Version(1, kRgba)},
     {kDefineFont2, "DefineFont2", WriteDefineFont2, TagMode::kClassic, Version(2, kRgba)},
+
+    // The extended mode (-x), by family. A row here for a code that has a
+    // classic row replaces it in that mode.
+
+    // Movie-level tags.
+
+    // Display list.
+
+    // Shapes.
+
+    // Fonts and text.
+
+    // Images, binary data and video.
+
+    // ActionScript 1 and 2.
+
+    // ActionScript 3.
 };
 
 // Tag codes are ten bits wide.
 constexpr std::size_t kCodeCount = 1024;
 
-constexpr std::array<std::int16_t, kCodeCount> MakeIndex() {
-  std::array<std::int16_t, kCodeCount> index{};
+using RowIndex = std::array<std::int16_t, kCodeCount>;
+
+// Row numbers by code for one mode: the classic rows, and for the extended mode
+// the extended rows over them. A code listed twice in one mode yields an empty
+// index, which the static_assert below turns into a build error.
+constexpr RowIndex MakeIndex(bool extended) {
+  RowIndex index{};
   index.fill(-1);
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    index[static_cast<std::uint16_t>(kRows[i].code)] = static_cast<std::int16_t>(i);
+  for (const TagMode mode : {TagMode::kClassic, TagMode::kExtended}) {
+    if (mode == TagMode::kExtended && !extended) break;
+    RowIndex seen{};
+    seen.fill(-1);
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+      if (kRows[i].mode != mode) continue;
+      const auto code = static_cast<std::uint16_t>(kRows[i].code);
+      if (code >= kCodeCount || seen[code] >= 0) return RowIndex{};
+      seen[code] = static_cast<std::int16_t>(i);
+      index[code] = static_cast<std::int16_t>(i);
+    }
   }
   return index;
 }
 
-constexpr std::array<std::int16_t, kCodeCount> kIndex = MakeIndex();
-
-constexpr bool RowsInCodeOrder() {
-  for (std::size_t i = 1; i < std::size(kRows); ++i) {
-    if (kRows[i - 1].code >= kRows[i].code) return false;
-  }
-  return true;
-}
-static_assert(RowsInCodeOrder(), "registry rows are listed once each, in tag-code order");
+constexpr RowIndex kClassicIndex = MakeIndex(false);
+constexpr RowIndex kExtendedIndex = MakeIndex(true);
+static_assert(kClassicIndex[0] == 0 && kExtendedIndex[0] >= 0,
+              "every tag code has at most one row per mode");
 
 }  // namespace
 
 std::span<const TagRow> TagRegistry() { return kRows; }
 
-const TagRow* FindTagRow(std::uint16_t tagCode) {
-  if (tagCode >= kCodeCount || kIndex[tagCode] < 0) return nullptr;
-  return &kRows[static_cast<std::size_t>(kIndex[tagCode])];
-}
-
-TagDecoder SelectDecoder(const TagRow& row, bool extended) {
-  if (extended && row.extendedDecoder != nullptr) return row.extendedDecoder;
-  if (row.mode == TagMode::kExtended && !extended) return nullptr;
-  return row.decoder;
+const TagRow* FindTagRow(std::uint16_t tagCode, bool extended) {
+  if (tagCode >= kCodeCount) return nullptr;
+  const std::int16_t i = (extended ? kExtendedIndex : kClassicIndex)[tagCode];
+  return i < 0 ? nullptr : &kRows[static_cast<std::size_t>(i)];
 }
 
 }  // namespace corvanta

@@ -16,27 +16,26 @@ using TagDecoder = void (*)(RunContext& cx, const TagHeader& tag);
 // Which document a row belongs to: the classic one, or only the extended mode.
 enum class TagMode : std::uint8_t { kClassic, kExtended };
 
+// A code has at most one row per mode. In the extended mode a code's extended
+// row, where it has one, takes the place of its classic row: that is how the
+// later versions' fields of a classic tag are decoded without touching the
+// classic document.
 struct TagRow {
   TagCode code;
   std::string_view name;  // the element the tag writes
-  TagDecoder decoder;     // the classic decoder, or the extended one of a kExtended row
+  TagDecoder decoder;
   TagMode mode = TagMode::kClassic;
   TagVariant variant{};
-  // In the extended mode, a classic row's decoder of the later versions' fields;
-  // nullptr where the classic decoder serves both.
-  TagDecoder extendedDecoder = nullptr;
   // The body is a tag stream whose tags are bounded one by one (DefineSprite);
   // the row's own bound would cut them off.
   bool nestedStream = false;
 };
 
-// Every row, in tag-code order.
+// Every row: the classic ones, then the extended ones by family.
 std::span<const TagRow> TagRegistry();
 
-// The row of a tag code, or nullptr for a code no row lists.
-const TagRow* FindTagRow(std::uint16_t tagCode);
-
-// The decoder the run uses for a row: nullptr where the row's mode is not on.
-TagDecoder SelectDecoder(const TagRow& row, bool extended);
+// The row the run uses for a tag code, or nullptr where no row of the run's
+// mode lists it.
+const TagRow* FindTagRow(std::uint16_t tagCode, bool extended);
 
 }  // namespace corvanta
