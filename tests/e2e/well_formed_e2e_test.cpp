@@ -37,7 +37,8 @@ std::string Shared(std::string text, bool wellFormed) {
     text = std::regex_replace(text, references, "");
   }
   std::string kept;
-  for (unsigned char c : text) {
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c <= 0x20 || c >= 0x7F || c == '<' || c == '>' || c == '"' || c == '&' || c == '/') continue;
     kept += static_cast<char>(c);
   }
