@@ -20,7 +20,7 @@ std::int16_t EchoString(RunContext& cx) {
         EndMovieText(cx);
         return static_cast<std::int16_t>(count + 1);
       }
-      const std::uint8_t* start = in.blockBuffer.data() + in.bufferIndex;
+      const std::uint8_t* start = in.blockBuffer.get() + in.bufferIndex;
       const std::size_t available = static_cast<std::size_t>(in.bufferEnd - in.bufferIndex);
       const void* zero = std::memchr(start, 0, available);
       const std::size_t run = zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - start)

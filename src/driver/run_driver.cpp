@@ -60,7 +60,6 @@ int OpenInput(RunContext& cx, const std::string& name) {
     std::fclose(file);
     return EISDIR;
   }
-  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // the 128-byte records come from 64 KiB reads
   cx.in.file = file;
   cx.inputId = IdOf(st);
   return 0;

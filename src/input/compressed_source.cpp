@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "input/file_calls.h"
 #include "input/run_error.h"
 
 #if CORVANTA_HAVE_ZLIB
@@ -20,13 +21,10 @@ namespace {
 constexpr std::size_t kInBufferSize = 16 * 1024;
 constexpr std::size_t kOutBufferSize = 64 * 1024;
 
+// The file is read on its descriptor, never through the stream's buffer, so that
+// a payload may be copied from the descriptor where the movie is not compressed.
 std::size_t ReadFile(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
-  const std::size_t n = std::fread(dest, 1, size, s.file);
-  if (n == 0 && std::ferror(s.file)) {
-    const int code = errno;
-    throw RunError{code, std::string("read error on the input: ") + std::strerror(code)};
-  }
-  return n;
+  return ReadSome(kSystemFileCalls, s.file, dest, size);
 }
 
 // Makes compressed input available; false at the end of the file.
@@ -123,9 +121,13 @@ std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
     s.headerUsed += static_cast<int>(n);
     return n;
   }
+  if (s.kind == CompressedSource::Kind::kPlain && s.outUsed == s.outSize) {
+    // Nothing to decompress: the file's bytes go straight to the reader's block.
+    return s.ended ? 0 : ReadFile(s, dest, size);
+  }
   if (s.outUsed == s.outSize) {
     if (s.ended) return 0;
-    // Decompress a large run at a time; the 128-byte records are slices of it.
+    // Decompress a 64 KiB run at a time; the reader's blocks take slices of it.
     std::uint8_t* out = s.outBuffer.data();
     const std::size_t room = s.outBuffer.size();
     s.outUsed = 0;
@@ -153,6 +155,15 @@ std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
   std::memcpy(dest, s.outBuffer.data() + s.outUsed, n);
   s.outUsed += n;
   return n;
+}
+
+// The descriptor of a movie read as it is, once the header is handed out.
+int DirectFd(void* self) {
+  const CompressedSource& s = *static_cast<const CompressedSource*>(self);
+  if (s.kind != CompressedSource::Kind::kPlain || s.ended || s.headerUsed < s.headerSize || s.outUsed < s.outSize) {
+    return -1;
+  }
+  return fileno(s.file);
 }
 
 }  // namespace
@@ -191,8 +202,10 @@ std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FIL
   const std::string signature(reinterpret_cast<const char*>(s->header), 3);
   const std::uint32_t length = static_cast<std::uint32_t>(s->header[4]) | static_cast<std::uint32_t>(s->header[5]) << 8 |
                                static_cast<std::uint32_t>(s->header[6]) << 16 | static_cast<std::uint32_t>(s->header[7]) << 24;
-  s->inBuffer.resize(kInBufferSize);
-  s->outBuffer.resize(kOutBufferSize);
+  if (signature == "CWS" || signature == "ZWS") {  // a movie read as it is needs neither buffer
+    s->inBuffer.resize(kInBufferSize);
+    s->outBuffer.resize(kOutBufferSize);
+  }
 #if CORVANTA_HAVE_ZLIB
   if (signature == "CWS") {
     auto* z = new z_stream{};
@@ -240,6 +253,6 @@ std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FIL
   return s;
 }
 
-ByteSource SourceOf(CompressedSource& reader) { return ByteSource{ReadThrough, &reader}; }
+ByteSource SourceOf(CompressedSource& reader) { return ByteSource{ReadThrough, &reader, DirectFd}; }
 
 }  // namespace corvanta

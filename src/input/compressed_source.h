@@ -1,6 +1,6 @@
 #pragma once
 // Compressed movies: a streaming decompressor between the movie file and the
-// 128-byte block reads. The block reads then see the movie as its uncompressed
+// block reads. The block reads then see the movie as its uncompressed
 // twin would be: the 8 header bytes, then the decompressed data, so positions,
 // counters and side files are those of the uncompressed movie.
 

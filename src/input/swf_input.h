@@ -1,31 +1,39 @@
 #pragma once
-// The one sequential byte source every decoder reads the movie from: a 128-byte
+// The one sequential byte source every decoder reads the movie from: a 256 KiB
 // block buffer, the position counters the whole converter uses, and the MSB-first
-// bit reader. Nothing is read twice: there is no seek, look-ahead or rewind.
+// bit reader. Nothing is read twice: there is no seek, look-ahead or rewind. The
+// block size is no part of the output: no document, console line or side file
+// depends on it.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+
+#include "input/file_calls.h"
 
 namespace corvanta {
 
-inline constexpr int kBlockSize = 128;
+inline constexpr int kBlockSize = 1 << 18;
 
-// Where the movie's bytes come from. The default is a plain file read with fread;
-// a filter (a decompressor) can stand in its place and hand out the bytes of the
-// uncompressed movie instead.
+// Where the movie's bytes come from. The default is a plain file read with
+// read(2) on its descriptor; a filter (a decompressor) can stand in its place and
+// hand out the bytes of the uncompressed movie instead.
 struct ByteSource {
   // Fills up to `size` bytes; returns how many it gave, 0 at the end. Throws
   // RunError on a read error.
   std::size_t (*read)(void* self, std::uint8_t* dest, std::size_t size) = nullptr;
   void* self = nullptr;
+  // When set: the descriptor whose next byte is the filter's next byte (the
+  // filter holds none back and changes none), or -1. Payloads are then copied
+  // from it file to file by the kernel.
+  int (*directFd)(void* self) = nullptr;
 };
 
 struct SwfInput {
   std::FILE* file = nullptr;         // the movie, opened for reading only
   ByteSource source{};               // when set, read in place of `file`
-  std::array<std::uint8_t, kBlockSize> blockBuffer{};
+  std::unique_ptr<std::uint8_t[]> blockBuffer{new std::uint8_t[kBlockSize]};
   std::int32_t bufferIndex = kBlockSize;  // next byte to hand out; kBlockSize: used up
   std::int32_t bufferEnd = kBlockSize;    // ReadUI8 takes the slow path from this index on
   std::int32_t filePos = 0;          // bytes consumed since the start: offset of the next byte
@@ -36,11 +44,14 @@ struct SwfInput {
   bool atEnd = false;                // the file has given its last byte
   bool bounded = false;              // bytes from boundPos on read as 0 (the tag's end)
   std::int32_t boundPos = 0;         // filePos of the first byte past the bound
+  const FileCalls* calls = &kSystemFileCalls;  // the reads, writes and kernel copies
+  bool noCopyRange = false;          // copy_file_range refused these files: not tried again
+  bool noSendFile = false;           // sendfile refused them too: payloads go through memory
 };
 
-// Reads the next 128-byte record into blockBuffer; a short record (the end of the
-// file) is zero-filled, so bytes past the physical end read as 0. Throws RunError
-// on a read error.
+// Reads the next block into blockBuffer; a short block (the end of the file) is
+// zero-filled, so bytes past the physical end read as 0. A pipe is read until the
+// block is full or the writer has closed it. Throws RunError on a read error.
 void RefillBlock(SwfInput& in);
 
 // Counter arithmetic wraps as 32-bit words: a lying length is never undefined.
@@ -150,19 +161,38 @@ std::uint32_t ConsumeBytes(SwfInput& in, std::uint32_t count, Sink&& sink) {
     const std::int32_t limit = in.bufferEnd < in.validBytes ? in.bufferEnd : in.validBytes;
     std::uint32_t take = static_cast<std::uint32_t>(limit - index);
     if (take > count) take = count;
-    sink(in.blockBuffer.data() + index, static_cast<std::size_t>(take));
+    sink(in.blockBuffer.get() + index, static_cast<std::size_t>(take));
     in.bufferIndex = index + static_cast<std::int32_t>(take);
     Advance(in, take);
     count -= take;
     real += take;
     if (in.bufferIndex >= in.validBytes && in.validBytes < kBlockSize) {
-      // The rest of a short record is zero fill past the end of the file.
+      // The rest of a short block is zero fill past the end of the file.
       in.bufferIndex = kBlockSize;
       in.bufferEnd = kBlockSize;
     }
   }
   return real;
 }
+
+// Payload bytes at or above this count that the block does not hold go file to
+// file in the kernel where the movie is a regular file.
+inline constexpr std::uint32_t kKernelCopyMinimum = 1u << 16;
+
+// What CopyBytesToFile did: the bytes the file really held and were written, and
+// the error code of a failed write (0 when none).
+struct CopyResult {
+  std::uint32_t copied = 0;
+  int error = 0;
+};
+
+// Consumes `count` bytes as ConsumeBytes does and writes the real ones to the
+// descriptor fd: what the block holds straight from it, one write per block run,
+// and a long rest past the block file to file in the kernel (copy_file_range, then
+// sendfile) where the movie is a regular file read as it is; where the kernel
+// refuses, the rest goes through the block. The counters move by the full count.
+// On a failed write the copy stops and the result names the error.
+CopyResult CopyBytesToFile(SwfInput& in, std::uint32_t count, int fd);
 
 // Consumes `count` bytes and discards them.
 inline void SkipBytes(SwfInput& in, std::uint32_t count) {

@@ -1,6 +1,7 @@
 #include "input/xml_out.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "input/run_error.h"
@@ -10,9 +11,14 @@ namespace corvanta {
 void Flush(XmlOut& xml) {
   if (xml.used == 0) return;
   if (xml.file != nullptr) {
-    const std::size_t done = std::fwrite(xml.buffer.get(), 1, xml.used, xml.file);
-    if (done != xml.used) {
-      const int code = errno;
+    const int fd = fileno(xml.file);
+    int code = 0;
+    if (fd >= 0) {
+      code = WriteAll(*xml.calls, fd, xml.buffer.get(), xml.used);
+    } else if (std::fwrite(xml.buffer.get(), 1, xml.used, xml.file) != xml.used) {
+      code = errno;  // a stream in memory, without a descriptor
+    }
+    if (code != 0) {
       xml.used = 0;
       throw RunError{code, std::string("write error on the XML output: ") + std::strerror(code)};
     }

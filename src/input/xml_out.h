@@ -13,18 +13,23 @@
 #include <memory>
 #include <string_view>
 
+#include "input/file_calls.h"
+
 namespace corvanta {
 
-inline constexpr std::size_t kXmlBufferSize = 1 << 17;
+// The document goes to its file in blocks of this size, one write per block.
+inline constexpr std::size_t kXmlBufferSize = 1 << 20;
 
 struct XmlOut {
   std::FILE* file = nullptr;  // the XML file; nothing is written while it is null
   std::unique_ptr<char[]> buffer{new char[kXmlBufferSize]};
   std::size_t used = 0;
   std::uint64_t written = 0;  // bytes handed to the file so far
+  const FileCalls* calls = &kSystemFileCalls;  // the writes to the file's descriptor
 };
 
-// Writes the buffer to the file. Throws RunError on a write error.
+// Writes the buffer to the file: one write(2) on its descriptor, with more only
+// after a short one. Throws RunError on a write error.
 void Flush(XmlOut& xml);
 
 // Writes a text longer than the buffer, a buffer's worth at a time.

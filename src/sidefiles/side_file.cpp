@@ -1,11 +1,14 @@
 #include "sidefiles/side_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "input/file_calls.h"
 #include "input/run_error.h"
 
 namespace corvanta {
@@ -46,40 +49,41 @@ void ReportUnsaved(const RunContext& cx, const std::string& name, int code) {
   throw RunError{code, "write error on the side file \"" + name + "\": " + std::strerror(code)};
 }
 
-void WriteOut(std::FILE* file, const std::string& name, const void* data, std::size_t size) {
-#ifdef __GLIBC__
-  const std::size_t done = size > 0 ? fwrite_unlocked(data, 1, size, file) : 0;  // one thread: no lock per record
-#else
-  const std::size_t done = size > 0 ? std::fwrite(data, 1, size, file) : 0;
-#endif
-  if (done != size) ThrowWriteError(name, errno);
+void WriteOut(const RunContext& cx, int fd, const std::string& name, const void* data, std::size_t size) {
+  const int code = WriteAll(*cx.in.calls, fd, data, size);
+  if (code != 0) ThrowWriteError(name, code);
 }
 
-// Puts the real data size into the two size fields of a header already written.
-void FixWavSizes(std::FILE* file, const std::string& name, std::uint32_t dataBytes) {
+// Puts one 32-bit size field into a header already written; the payload's offset
+// in the side file stays where it is.
+void FixWavField(int fd, const std::string& name, off_t at, std::uint32_t value) {
   std::uint8_t field[4];
-  PutLE32(field, dataBytes + 36);
-  if (std::fseek(file, 4, SEEK_SET) != 0) ThrowWriteError(name, errno);
-  WriteOut(file, name, field, sizeof field);
-  PutLE32(field, dataBytes);
-  if (std::fseek(file, 40, SEEK_SET) != 0) ThrowWriteError(name, errno);
-  WriteOut(file, name, field, sizeof field);
+  PutLE32(field, value);
+  for (;;) {
+    const ssize_t n = pwrite(fd, field, sizeof field, at);
+    if (n == static_cast<ssize_t>(sizeof field)) return;
+    if (n < 0 && errno == EINTR) continue;
+    ThrowWriteError(name, n < 0 ? errno : ENOSPC);
+  }
 }
 
 // Writes the header (for a ".wav" name) and the payload; the caller closes the file.
-void FillSideFile(RunContext& cx, std::FILE* file, const std::string& name, std::uint32_t count) {
+void FillSideFile(RunContext& cx, int fd, const std::string& name, std::uint32_t count) {
   const bool wav = IsWavName(name);
   if (wav) {
     const auto header = WavHeader(cx.soundChannels, cx.soundBits, cx.soundRate, count);
-    WriteOut(file, name, header.data(), header.size());
+    WriteOut(cx, fd, name, header.data(), header.size());
   }
   if (count == 0) return;
-  // The payload streams out of the block buffer, a record at a time.
-  const std::uint32_t written = ConsumeBytes(cx.in, count, [file, &name](const std::uint8_t* data, std::size_t size) {
-    WriteOut(file, name, data, size);
-  });
+  // The payload goes from the block buffer in large writes, or file to file in
+  // the kernel; it never passes through the byte reader.
+  const CopyResult result = CopyBytesToFile(cx.in, count, fd);
+  if (result.error != 0) ThrowWriteError(name, result.error);
   // The movie ended inside the payload: the header must state what the file holds.
-  if (wav && written != count) FixWavSizes(file, name, written);
+  if (wav && result.copied != count) {
+    FixWavField(fd, name, 4, result.copied + 36);
+    FixWavField(fd, name, 40, result.copied);
+  }
 }
 
 }  // namespace
@@ -131,19 +135,18 @@ void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
     ReportUnsaved(cx, sideFileName, EEXIST);
     return;
   }
-  std::FILE* file = std::fopen(sideFileName.c_str(), "wb");
-  if (file == nullptr) {
+  const int fd = open(sideFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
     ReportUnsaved(cx, sideFileName, errno);
     return;
   }
-  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // payload records gather into large writes
   try {
-    FillSideFile(cx, file, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
+    FillSideFile(cx, fd, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
   } catch (...) {
-    std::fclose(file);
+    close(fd);
     throw;
   }
-  if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+  if (close(fd) != 0) ThrowWriteError(sideFileName, errno);
 }
 
 }  // namespace corvanta
