@@ -145,6 +145,7 @@ CopyResult CopyBytesToFile(SwfInput& in, std::uint32_t count, int fd) {
   const auto write = [&in, fd, &result](const std::uint8_t* data, std::size_t size) {
     if (result.error == 0) result.error = WriteAll(*in.calls, fd, data, size);
   };
+  bool kernelStopped = false;  // the kernel copied less than asked: the file may have ended
   while (count > 0 && result.error == 0) {
     std::uint32_t direct = count;
     if (in.bounded) {
@@ -152,12 +153,13 @@ CopyResult CopyBytesToFile(SwfInput& in, std::uint32_t count, int fd) {
       direct = toBound > 0 ? static_cast<std::uint32_t>(toBound) : 0u;
       if (direct > count) direct = count;
     }
-    if (direct >= kKernelCopyMinimum) {
+    if (direct >= kKernelCopyMinimum && !kernelStopped) {
       const int source = KernelCopySource(in);
       if (source >= 0) {
         const std::uint32_t copied = KernelCopy(in, source, fd, direct, result.error);
         result.copied += copied;
         count -= copied;
+        kernelStopped = copied < direct;  // the block read that follows tells where the file ends
         if (copied > 0 || result.error != 0) continue;
       }
     }
