@@ -107,15 +107,34 @@ inline void ResetBits(SwfInput& in) { in.bitsLeft = 0; }
 // no bits is 0 and reads nothing, so a byte read after it is not passed over.
 inline std::uint16_t ReadBits(SwfInput& in, std::uint8_t n) {
   if (n == 0) return 0;
-  if (in.bitsLeft == 0) {
-    in.bitBuffer = ReadUI8(in);
-    in.bitsLeft = 8;
-  }
   if (n <= in.bitsLeft) {
     in.bitsLeft = static_cast<std::uint8_t>(in.bitsLeft - n);
     const std::uint8_t value = static_cast<std::uint8_t>(in.bitBuffer >> in.bitsLeft);
     in.bitBuffer = static_cast<std::uint8_t>(in.bitBuffer - (value << in.bitsLeft));
     return value;
+  }
+  // The bytes the field still needs, when the block holds them all: taken at once.
+  const int needed = (n - in.bitsLeft + 7) >> 3;
+  if (needed <= 7 && in.bufferIndex + needed <= in.bufferEnd) {
+    const std::uint8_t* p = in.blockBuffer.get() + in.bufferIndex;
+    std::uint64_t bits = in.bitBuffer & ((1u << in.bitsLeft) - 1u);  // a reset leaves old bits behind
+    for (int i = 0; i < needed; ++i) bits = bits << 8 | p[i];
+    in.bufferIndex += needed;
+    Advance(in, static_cast<std::uint32_t>(needed));
+    const int rest = in.bitsLeft + 8 * needed - n;  // 0 to 7 bits of the last byte stay
+    in.bitsLeft = static_cast<std::uint8_t>(rest);
+    in.bitBuffer = static_cast<std::uint8_t>(bits & ((1u << rest) - 1u));
+    return static_cast<std::uint16_t>(bits >> rest);
+  }
+  if (in.bitsLeft == 0) {
+    in.bitBuffer = ReadUI8(in);
+    in.bitsLeft = 8;
+    if (n <= 8) {
+      in.bitsLeft = static_cast<std::uint8_t>(8 - n);
+      const std::uint8_t value = static_cast<std::uint8_t>(in.bitBuffer >> in.bitsLeft);
+      in.bitBuffer = static_cast<std::uint8_t>(in.bitBuffer - (value << in.bitsLeft));
+      return value;
+    }
   }
   std::uint16_t acc = in.bitBuffer;
   int m = n - in.bitsLeft;

@@ -50,6 +50,40 @@ TEST(SwfInput, ReadBitsCases) {
   }
 }
 
+// Fields of every width from 1 to 31 bits, one after the other over three blocks:
+// each is the same pattern as a plain MSB-first reading of the bytes gives, where
+// the block holds the field's bytes and where the field crosses into the next block.
+TEST(SwfInput, BitFieldsOverBlockBoundariesReadAsTheBytesSay) {
+  const std::size_t size = 2 * static_cast<std::size_t>(kBlockSize) + 1000;
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 151 + i / 7);
+  TestRun run(bytes);
+  SwfInput& in = run.cx.in;
+  ResetBits(in);
+  std::uint64_t bit = 0;  // the next bit of the movie
+  for (std::uint8_t width = 1; bit + 31 < 8 * static_cast<std::uint64_t>(size); width = static_cast<std::uint8_t>(width % 31 + 1)) {
+    std::uint32_t expected = 0;
+    for (int i = 0; i < width; ++i, ++bit) {
+      expected = expected << 1 | ((bytes[static_cast<std::size_t>(bit / 8)] >> (7 - bit % 8)) & 1u);
+    }
+    ASSERT_EQ(ReadBits(in, width), static_cast<std::uint16_t>(expected)) << "width " << int(width) << " at bit " << bit;
+    ASSERT_EQ(in.filePos, static_cast<std::int32_t>((bit + 7) / 8));
+  }
+}
+
+// A reset drops the bits left of the last byte: a field read after it starts on
+// the next byte and holds none of them.
+TEST(SwfInput, AFieldAfterAResetHoldsNoneOfTheOldBits) {
+  TestRun run(SwfBytes().Raw({0xFF, 0x00, 0x80, 0x00, 0x01}));
+  SwfInput& in = run.cx.in;
+  ResetBits(in);
+  EXPECT_EQ(ReadBits(in, 3), 7);
+  ResetBits(in);
+  EXPECT_EQ(ReadBits(in, 9), 1);
+  ResetBits(in);
+  EXPECT_EQ(ReadBits(in, 16), 1);
+}
+
 TEST(SwfInput, ZeroBitsWithBitsLeftChangeNothingAndByteReadsSkipTheBitBuffer) {
   TestRun run(SwfBytes().Raw({0xF0, 0x42}));
   SwfInput& in = run.cx.in;
