@@ -5,6 +5,7 @@
 // The hot writers are inlined into every decoder whatever the compiler's size
 // limits say: a call per piece would cost more than the piece.
 
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +20,12 @@ namespace corvanta {
 
 // The document goes to its file in blocks of this size, one write per block.
 inline constexpr std::size_t kXmlBufferSize = 1 << 20;
+// Bytes past the buffer's end that a number writer may use as scratch.
+inline constexpr std::size_t kXmlSlack = 16;
 
 struct XmlOut {
   std::FILE* file = nullptr;  // the XML file; nothing is written while it is null
-  std::unique_ptr<char[]> buffer{new char[kXmlBufferSize]};
+  std::unique_ptr<char[]> buffer{new char[kXmlBufferSize + kXmlSlack]};
   std::size_t used = 0;
   std::uint64_t written = 0;  // bytes handed to the file so far
   const FileCalls* calls = &kSystemFileCalls;  // the writes to the file's descriptor
@@ -86,22 +89,24 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 }
 
 // Writes value in decimal at p (room for 10 characters) and returns the end.
-// Values below 100000 take a path of their own: they are nearly all of them.
+// Values below 100000 are nearly all of them: their five digits are made at
+// once, the leading zeros shifted out, and stored as one 8-byte word, without a
+// branch on the number of digits. The bytes after the last digit are scratch for
+// what follows (the buffer has kXmlSlack bytes past its end for them).
 [[gnu::always_inline]] inline char* PutDecimal(char* p, std::uint32_t value) {
-  if (value < 10) {
-    *p = static_cast<char>('0' + value);
-    return p + 1;
-  }
-  if (value < 100) return PutTwoDigits(p, value);
-  if (value < 1000) {
-    *p = static_cast<char>('0' + value / 100);
-    return PutTwoDigits(p + 1, value % 100);
-  }
-  if (value < 10000) return PutTwoDigits(PutTwoDigits(p, value / 100), value % 100);
   if (value < 100000) {
-    *p = static_cast<char>('0' + value / 10000);
     const std::uint32_t rest = value % 10000;
-    return PutTwoDigits(PutTwoDigits(p + 1, rest / 100), rest % 100);
+    std::uint16_t high, low;
+    std::memcpy(&high, kDigitPairs.digits + 2 * (rest / 100), 2);
+    std::memcpy(&low, kDigitPairs.digits + 2 * (rest % 100), 2);
+    const int digits = 1 + (value >= 10) + (value >= 100) + (value >= 1000) + (value >= 10000);
+    std::uint64_t word = static_cast<std::uint64_t>('0' + value / 10000) | static_cast<std::uint64_t>(high) << 8 |
+                         static_cast<std::uint64_t>(low) << 24;
+    if constexpr (std::endian::native == std::endian::little) {
+      word >>= 8 * (5 - digits);
+      std::memcpy(p, &word, 8);
+      return p + digits;
+    }
   }
   return std::to_chars(p, p + 10, value).ptr;
 }
