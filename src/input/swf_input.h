@@ -86,12 +86,25 @@ void SetBound(SwfInput& in, std::int32_t end);
 bool ClearBound(SwfInput& in);
 
 inline std::uint16_t ReadUI16(SwfInput& in) {
+  if (in.bufferIndex + 2 <= in.bufferEnd) {  // both bytes in the block: one step
+    const std::uint8_t* p = in.blockBuffer.get() + in.bufferIndex;
+    in.bufferIndex += 2;
+    Advance(in, 2);
+    return static_cast<std::uint16_t>(p[1] << 8 | p[0]);
+  }
   const std::uint16_t low = ReadUI8(in);
   const std::uint16_t high = ReadUI8(in);
   return static_cast<std::uint16_t>(high << 8 | low);
 }
 
 inline std::uint32_t ReadUI32(SwfInput& in) {
+  if (in.bufferIndex + 4 <= in.bufferEnd) {
+    const std::uint8_t* p = in.blockBuffer.get() + in.bufferIndex;
+    in.bufferIndex += 4;
+    Advance(in, 4);
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+  }
   const std::uint32_t b0 = ReadUI8(in);
   const std::uint32_t b1 = ReadUI8(in);
   const std::uint32_t b2 = ReadUI8(in);
