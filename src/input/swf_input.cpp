@@ -163,11 +163,10 @@ CopyResult CopyBytesToFile(SwfInput& in, std::uint32_t count, int fd) {
         if (copied > 0 || result.error != 0) continue;
       }
     }
-    // The rest of this block, or of the next one read: one write.
+    // What this block holds of the payload, or the next block read: one write.
+    // A long rest after it may go file to file in the next round.
     std::uint32_t take = count;
     if (in.bufferIndex >= kBlockSize && !in.atEnd) {
-      // A fresh block: hand it out a block at a time, so that the next round may
-      // copy the rest file to file again only when it is long.
       if (take > static_cast<std::uint32_t>(kBlockSize)) take = static_cast<std::uint32_t>(kBlockSize);
     } else if (in.bufferIndex < kBlockSize) {
       const std::uint32_t inBlock = static_cast<std::uint32_t>(kBlockSize - in.bufferIndex);
