@@ -1,8 +1,15 @@
 #include "input/compressed_source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "input/file_calls.h"
 #include "input/run_error.h"
@@ -24,7 +31,14 @@ constexpr std::size_t kOutBufferSize = 64 * 1024;
 // The file is read on its descriptor, never through the stream's buffer, so that
 // a payload may be copied from the descriptor where the movie is not compressed.
 std::size_t ReadFile(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
-  return ReadSome(kSystemFileCalls, s.file, dest, size);
+  if (s.aheadFd < 0) return ReadSome(kSystemFileCalls, s.file, dest, size);
+  for (;;) {  // the decoding thread: its own descriptor, whatever becomes of the stream
+    const ssize_t n = ::read(s.aheadFd, dest, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    const int code = errno;
+    throw RunError{code, std::string("read error on the input: ") + std::strerror(code)};
+  }
 }
 
 // Makes compressed input available; false at the end of the file.
@@ -37,19 +51,28 @@ bool FillInput(CompressedSource& s) {
   return s.inSize > 0;
 }
 
-// The compressed data failed or ended early: the movie ends here.
-void EndInError(CompressedSource& s) {
+// The one line about compressed data that failed or ended early: the movie ends
+// at `offset`.
+void ReportEnd(const CompressedSource& s, std::uint64_t offset) {
   std::fprintf(s.err, "corvanta: the compressed data ended in error at uncompressed offset %llu\n",
-               static_cast<unsigned long long>(8 + s.produced));
+               static_cast<unsigned long long>(offset));
   std::fflush(s.err);
+}
+
+// The compressed data failed before any byte was decoded: the movie ends here.
+void EndInError(CompressedSource& s) {
+  ReportEnd(s, 8 + s.produced);
   s.ended = true;
 }
 
-// Counts the bytes a decoding call produced; a failure is reported at the offset
-// after them, where the movie now ends.
+// Counts the bytes a decoding call produced; a failure ends the movie at the
+// offset after them. The reader reports it when it takes those bytes.
 std::size_t Produced(CompressedSource& s, std::size_t got, bool failed) {
   s.produced += got;
-  if (failed) EndInError(s);
+  if (failed) {
+    s.failed = true;
+    s.ended = true;
+  }
   return got;
 }
 
@@ -112,6 +135,108 @@ std::size_t DecodeLzma(CompressedSource& s, std::uint8_t* dest, std::size_t size
 }
 #endif
 
+// Decodes the next run of at most `room` bytes into `out`. Runs on the decoding
+// thread, or in the reader where there is none.
+DecodedRun DecodeRun(CompressedSource& s, std::uint8_t* out, std::size_t room) {
+  DecodedRun run;
+  try {
+    switch (s.kind) {
+#if CORVANTA_HAVE_ZLIB
+      case CompressedSource::Kind::kZlib:
+        run.size = Inflate(s, out, room);
+        break;
+#endif
+#if CORVANTA_HAVE_LZMA
+      case CompressedSource::Kind::kLzma:
+        run.size = DecodeLzma(s, out, room);
+        break;
+#endif
+      default:
+        s.ended = true;
+        break;
+    }
+  } catch (...) {
+    run.error = std::current_exception();  // a read error: thrown where the reader takes the run
+    run.last = true;
+    return run;
+  }
+  run.failed = s.failed;
+  run.endOffset = 8 + s.produced;
+  run.last = s.ended || run.size == 0;
+  return run;
+}
+
+// The decoding thread: decodes runs ahead of the reader into the buffers the
+// reader does not hold, until the data ends or the reader stops it.
+void DecodeAheadLoop(CompressedSource& s, DecodeAhead& a) {
+  for (;;) {
+    std::uint64_t index = 0;
+    {
+      std::unique_lock<std::mutex> hold(a.lock);
+      a.changed.wait(hold, [&a] { return a.stop || a.decoded < a.taken + DecodeAhead::kRuns - 1; });
+      if (a.stop) return;
+      index = a.decoded;
+    }
+    const std::size_t slot = static_cast<std::size_t>(index % DecodeAhead::kRuns);
+    DecodedRun run = DecodeRun(s, a.buffers[slot].data(), kOutBufferSize);
+    const bool last = run.last;
+    {
+      std::lock_guard<std::mutex> hold(a.lock);
+      a.runs[slot] = std::move(run);
+      ++a.decoded;
+    }
+    a.changed.notify_all();
+    if (last) return;
+  }
+}
+
+// The next decoded run for the reader, and where its bytes are. The thread is
+// started with the first run; where it cannot be, the reader decodes itself.
+DecodedRun TakeRun(CompressedSource& s, const std::uint8_t*& bytes) {
+  if (s.ahead == nullptr && !s.inline_) {
+    // Only a regular file is read ahead: a read there never waits on a writer,
+    // so the reader can always stop the thread at once. The thread reads a
+    // descriptor of its own, which closing the movie's stream leaves open.
+    s.inline_ = true;
+    struct stat st {};
+    const int fd = fileno(s.file);
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return TakeRun(s, bytes);
+    s.aheadFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (s.aheadFd < 0) return TakeRun(s, bytes);
+    s.inline_ = false;
+    auto ahead = std::make_unique<DecodeAhead>();
+    for (auto& buffer : ahead->buffers) buffer.resize(kOutBufferSize);
+    try {
+      DecodeAhead* a = ahead.get();
+      ahead->worker = std::thread([&s, a] { DecodeAheadLoop(s, *a); });
+      s.ahead = std::move(ahead);
+      s.outBuffer.clear();
+      s.outBuffer.shrink_to_fit();
+    } catch (const std::system_error&) {
+      close(s.aheadFd);
+      s.aheadFd = -1;
+      s.inline_ = true;
+    }
+  }
+  if (s.ahead == nullptr) {
+    bytes = s.outBuffer.data();
+    return DecodeRun(s, s.outBuffer.data(), s.outBuffer.size());
+  }
+  DecodeAhead& a = *s.ahead;
+  DecodedRun run;
+  std::size_t slot = 0;
+  {
+    std::unique_lock<std::mutex> hold(a.lock);
+    a.changed.wait(hold, [&a] { return a.decoded > a.taken; });
+    slot = static_cast<std::size_t>(a.taken % DecodeAhead::kRuns);
+    run = std::move(a.runs[slot]);
+    ++a.taken;  // the run taken before this one is free for the thread again
+  }
+  a.changed.notify_all();
+  bytes = a.buffers[slot].data();
+  return run;
+}
+
 std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
   CompressedSource& s = *static_cast<CompressedSource*>(self);
   if (s.headerUsed < s.headerSize) {
@@ -126,33 +251,20 @@ std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
     return s.ended ? 0 : ReadFile(s, dest, size);
   }
   if (s.outUsed == s.outSize) {
-    if (s.ended) return 0;
-    // Decompress a 64 KiB run at a time; the reader's blocks take slices of it.
-    std::uint8_t* out = s.outBuffer.data();
-    const std::size_t room = s.outBuffer.size();
+    // Once the thread runs, the decoder's state is its own: the runs say where the data ends.
+    if (s.handedOut || (s.ahead == nullptr && s.ended)) return 0;
+    // Runs of 64 KiB are decoded ahead on a thread of their own; the reader's
+    // blocks take slices of them.
+    const DecodedRun run = TakeRun(s, s.outBytes);
+    if (run.error) std::rethrow_exception(run.error);
+    if (run.failed) ReportEnd(s, run.endOffset);
+    s.handedOut = run.last;
     s.outUsed = 0;
-    switch (s.kind) {
-      case CompressedSource::Kind::kPlain:
-        s.outSize = ReadFile(s, out, room);
-        break;
-#if CORVANTA_HAVE_ZLIB
-      case CompressedSource::Kind::kZlib:
-        s.outSize = Inflate(s, out, room);
-        break;
-#endif
-#if CORVANTA_HAVE_LZMA
-      case CompressedSource::Kind::kLzma:
-        s.outSize = DecodeLzma(s, out, room);
-        break;
-#endif
-      default:
-        s.outSize = 0;
-        break;
-    }
+    s.outSize = run.size;
     if (s.outSize == 0) return 0;
   }
   const std::size_t n = size < s.outSize - s.outUsed ? size : s.outSize - s.outUsed;
-  std::memcpy(dest, s.outBuffer.data() + s.outUsed, n);
+  std::memcpy(dest, s.outBytes + s.outUsed, n);
   s.outUsed += n;
   return n;
 }
@@ -171,6 +283,15 @@ int DirectFd(void* self) {
 bool CanReadCompressedMovies() { return CORVANTA_HAVE_ZLIB && CORVANTA_HAVE_LZMA; }
 
 CompressedSource::~CompressedSource() {
+  if (ahead != nullptr) {
+    {
+      std::lock_guard<std::mutex> hold(ahead->lock);
+      ahead->stop = true;
+    }
+    ahead->changed.notify_all();
+    ahead->worker.join();
+  }
+  if (aheadFd >= 0) close(aheadFd);
 #if CORVANTA_HAVE_ZLIB
   if (kind == Kind::kZlib && stream != nullptr) {
     inflateEnd(static_cast<z_stream*>(stream));

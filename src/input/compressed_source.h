@@ -4,9 +4,14 @@
 // twin would be: the 8 header bytes, then the decompressed data, so positions,
 // counters and side files are those of the uncompressed movie.
 
+#include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "input/swf_input.h"
@@ -20,6 +25,29 @@ bool CanReadCompressedMovies();
 // converter allocate gigabytes.
 inline constexpr std::uint32_t kMaxLzmaDictionary = 64u << 20;
 
+// One run of decoded bytes, as the decoder left it.
+struct DecodedRun {
+  std::size_t size = 0;          // bytes decoded
+  bool last = false;             // nothing follows it
+  bool failed = false;           // the data failed or ended early after it
+  std::uint64_t endOffset = 0;   // the uncompressed offset after it
+  std::exception_ptr error;      // a read error met while decoding it
+};
+
+// Runs decoded ahead of the reader by a thread of their own: the reader holds
+// one buffer while it hands out its bytes, the thread fills the others.
+struct DecodeAhead {
+  static constexpr int kRuns = 3;
+  std::array<std::vector<std::uint8_t>, kRuns> buffers;
+  std::array<DecodedRun, kRuns> runs;
+  std::mutex lock;
+  std::condition_variable changed;
+  std::uint64_t decoded = 0;     // runs the thread has finished
+  std::uint64_t taken = 0;       // runs the reader has taken
+  bool stop = false;             // the reader is done: the thread ends
+  std::thread worker;
+};
+
 struct CompressedSource {
   enum class Kind { kPlain, kZlib, kLzma };
 
@@ -31,10 +59,16 @@ struct CompressedSource {
   int headerUsed = 0;               // header bytes handed out so far
   std::uint64_t produced = 0;       // decompressed bytes handed out so far
   std::uint64_t limit = 0;          // LZMA: the uncompressed length after the header
-  bool ended = false;               // nothing more to hand out
+  bool ended = false;               // the decoder has nothing more to give
+  bool failed = false;              // the decoder met damaged or missing data
   std::vector<std::uint8_t> inBuffer;  // compressed bytes read from the file
   std::vector<std::uint8_t> outBuffer;  // decompressed bytes not yet handed out
-  std::size_t outUsed = 0, outSize = 0;
+  std::size_t outUsed = 0, outSize = 0;  // of the run the reader hands out
+  const std::uint8_t* outBytes = nullptr;  // where that run's bytes are
+  bool handedOut = false;           // the reader has taken the last run
+  bool inline_ = false;             // no thread could be started: the reader decodes
+  std::unique_ptr<DecodeAhead> ahead;  // the decoding thread, from the first run on
+  int aheadFd = -1;                 // the thread's own descriptor of the movie
   std::size_t inUsed = 0, inSize = 0;
   bool inEof = false;
   void* stream = nullptr;           // the zlib or LZMA stream

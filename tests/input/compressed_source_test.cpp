@@ -113,6 +113,36 @@ TEST(CompressedSource, CompressedMoviesGiveTheirTwinsDocument) {
   }
 }
 
+// Movies of many decoded runs: the thread decodes ahead while the reader converts.
+// Where the header's length ends the walk early, the reader stops with the thread
+// ahead of it; either way the document is the twin's.
+TEST(CompressedSource, LongMoviesDecodedAheadGiveTheirTwinsDocument) {
+  TempDir dir;
+  SwfBytes tags;
+  for (int i = 0; i < 3000; ++i) {
+    tags.Tag(3, SwfBytes().Fill(static_cast<std::size_t>(100 + i % 300), static_cast<std::uint8_t>(i)));
+    tags.Tag(43, SwfBytes().Str("frame label number " + std::to_string(i)));
+  }
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  struct Case {
+    const char* name;
+    std::int64_t fileLength;  // the header's length; -1: the real one
+  };
+  const Case cases[] = {{"the whole movie", -1}, {"the header's length ends the walk early", 3000}};
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> plain = Movie(tags, 13, c.fileLength);
+    const Conversion twin = Convert(dir, plain, false);
+    ASSERT_EQ(twin.status, 0);
+    for (bool lzma : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (lzma ? ", ZWS" : ", CWS"));
+      const Conversion got = Convert(dir, lzma ? Zws(plain, true) : Cws(plain), true);
+      EXPECT_EQ(got.status, 0);
+      EXPECT_EQ(got.err, "");
+      EXPECT_TRUE(SameText(got.xml, twin.xml));
+    }
+  }
+}
+
 TEST(CompressedSource, DamagedDataEndsTheMovieWithOneLine) {
   TempDir dir;
   const std::vector<std::uint8_t> plain = PlainMovie();
