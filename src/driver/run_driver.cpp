@@ -13,6 +13,7 @@
 #include "input/run_error.h"
 #include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
+#include "media/media_files.h"
 
 namespace corvanta {
 
@@ -188,6 +189,8 @@ int RunDriver(const RunOptions& options, const Console& console) {
   cx.wellFormed = options.wellFormed;
   cx.extended = options.extended;
   cx.media = options.media;
+  MediaFiles media(console.err);  // closes the stream sound files at the end of the run
+  if (cx.media) cx.mediaFiles = &media;
   std::unique_ptr<CompressedSource> reader;
   try {
     Convert(cx, options, console, reader);
