@@ -88,13 +88,15 @@ bool WriteCheckedJpeg(const RunContext& cx, const std::vector<std::uint8_t>& jpe
   }
   if (TooLarge(rows.width(), rows.height(), why)) return false;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width()) * 3);
-  for (std::uint32_t y = 0; y < rows.height(); ++y) {
+  // Damage the decoder goes past (data that ends early, a bad marker) is a
+  // warning; the first one ends the check.
+  for (std::uint32_t y = 0; y < rows.height() && rows.warnings() == 0; ++y) {
     if (!rows.ReadRow(row.data())) {
       why = "the JPEG data does not decode (" + rows.error() + ")";
       return false;
     }
   }
-  if (!rows.Finish()) {
+  if (rows.warnings() == 0 && !rows.Finish()) {
     why = "the JPEG data does not decode (" + rows.error() + ")";
     return false;
   }
@@ -129,6 +131,7 @@ bool WriteJpegWithAlpha(const RunContext& cx, const std::vector<std::uint8_t>& j
   std::vector<std::uint8_t> opacity(width);
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
+    if (rows.warnings() > 0) break;
     if (!rows.ReadRow(rgb.data())) {
       why = "the JPEG data does not decode (" + rows.error() + ")";
       return false;
@@ -146,7 +149,7 @@ bool WriteJpegWithAlpha(const RunContext& cx, const std::vector<std::uint8_t>& j
       return false;
     }
   }
-  if (!rows.Finish() || rows.warnings() > 0) {
+  if (rows.warnings() > 0 || !rows.Finish() || rows.warnings() > 0) {
     why = "the JPEG data is damaged (the decoder reports corrupt data)";
     return false;
   }

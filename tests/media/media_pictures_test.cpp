@@ -31,6 +31,8 @@ struct PictureCase {
   std::string message;     // a piece of the console text; empty: nothing on it
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 const SwfBytes kJpeg = SolidJpeg(8, 8, 200, 40, 90);
 const JpegParts kParts = SplitJpeg(kJpeg);
 const Rgba kJpegPixel = {200, 40, 90, 255};
@@ -181,6 +183,36 @@ TEST(MediaPictures, PngAndGifDataAsTheyAre) {
   EXPECT_EQ(ReadFile(dir.File("movie_0.png")), Text(png));
   EXPECT_EQ(ReadFile(dir.File("movie_0.jpx")), Text(png));
   EXPECT_EQ(ReadFile(dir.File("movie_1.gif")), Text(gif));
+}
+
+// DefineBitsJPEG4 (an extended-mode tag) hands its side file over the same way:
+// the deblocking parameter after the alpha offset is passed over.
+TEST(MediaPictures, Jpeg4AlphaPlaneAfterTheDeblockingParameter) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  TempDir dir;
+  TestRun run(SwfBytes{});
+  MediaFiles media(run.cx.console.err);
+  run.cx.mediaFiles = &media;
+  const SwfBytes body = SwfBytes()
+                            .U32(static_cast<std::uint32_t>(kJpeg.size()))
+                            .U16(0x0100)
+                            .Append(kJpeg)
+                            .Append(Zlib(SwfBytes().Fill(64, 0x40)));
+  WriteFile(dir.File("movie_0.jpx"), body.bytes);
+  TagHeader tag;
+  tag.tagStart = 77;
+  MediaPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_0.jpx"));
+  EXPECT_EQ(run.ConsoleOut(), "");
+  const Picture picture = ReadPng(dir.File("movie_0.png"));
+  EXPECT_TRUE(picture.alphaChannel);
+  const Rgba pixel = picture.Pixel(7, 7);
+  ASSERT_EQ(pixel.size(), 4u);
+  EXPECT_EQ(pixel[3], 0x40);
+  EXPECT_LE(std::abs(int(pixel[1]) - 40), 4);
+  // Cut inside its header it is reported by the tag's name and position.
+  WriteFile(dir.File("movie_1.jpx"), {1, 2, 3, 4, 5});
+  MediaPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_1.jpx"));
+  EXPECT_EQ(run.ConsoleOut(), "corvanta: -m: DefineBitsJPEG4 at pos 77: not converted: the body ends inside its alpha offset\n");
 }
 
 }  // namespace

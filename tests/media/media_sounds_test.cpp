@@ -23,6 +23,8 @@ struct AdpcmCase {
   std::vector<std::int16_t> samples;
 };
 
+void PrintTo(const AdpcmCase& c, std::ostream* os) { *os << c.name; }
+
 // 4-bit mono from 1000 at step index 0 (step 7):
 //   0111: +(7 + 3 + 1 + 0) = 1011, index 8 (step 16)
 //   1100: -(16 + 2)        =  993, index 10 (step 19)
