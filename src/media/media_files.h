@@ -76,8 +76,10 @@ void MediaJpegTables(RunContext& cx, const std::string& tablesFileName);
 // A picture tag whose payload went to `sideFileName`.
 void MediaPicture(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName);
 
-// DefineSound with its format byte, the payload in `sideFileName`.
-void MediaDefineSound(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte,
+// DefineSound with its format byte and sample count, the payload in
+// `sideFileName`. Decoded sound ends at the sample count: the padding bits of the
+// last byte give no samples.
+void MediaDefineSound(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte, std::uint32_t sampleCount,
                       const std::string& sideFileName);
 
 // SoundStreamHead and SoundStreamHead2 with their stream format byte.

@@ -2,6 +2,7 @@
 // each timeline joined into one file (MP3 frames, or PCM and decoded ADPCM as
 // WAV), written as the blocks come. PCM and MP3 event sounds need nothing: their
 // side files already are WAV and MP3 files.
+#include <cstdint>
 #include <cstring>
 
 #include "media/media_files.h"
@@ -69,8 +70,8 @@ bool EndWav(std::FILE* file, std::uint32_t dataBytes, std::string& why) {
   return true;
 }
 
-bool DecodeAdpcmSound(const RunContext& cx, const SoundShape& shape, const std::string& sideFileName,
-                      std::string& why) {
+bool DecodeAdpcmSound(const RunContext& cx, const SoundShape& shape, std::uint32_t sampleCount,
+                      const std::string& sideFileName, std::string& why) {
   std::FILE* in = std::fopen(sideFileName.c_str(), "rb");
   if (in == nullptr) {
     why = "the side file \"" + sideFileName + "\" cannot be read";
@@ -88,12 +89,18 @@ bool DecodeAdpcmSound(const RunContext& cx, const SoundShape& shape, const std::
   std::vector<std::uint8_t> bytes;
   std::uint8_t buffer[1 << 14];
   std::uint32_t dataBytes = 0;
+  // A count of 0 says nothing: then every sample the data holds is kept.
+  const std::uint64_t wanted =
+      sampleCount == 0 ? UINT64_MAX : static_cast<std::uint64_t>(sampleCount) * shape.channels;
+  std::uint64_t kept = 0;
   bool ok = StartWav(out, shape.channels, 16, shape.rate, why);
-  for (std::size_t got; ok && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+  for (std::size_t got; ok && kept < wanted && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
     samples.clear();
     bytes.clear();
     decoder.Feed(buffer, got, samples);
-    for (const std::int16_t s : samples) PutLE16(bytes, s);
+    for (const std::int16_t s : samples) {
+      if (kept++ < wanted) PutLE16(bytes, s);
+    }
     ok = WriteMediaBytes(out, bytes.data(), bytes.size(), why);
     dataBytes += static_cast<std::uint32_t>(bytes.size());
   }
@@ -172,7 +179,7 @@ MediaFiles::~MediaFiles() {
   CloseStream(err, spriteStream);
 }
 
-void MediaDefineSound(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte,
+void MediaDefineSound(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte, std::uint32_t sampleCount,
                       const std::string& sideFileName) {
   MediaFiles* media = cx.mediaFiles;
   if (media == nullptr) return;
@@ -183,7 +190,7 @@ void MediaDefineSound(RunContext& cx, const TagHeader& tag, std::uint8_t formatB
     return;
   }
   std::string why;
-  if (DecodeAdpcmSound(cx, shape, sideFileName, why)) return;
+  if (DecodeAdpcmSound(cx, shape, sampleCount, sideFileName, why)) return;
   ++media->failures;
   MediaNote(media->err, "DefineSound", tag.tagStart, "not converted: " + why);
 }

@@ -85,7 +85,7 @@ void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
     SkipBytes(in, 2);
     count -= 2;
   }
-  if (SaveSideFile(cx, sideFileName, count) && cx.media) MediaDefineSound(cx, tag, format, sideFileName);
+  if (SaveSideFile(cx, sideFileName, count) && cx.media) MediaDefineSound(cx, tag, format, sampleCount, sideFileName);
   ++cx.soundCount;
 }
 

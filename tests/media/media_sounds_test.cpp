@@ -115,6 +115,17 @@ TEST(MediaSounds, DefineSoundByFormat) {
                          "corvanta: -m: DefineSound at pos 63: Speex sound: no decoder is built in; kept as .snd\n");
 }
 
+// The decoded sound ends at the DefineSound's sample count: the last frame of
+// the 2-bit stereo data comes from padding bits.
+TEST(MediaSounds, DecodedSoundEndsAtItsSampleCount) {
+  TempDir dir;
+  MediaRun media(dir, SwfBytes().Tag(kDefineSound, SwfBytes().U16(1).U8(0x13).U32(2).Append(AdpcmCases()[1].data)));
+  EXPECT_EQ(media.Walk(), "");
+  const std::string wav = ReadFile(dir.File("movie_0.wav"));
+  EXPECT_EQ(ReadWavFields(wav), (WavFields{44, 16, 1, 2, 5512, 22048, 4, 16, 8}));
+  EXPECT_EQ(WavSamples(wav), (std::vector<std::int16_t>{100, -100, 110, -103}));
+}
+
 TEST(MediaSounds, AdpcmWithoutASampleIsReported) {
   TempDir dir;
   MediaRun media(dir, SwfBytes().Tag(kDefineSound, SwfBytes().U16(1).U8(0x16).U32(5).U8(0x80)));
