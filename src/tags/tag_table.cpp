@@ -56,6 +56,7 @@ constexpr std::array<TagDecoder, kTagTableSize> MakeTagTable() {
   t[45] = WriteSoundStreamHead;
   t[46] = WriteDefineMorphShape;
   t[48] = WriteDefineFont2;
+  t[59] = WriteDoInitAction;  // writes only in extended mode
   return t;
 }
 
