@@ -67,7 +67,7 @@ SwfBytes ExtendedActions() {
                                 .Constant16(2)));
   a.Append(test::ActionStoreRegister(1));
   a.Append(ActionRecord(0x89, SwfBytes().U8(1)));  // StrictMode
-  for (std::uint8_t code : {0x17, 0x2A, 0x2B, 0x2C, 0x2D}) a.U8(code);
+  for (const int code : {0x17, 0x2A, 0x2B, 0x2C, 0x2D}) a.U8(static_cast<std::uint8_t>(code));
   for (std::uint8_t code = 0x3A; code <= 0x55; ++code) a.U8(code);
   for (std::uint8_t code = 0x60; code <= 0x69; ++code) a.U8(code);
   a.Append(test::ActionDefineFunction("f", {"a", "b"},

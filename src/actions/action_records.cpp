@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "actions/extended_actions.h"
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
 
 namespace corvanta {

@@ -2,7 +2,7 @@
 
 #include "actions/action_records.h"
 #include "input/xml_fields.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 
@@ -16,16 +16,14 @@ void WriteDoAction(RunContext& cx, const TagHeader& tag) {
   PutLine(xml, "</DoAction >");
 }
 
-// DoInitAction: a sprite identifier of two bytes, each read as 0 when the body
-// does not hold it, then the action list.
+// DoInitAction: the sprite identifier (0 where the body does not hold it), then
+// the action list.
 void WriteDoInitAction(RunContext& cx, const TagHeader& tag) {
-  if (!cx.extended) return;
   XmlOut& xml = cx.xml;
   Put(xml, "<DoInitAction ");
   PutTagPrologue(xml, tag);
-  const std::uint16_t low = cx.in.filePos < tag.tagEnd ? ReadUI8(cx.in) : 0;
-  const std::uint16_t high = cx.in.filePos < tag.tagEnd ? ReadUI8(cx.in) : 0;
-  PutUnsignedFieldLine(xml, " spriteId=\"", static_cast<std::uint16_t>(high << 8 | low), "\" >");
+  const std::uint16_t spriteId = ReadUI16(cx.in);
+  PutUnsignedFieldLine(xml, " spriteId=\"", spriteId, "\" >");
   WriteActions(cx, tag.tagEnd);
   PutLine(xml, "</DoInitAction >");
 }

@@ -7,8 +7,8 @@ namespace corvanta {
 
 void WriteDoAction(RunContext& cx, const TagHeader& tag);
 
-// DoInitAction (extended mode only; without it the tag writes nothing): the
-// sprite it initialises, then its action list as DoAction writes it.
+// DoInitAction (extended mode): the sprite it initialises, then its action list
+// as DoAction writes it.
 void WriteDoInitAction(RunContext& cx, const TagHeader& tag);
 
 }  // namespace corvanta

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/movie_text.h"
+#include "context/movie_text.h"
 #include "input/xml_fields.h"
 
 namespace corvanta {
@@ -260,9 +260,13 @@ void EchoStringIn(RunContext& cx, Extent& e, std::string* keep) {
       ++e.missing;
       break;
     }
-    if (in.bufferIndex >= kBlockSize) RefillBlock(in);
+    if (in.bufferIndex >= in.bufferEnd && !PrepareBlock(in)) {
+      // At the tag's bound the terminator reads as 0.
+      Advance(in, 1);
+      break;
+    }
     const std::uint8_t* start = in.blockBuffer.data() + in.bufferIndex;
-    std::size_t available = static_cast<std::size_t>(kBlockSize - in.bufferIndex);
+    std::size_t available = static_cast<std::size_t>(in.bufferEnd - in.bufferIndex);
     if (static_cast<std::int64_t>(available) > left) available = static_cast<std::size_t>(left);
     const void* zero = std::memchr(start, 0, available);
     const std::size_t run = zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - start)
@@ -275,7 +279,7 @@ void EchoStringIn(RunContext& cx, Extent& e, std::string* keep) {
     }
     if (keep != nullptr) keep->append(text);
     const std::size_t consumed = zero != nullptr ? run + 1 : run;
-    in.bufferIndex = static_cast<std::int16_t>(in.bufferIndex + static_cast<int>(consumed));
+    in.bufferIndex += static_cast<std::int32_t>(consumed);
     Advance(in, static_cast<std::uint32_t>(consumed));
     if (zero != nullptr) break;
   }
@@ -419,9 +423,7 @@ void WritePush(RunContext& cx, const ActionList& list, Extent& e) {
         break;
       case 1: {
         const std::uint32_t bits = ReadU32In(in, e);
-        Put(xml, "<Value type=\"float\" value=\"");
-        PutShortestFloat(xml, std::bit_cast<float>(bits));
-        Put(xml, "\"");
+        PutFloatField(xml, "<Value type=\"float\" value=\"", std::bit_cast<float>(bits), "\"");
         break;
       }
       case 2: Put(xml, "<Value type=\"null\""); break;
@@ -441,9 +443,7 @@ void WritePush(RunContext& cx, const ActionList& list, Extent& e) {
         // Two little-endian 32-bit halves, the high half first.
         const std::uint64_t high = ReadU32In(in, e);
         const std::uint64_t low = ReadU32In(in, e);
-        Put(xml, "<Value type=\"double\" value=\"");
-        PutShortestDouble(xml, std::bit_cast<double>(high << 32 | low));
-        Put(xml, "\"");
+        PutDoubleField(xml, "<Value type=\"double\" value=\"", std::bit_cast<double>(high << 32 | low), "\"");
         break;
       }
       case 7: {
