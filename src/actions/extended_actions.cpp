@@ -321,14 +321,15 @@ void PutFlags(XmlOut& xml, std::uint16_t flags, const FlagName (&names)[n]) {
 }
 
 // What a record's length field counts beyond its operands is skipped and its
-// size written; operands that ran past the record are marked.
-void PutRecordRest(RunContext& cx, const Extent& e) {
+// size written; operands read since missingBefore that ran past the record are
+// marked.
+void PutRecordRest(RunContext& cx, const Extent& e, std::uint32_t missingBefore = 0) {
   const std::int64_t left = Left(cx.in, e.end);
   if (left > 0) {
     PutUnsignedField(cx.xml, " skipped=\"", static_cast<std::uint32_t>(left), "\"");
     SkipBytes(cx.in, static_cast<std::uint32_t>(left));
   }
-  if (e.missing > 0) Put(cx.xml, " truncated=\"true\"");
+  if (e.missing > missingBefore) Put(cx.xml, " truncated=\"true\"");
 }
 
 // The end of a one-line record.
@@ -474,9 +475,10 @@ void WritePush(RunContext& cx, const ActionList& list, Extent& e) {
 
 // The function body: codeSize bytes after the record, cut at the enclosing end.
 void WriteFunctionBody(RunContext& cx, ActionList& list, Extent& e, std::int64_t recordEnd, std::int32_t end) {
+  const std::uint32_t before = e.missing;
   const std::uint16_t codeSize = ReadU16In(cx.in, e);
   PutUnsignedField(cx.xml, "<Body codeSize=\"", codeSize, "\"");
-  PutRecordRest(cx, e);
+  PutRecordRest(cx, e, before);
   WriteBlock(cx, list, Clip(recordEnd + codeSize, end), "</Body >");
 }
 
@@ -485,7 +487,9 @@ void WriteDefineFunction(RunContext& cx, ActionList& list, Extent& e, std::int64
   Put(xml, " name=\"");
   EchoStringIn(cx, e, nullptr);
   const std::uint16_t numParams = ReadU16In(cx.in, e);
-  PutUnsignedFieldLine(xml, "\" numParams=\"", numParams, "\" >");
+  PutUnsignedField(xml, "\" numParams=\"", numParams, "\"");
+  if (e.missing > 0) Put(xml, " truncated=\"true\"");
+  PutLine(xml, " >");
   for (std::uint32_t i = 0; i < numParams && Left(cx.in, e.end) > 0; ++i) {
     Put(xml, "<Parameter name=\"");
     const std::uint32_t before = e.missing;
@@ -510,8 +514,8 @@ void WriteDefineFunction2(RunContext& cx, ActionList& list, Extent& e, std::int6
   const std::uint16_t high = ReadU8In(in, e);
   const std::uint16_t low = ReadU8In(in, e);
   const std::uint16_t flags = static_cast<std::uint16_t>(high << 8 | low);
-  PutUnsignedField(xml, " flags=\"", flags, "\"");
   PutFlags(xml, flags, kFunctionFlags);
+  if (e.missing > 0) Put(xml, " truncated=\"true\"");
   PutLine(xml, " >");
   for (std::uint32_t i = 0; i < numParams && Left(in, e.end) > 0; ++i) {
     const std::uint32_t before = e.missing;
@@ -538,7 +542,6 @@ void WriteTry(RunContext& cx, ActionList& list, Extent& e, std::int64_t recordEn
   XmlOut& xml = cx.xml;
   SwfInput& in = cx.in;
   const std::uint8_t flags = ReadU8In(in, e);
-  PutU8Field(xml, " flags=\"", flags, "\"");
   PutFlags(xml, flags, kTryFlags);
   const std::uint16_t trySize = ReadU16In(in, e);
   PutUnsignedField(xml, " trySize=\"", trySize, "\"");
