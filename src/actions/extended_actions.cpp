@@ -237,7 +237,8 @@ std::uint8_t ReadU8In(SwfInput& in, Extent& e) {
   return ReadUI8(in);
 }
 
-std::uint16_t ReadU16In(SwfInput& in, Extent& e) {
+inline std::uint16_t ReadU16In(SwfInput& in, Extent& e) {
+  if (Left(in, e.end) >= 2) return ReadUI16(in);  // the common case: both bytes in the record
   const std::uint16_t low = ReadU8In(in, e);
   const std::uint16_t high = ReadU8In(in, e);
   return static_cast<std::uint16_t>(high << 8 | low);
