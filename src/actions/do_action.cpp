@@ -20,10 +20,11 @@ void WriteDoAction(RunContext& cx, const TagHeader& tag) {
 // the action list.
 void WriteDoInitAction(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
-  Put(xml, "<DoInitAction ");
+  Put(xml, "<DoInitAction");
   PutTagPrologue(xml, tag);
+  PutEol(xml);
   const std::uint16_t spriteId = ReadUI16(cx.in);
-  PutUnsignedFieldLine(xml, " spriteId=\"", spriteId, "\" >");
+  PutUnsignedFieldLine(xml, "    spriteId=\"", spriteId, "\" >");
   WriteActions(cx, tag.tagEnd);
   PutLine(xml, "</DoInitAction >");
 }

@@ -463,7 +463,8 @@ TEST(ExtendedActions, DoInitActionAndButtonConditions) {
                             .Tag(59, SwfBytes().U16(12).U8(0x06).U8(0))
                             .Tag(34, button);
   EXPECT_TRUE(SameText(ConvertExtended(tags), Lines({
-                                                  R"(<DoInitAction  pos="0" size="4" spriteId="12" >)",
+                                                  R"(<DoInitAction pos="0" size="4")",
+                                                  R"(    spriteId="12" >)",
                                                   R"(<Play offset="0" />)",
                                                   "</DoInitAction >",
                                                   R"(<DefineButton2 pos="6" size="23")",
