@@ -189,7 +189,8 @@ constexpr FlagName kTryFlags[] = {
 };
 
 // GetURL2: the method is in the low two bits, the two load flags in the high ones.
-constexpr std::string_view kSendMethods[] = {"", " method=\"GET\"", " method=\"POST\"", " method=\"3\""};
+// Method 3 is not defined: it is written as its number.
+constexpr std::string_view kSendMethods[] = {"", " method=\"GET\"", " method=\"POST\""};
 constexpr FlagName kGetURL2Flags[] = {
     {0x40, " loadTarget=\"true\""},
     {0x80, " loadVariables=\"true\""},
@@ -658,7 +659,12 @@ void WriteLongRecord(RunContext& cx, ActionList& list, std::uint8_t code, std::i
     case Operands::kGetURL2: {
       const std::uint8_t flags = ReadU8In(in, e);
       PutU8Field(xml, " sendVars=\"", flags, "\"");
-      Put(xml, kSendMethods[flags & 3]);
+      const std::uint8_t method = flags & 3;
+      if (method < std::size(kSendMethods)) {
+        Put(xml, kSendMethods[method]);
+      } else {
+        PutU8Field(xml, " method=\"", method, "\"");
+      }
       PutFlags(xml, flags, kGetURL2Flags);
       break;
     }

@@ -151,6 +151,41 @@ TEST(ExtendedActions, EveryCodeHasItsElement) {
   }
 }
 
+TEST(ExtendedActions, FlagsByName) {
+  struct Case {
+    const char* name;
+    SwfBytes record;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"GetURL2 posting, loading a target and variables", ActionRecord(0x9A, SwfBytes().U8(0xC2)),
+       R"(<GetURL2 offset="0" size="1" sendVars="194" method="POST" loadTarget="true" loadVariables="true" />)"},
+      {"GetURL2 without a method, reserved bits set", ActionRecord(0x9A, SwfBytes().U8(0x3C)),
+       R"(<GetURL2 offset="0" size="1" sendVars="60" />)"},
+      {"GetURL2 with the method the format leaves undefined", ActionRecord(0x9A, SwfBytes().U8(0x03)),
+       R"(<GetURL2 offset="0" size="1" sendVars="3" method="3" />)"},
+      {"GotoExpression playing with a scene bias", ActionRecord(0x9F, SwfBytes().U8(0x03).U16(600)),
+       R"(<GotoExpression offset="0" size="3" stopFlag="3" play="true" sceneBias="600" />)"},
+      {"GotoExpression with a scene bias, stopped", ActionRecord(0x9F, SwfBytes().U8(0x02).U16(1)),
+       R"(<GotoExpression offset="0" size="3" stopFlag="2" sceneBias="1" />)"},
+      {"GotoExpression playing, reserved bits set", ActionRecord(0x9F, SwfBytes().U8(0xFD)),
+       R"(<GotoExpression offset="0" size="1" stopFlag="253" play="true" />)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwfBytes list = c.record;
+    EXPECT_EQ(RunList(list.U8(0)).xml, Lines({c.line}));
+  }
+  // Every flag of DefineFunction2, the reserved bits of its second byte skipped.
+  const ListResult r = RunList(ActionDefineFunction2("all", 0, 0xFFFF, {}, SwfBytes()).U8(0));
+  EXPECT_TRUE(SameText(r.xml, Lines({
+                                  R"(<DefineFunction2 offset="0" size="11" name="all" numParams="0" registerCount="0" preloadParent="true" preloadRoot="true" suppressSuper="true" preloadSuper="true" suppressArguments="true" preloadArguments="true" suppressThis="true" preloadThis="true" preloadGlobal="true" >)",
+                                  R"(<Body codeSize="0" >)",
+                                  "</Body >",
+                                  "</DefineFunction2 >",
+                              })));
+}
+
 TEST(ExtendedActions, PushWritesEveryValueTypeByName) {
   const SwfBytes list = SwfBytes()
                             .Append(ActionConstantPool({"alpha", "b<c"}))
