@@ -18,9 +18,4 @@ InputNames MakeInputNames(const std::string& given);
 // baseName + ".xml": a second argument without ".xml" is dropped, not extended.
 std::string MakeOutputName(const std::string& given, const std::string& baseName);
 
-// Frame rate text: the 16-bit field (integer byte * 256 + fraction byte, taken
-// as signed) divided by 256, with three decimals, halves rounded away from zero,
-// padded on the left with blanks to six characters.
-std::string FrameRateText(std::uint16_t field);
-
 }  // namespace corvanta

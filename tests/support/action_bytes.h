@@ -1,7 +1,9 @@
 #pragma once
-// Action records the way the format lays them out, so that a fixture reads like
-// the bytecode it encodes: a code, and from 0x80 up a length field and the
-// operands it counts. Function bodies and With and Try blocks follow their record.
+// Action records of the later format versions the way the format lays them out,
+// so that a fixture reads like the bytecode it encodes: a code, and from 0x80 up
+// a length field and the operands it counts (ActionRecord, swf_records.h), or a
+// length field that says something else. Function bodies and With and Try blocks
+// follow their record.
 
 #include <bit>
 #include <cstdint>
@@ -10,16 +12,12 @@
 #include <utility>
 
 #include "support/swf_bytes.h"
+#include "support/swf_records.h"
 
 namespace corvanta::test {
 
 // A record without a length field (codes below 0x80).
 inline SwfBytes ActionCode(std::uint8_t code) { return SwfBytes().U8(code); }
-
-// A record whose length field counts its operands.
-inline SwfBytes ActionRecord(std::uint8_t code, const SwfBytes& operands) {
-  return SwfBytes().U8(code).U16(static_cast<std::uint16_t>(operands.size())).Append(operands);
-}
 
 // A record whose length field says `length`, whatever the operands take.
 inline SwfBytes ActionRecord(std::uint8_t code, std::uint16_t length, const SwfBytes& operands) {
