@@ -22,7 +22,7 @@ TEST(Options, ParseCases) {
       {{"-", "out.xml"}, CommandAction::kConvert, {"-", "out.xml"}, false, false},
       {{"a", "-h"}, CommandAction::kHelp, {"a"}, false, false},
       {{"--version"}, CommandAction::kVersion, {}, false, false},
-      {{"a", "-q"}, CommandAction::kBadOption, {"a"}, false, false},
+      {{"a", "-y"}, CommandAction::kBadOption, {"a"}, false, false},
       {{"--wellformed"}, CommandAction::kBadOption, {}, false, false},
   };
   for (const Case& c : cases) {
