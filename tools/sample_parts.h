@@ -11,4 +11,8 @@ void AddActionAndButtonTags(test::SwfBytes& tags);  // frame actions, buttons
 void AddBitmapAndSoundTags(test::SwfBytes& tags);   // JPEG, lossless bitmap, sounds
 void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text fields
 
+// The whole tag stream of the sample movie: every part, two frames, a sprite and
+// the End tag.
+void AddAllTags(test::SwfBytes& tags);
+
 }  // namespace corvanta::sample

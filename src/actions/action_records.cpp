@@ -201,9 +201,7 @@ void WriteByteAction(RunContext& cx, ActionLength& length, std::string_view name
   Put(xml, name);
   const std::uint8_t value = ReadUI8(cx.in);
   Use(length, 1);
-  Put(xml, attribute);
-  PutU8(xml, value);
-  PutLine(xml, "\" />");
+  PutU8FieldLine(xml, attribute, value, "\" />");
 }
 
 }  // namespace

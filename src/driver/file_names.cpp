@@ -1,6 +1,5 @@
 #include "driver/file_names.h"
 
-#include <cstdint>
 
 namespace corvanta {
 
@@ -45,23 +44,6 @@ std::string OutputFolderBaseName(const std::string& dir, const std::string& base
   std::string base = dir;
   if (!base.empty() && base.back() != '/') base += '/';
   return base + FilePart(baseName);
-}
-
-std::string FrameRateText(std::uint16_t field) {
-  const std::int32_t w = static_cast<std::int16_t>(field);
-  const std::uint32_t magnitude = static_cast<std::uint32_t>(w < 0 ? -w : w);
-  // Thousandths of w / 256, exactly: w * 1000 / 256 = w * 125 / 32.
-  std::uint32_t thousandths = magnitude * 125 / 32;
-  if (magnitude * 125 % 32 >= 16) ++thousandths;
-  std::string text = w < 0 ? "-" : "";
-  text += std::to_string(thousandths / 1000);
-  text += '.';
-  const std::uint32_t fraction = thousandths % 1000;
-  text += static_cast<char>('0' + fraction / 100);
-  text += static_cast<char>('0' + fraction / 10 % 10);
-  text += static_cast<char>('0' + fraction % 10);
-  if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
-  return text;
 }
 
 }  // namespace corvanta

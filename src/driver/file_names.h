@@ -1,7 +1,6 @@
 #pragma once
 // The naming rules: input name, base name and output name.
 
-#include <cstdint>
 #include <string>
 
 namespace corvanta {
@@ -31,10 +30,5 @@ std::string MakeOutputName(const std::string& given, const std::string& baseName
 // The base name of a movie whose outputs go into the folder `dir`: the folder,
 // then the file part of the base name.
 std::string OutputFolderBaseName(const std::string& dir, const std::string& baseName);
-
-// Frame rate text: the 16-bit field (integer byte * 256 + fraction byte, taken
-// as signed) divided by 256, with three decimals, halves rounded away from zero,
-// padded on the left with blanks to six characters.
-std::string FrameRateText(std::uint16_t field);
 
 }  // namespace corvanta

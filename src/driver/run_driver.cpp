@@ -155,32 +155,21 @@ void WriteDocumentStart(RunContext& cx) {
   XmlOut& xml = cx.xml;
   PutLine(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
   PutLine(xml, "<!DOCTYPE swffile SYSTEM \"swffile.dtd\">");
-  Put(xml, "<swffile version=\"");
-  PutU8(xml, cx.swfVersion);
-  PutLine(xml, "\">");
+  PutU8FieldLine(xml, "<swffile version=\"", cx.swfVersion, "\">");
   PutLine(xml, "<header");
   cx.bitmapCount = 0;
   cx.soundCount = 0;
   const std::uint32_t fileLength = ReadUI32(in);
-  Put(xml, "    size=\"");
-  PutS32(xml, fileLength);
-  PutLine(xml, "\"");
+  PutS32FieldLine(xml, "    size=\"", fileLength, "\"");
   in.bytesLeft = static_cast<std::int32_t>(fileLength - 8u);
   WriteRect(cx);
   PutEol(xml);
   const std::uint8_t fraction = ReadUI8(in);
   const std::uint8_t integer = ReadUI8(in);
-  Put(xml, "    frameRate=\"");
-  Put(xml, FrameRateText(static_cast<std::uint16_t>(integer << 8 | fraction)));
-  PutLine(xml, "\"");
+  PutFrameRateFieldLine(xml, "    frameRate=\"", static_cast<std::uint16_t>(integer << 8 | fraction), "\"");
   const std::uint16_t frameCount = ReadUI16(in);
-  Put(xml, "    frameCount=\"");
-  PutS16(xml, frameCount);
-  PutLine(xml, "\" />");
-  Put(xml, "<frame        ");
-  Put(xml, " pos=\"");
-  PutS32(xml, static_cast<std::uint32_t>(in.filePos));
-  PutLine(xml, "\" >");
+  PutS16FieldLine(xml, "    frameCount=\"", frameCount, "\" />");
+  PutS32FieldLine(xml, "<frame         pos=\"", static_cast<std::uint32_t>(in.filePos), "\" >");
   cx.frameOpen = true;
 }
 
