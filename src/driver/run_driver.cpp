@@ -312,13 +312,11 @@ void SetUp(RunContext& cx, const RunOptions& options, const Console& console) {
 
 int ProbeInput(const std::string& name) {
   if (name == "-") return 0;
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno;
+  // Nothing is opened: opening a named pipe would take it from its writer.
   struct stat st {};
-  int code = fstat(fd, &st) != 0 ? errno : 0;
-  if (code == 0 && S_ISDIR(st.st_mode)) code = EISDIR;
-  close(fd);
-  return code;
+  if (stat(name.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return access(name.c_str(), R_OK) == 0 ? 0 : errno;
 }
 
 InputNames ResolveInputNames(const std::string& given, int& code) {
@@ -363,10 +361,13 @@ int RunDriver(const RunOptions& options, const Console& caller) {
         given = ReadAnswer(console);
       }
       if (given.empty()) return refusedName ? kExitNotConverted : kExitConverted;  // nothing opened
-      int code = 0;
-      names = given == "-" ? InputNames{"-", "stdin"} : ResolveInputNames(given, code);
-      if (code == 0) code = OpenInput(cx, names.inputName);
+      names = given == "-" ? InputNames{"-", "stdin"} : MakeInputNames(given);
+      const int code = OpenInput(cx, names.inputName);
       if (code == 0) break;
+      if (names.inputName != given && OpenInput(cx, given) == 0) {
+        names = GivenNameInputNames(given);  // GS.SWF, movie.bin: the file as named
+        break;
+      }
       Say(lines, "IOResult = " + std::to_string(static_cast<std::int16_t>(code)) +
                      ", Unable to open file \"" + names.inputName + "\"");
       refusedName = true;

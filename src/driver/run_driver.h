@@ -57,8 +57,9 @@ int RunDriver(const RunOptions& options, const Console& console);
 MovieOutcome ConvertMovie(const RunOptions& options, const Console& console, const std::string& inputName,
                           const std::string& baseName, const std::string& outputName);
 
-// Tells whether `name` opens as a movie (a readable file that is not a folder);
-// 0 when it does, the error code otherwise. "-" always opens.
+// Tells whether `name` would open as a movie (a readable file that is not a
+// folder) without opening it; 0 when it would, the error code otherwise. "-"
+// always opens.
 int ProbeInput(const std::string& name);
 
 // The input and base name that a name as given opens: name + ".swf" when its file
