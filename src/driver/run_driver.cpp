@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -96,15 +95,14 @@ struct DocumentFile {
   std::string tempName;  // the file written, when it is renamed into place at the end
 };
 
-// A name beside `name` that no other run or file has: hidden, with the process
-// and a running number.
+// A name beside `name` for the document while it is written: hidden, with the
+// process and the attempt (a file left by a killed run moves on to the next).
+// One run never writes one output name twice at a time.
 std::string TemporaryName(const std::string& name, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
   const std::size_t slash = name.find_last_of('/');
   const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
   const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-  return dir + "." + leaf + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
-         std::to_string(attempt) + ".tmp";
+  return dir + "." + leaf + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
 }
 
 // Creates the document's file; null with errno set when it cannot be created.
