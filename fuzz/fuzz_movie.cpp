@@ -27,6 +27,7 @@
 
 #include "driver/run_driver.h"
 #include "fuzz_input.h"
+#include "media/media_files.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void Convert(const std::string& dir, bool wellFormed, bool extended) {
   options.names = {movieName};
   options.wellFormed = wellFormed;
   options.extended = extended;
+  options.media = extended && corvanta::CanWriteMedia();  // the extended run writes the media files too
   options.inflate = true;
   const int status = corvanta::RunDriver(options, console);
   std::fclose(console.in);
@@ -186,10 +188,12 @@ void Convert(const std::string& dir, bool wellFormed, bool extended) {
     }
   }
   struct stat st {};
-  if (status == 0) {
-    // No document at all is right for a movie whose signature is not readable.
-    if (stat(xmlName.c_str(), &st) == 0 && Tail(xmlName, sizeof kDocumentEnd - 1) != kDocumentEnd) {
-      Fail("exit code 0 but the document is not closed");
+  if (status == corvanta::kExitNotConverted) {
+    // A signature that is not readable: no document at all.
+    if (stat(xmlName.c_str(), &st) == 0) Fail("exit status 3 but a document was written");
+  } else if (status == 0) {
+    if (stat(xmlName.c_str(), &st) != 0 || Tail(xmlName, sizeof kDocumentEnd - 1) != kDocumentEnd) {
+      Fail("exit code 0 but the document is missing or not closed");
     }
   } else if (errors.find("Run-time error 0: sprites nested deeper than") == std::string::npos) {
     Fail("unexpected run-time error: " + errors);

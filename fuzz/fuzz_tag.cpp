@@ -70,8 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const corvanta::RunError&) {
     Fail("run-time error from a tag body read from memory");
   }
+  // An End tag ends the walk before the End tag after it.
   const corvanta::TagRow* row = corvanta::FindTagRow(code, cx.extended);
-  if ((row == nullptr || !row->nestedStream) && cx.in.filePos != static_cast<std::int32_t>(movie.size())) {
+  const std::size_t walkEnd = code == static_cast<std::uint16_t>(corvanta::TagCode::kEnd) ? movie.size() - 2 : movie.size();
+  if ((row == nullptr || !row->nestedStream) && cx.in.filePos != static_cast<std::int32_t>(walkEnd)) {
     Fail("the walk did not come out at the End tag after the tag");
   }
   std::fclose(cx.in.file);

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/batch_run.h"
 #include "driver/options.h"
 #include "driver/run_driver.h"
 #include "input/compressed_source.h"
+#include "media/media_files.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n", corvanta::kBannerLine1);
       return 0;
     case corvanta::CommandAction::kBadOption:
-      std::fprintf(stderr, "corvanta: unknown option %s\n", line.badOption.c_str());
+      std::fprintf(stderr, "corvanta: %s\n", line.error.c_str());
       std::fputs(corvanta::UsageText().c_str(), stderr);
       return 2;
     case corvanta::CommandAction::kConvert:
@@ -28,5 +30,10 @@ int main(int argc, char** argv) {
     std::fputs("corvanta: this build reads no compressed movies (-z needs zlib and liblzma)\n", stderr);
     return 2;
   }
+  if (line.options.media && !corvanta::CanWriteMedia()) {
+    std::fputs("corvanta: this build writes no media files (-m needs libjpeg-turbo, libpng and zlib)\n", stderr);
+    return 2;
+  }
+  if (!line.options.outputDir.empty()) return corvanta::RunBatch(line.options);
   return corvanta::RunDriver(line.options, corvanta::Console{});
 }

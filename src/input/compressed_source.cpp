@@ -199,7 +199,7 @@ DecodedRun TakeRun(CompressedSource& s, const std::uint8_t*& bytes) {
     // descriptor of its own, which closing the movie's stream leaves open.
     s.inline_ = true;
     struct stat st {};
-    const int fd = fileno(s.file);
+    const int fd = s.file == stdin ? -1 : fileno(s.file);  // standard input stays with its stream
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return TakeRun(s, bytes);
     s.aheadFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (s.aheadFd < 0) return TakeRun(s, bytes);
@@ -272,7 +272,8 @@ std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
 // The descriptor of a movie read as it is, once the header is handed out.
 int DirectFd(void* self) {
   const CompressedSource& s = *static_cast<const CompressedSource*>(self);
-  if (s.kind != CompressedSource::Kind::kPlain || s.ended || s.headerUsed < s.headerSize || s.outUsed < s.outSize) {
+  if (s.kind != CompressedSource::Kind::kPlain || s.ended || s.headerUsed < s.headerSize || s.outUsed < s.outSize ||
+      s.file == stdin) {
     return -1;
   }
   return fileno(s.file);

@@ -79,7 +79,9 @@ bool IsCopyRefusal(int code) {
 }
 
 std::size_t ReadSome(const FileCalls& calls, std::FILE* file, std::uint8_t* dest, std::size_t size) {
-  const int fd = fileno(file);
+  // Standard input may have been read through its stream already (the prompt's
+  // answer): it stays with the stream, whose buffer may hold the movie's first bytes.
+  const int fd = file == stdin ? -1 : fileno(file);
   if (fd < 0) {
     const std::size_t n = std::fread(dest, 1, size, file);
     if (n == 0 && std::ferror(file)) {

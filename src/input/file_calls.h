@@ -34,8 +34,9 @@ int WriteAll(const FileCalls& calls, int fd, const void* data, std::size_t size)
 bool IsCopyRefusal(int code);
 
 // Reads up to `size` bytes from the file: with read(2) on its descriptor, or
-// with fread where the stream has none (a stream in memory). Returns the count,
-// 0 at the end; throws RunError on a read error.
+// with fread where the stream has none (a stream in memory) and on standard
+// input, which other readers may share. Returns the count, 0 at the end; throws
+// RunError on a read error.
 std::size_t ReadSome(const FileCalls& calls, std::FILE* file, std::uint8_t* dest, std::size_t size);
 
 }  // namespace corvanta

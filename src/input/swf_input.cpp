@@ -98,7 +98,7 @@ int KernelCopySource(SwfInput& in) {
   int fd = -1;
   if (in.source.read != nullptr) {
     if (in.source.directFd != nullptr) fd = in.source.directFd(in.source.self);
-  } else if (in.file != nullptr) {
+  } else if (in.file != nullptr && in.file != stdin) {  // standard input is read through its stream
     fd = fileno(in.file);
   }
   if (fd < 0) return -1;

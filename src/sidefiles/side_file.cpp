@@ -130,15 +130,15 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
   return h;
 }
 
-void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
   if (NamesOwnFile(cx, sideFileName)) {
     ReportUnsaved(cx, sideFileName, EEXIST);
-    return;
+    return false;
   }
   const int fd = open(sideFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     ReportUnsaved(cx, sideFileName, errno);
-    return;
+    return false;
   }
   try {
     FillSideFile(cx, fd, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
@@ -147,6 +147,7 @@ void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
     throw;
   }
   if (close(fd) != 0) ThrowWriteError(sideFileName, errno);
+  return true;
 }
 
 }  // namespace corvanta
