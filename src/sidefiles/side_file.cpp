@@ -86,6 +86,10 @@ void FillSideFile(RunContext& cx, std::FILE* file, const std::string& name, std:
 
 std::string CounterText(std::uint32_t counter) { return std::to_string(counter); }
 
+std::string FontFileName(const std::string& baseName, std::uint32_t fontCount) {
+  return baseName + "_" + CounterText(fontCount) + ".cff";
+}
+
 std::string BitmapFileName(const std::string& baseName, std::uint32_t bitmapCount) {
   return baseName + "_" + CounterText(bitmapCount) + ".jpx";
 }

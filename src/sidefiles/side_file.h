@@ -20,6 +20,9 @@ std::string CounterText(std::uint32_t counter);
 // baseName + "_" + counter + ".jpx": the side file of a bitmap tag.
 std::string BitmapFileName(const std::string& baseName, std::uint32_t bitmapCount);
 
+// baseName + "_" + counter + ".cff": the font data of a DefineFont4 tag.
+std::string FontFileName(const std::string& baseName, std::uint32_t fontCount);
+
 // baseName + ".tbl" for the first JPEG tables of a run, baseName + "_" + k + ".tbl"
 // for the k-th one after it, so that no tables file replaces another.
 std::string TablesFileName(const std::string& baseName, std::uint32_t tablesCount);

@@ -1,0 +1,112 @@
+#pragma once
+// The attribute lines of the extended-mode text and font elements: each starts a
+// line of its own, four blanks in, so an element's last attribute is whichever
+// the body happens to end with and the caller closes the element after it.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "context/movie_text.h"
+#include "context/primitives.h"
+#include "input/xml_fields.h"
+#include "run_context.h"
+
+namespace corvanta {
+
+// A one-bit field and its attribute line, written only when the bit is set.
+struct FlagAttribute {
+  std::uint8_t bit;
+  std::string_view line;  // "    name=\"true\""
+};
+
+inline void PutFlagLines(XmlOut& xml, std::uint8_t flags, std::span<const FlagAttribute> attributes) {
+  for (const FlagAttribute& a : attributes) {
+    if ((flags & a.bit) == 0) continue;
+    PutEol(xml);
+    Put(xml, a.line);
+  }
+}
+
+inline void PutUnsignedLine(XmlOut& xml, std::string_view prefix, std::uint32_t value) {
+  PutEol(xml);
+  PutUnsignedField(xml, prefix, value, "\"");
+}
+
+inline void PutS16Line(XmlOut& xml, std::string_view prefix, std::uint16_t value) {
+  PutEol(xml);
+  PutS16Field(xml, prefix, value, "\"");
+}
+
+// An enumeration: the value's name, or its number where the format names none.
+inline void PutNamedLine(XmlOut& xml, std::string_view prefix, std::span<const std::string_view> names,
+                         std::uint32_t value) {
+  PutEol(xml);
+  PutNameOrNumberField(xml, prefix, names, value, "\"");
+}
+
+// A string of `length` bytes with no terminator (font names).
+inline void PutCharsLine(RunContext& cx, std::string_view prefix, std::uint8_t length) {
+  PutEol(cx.xml);
+  Put(cx.xml, prefix);
+  for (std::uint8_t i = 0; i < length; ++i) PutMovieByte(cx, ReadUI8(cx.in));
+  EndMovieText(cx);
+  PutChar(cx.xml, '"');
+}
+
+// A NUL-terminated string.
+inline void PutStringLine(RunContext& cx, std::string_view prefix) {
+  PutEol(cx.xml);
+  Put(cx.xml, prefix);
+  EchoString(cx);
+  PutChar(cx.xml, '"');
+}
+
+// A signed bit field from the raw pattern ReadBits gives: the top bit of its
+// width is the sign. Fields wider than 16 bits keep their low 16 bits.
+inline std::int32_t SignedBits(std::uint16_t raw, std::uint8_t width) {
+  if (width == 0) return 0;
+  if (width >= 16) return static_cast<std::int16_t>(raw);
+  const std::int32_t sign = 1 << (width - 1);
+  return (static_cast<std::int32_t>(raw) ^ sign) - sign;
+}
+
+// Reads a RECT and writes the "nRectBits" and "rect" lines, each after a line
+// end, the four coordinates as the signed numbers they are. The caller ends the
+// second line.
+inline void PutSignedRectLines(RunContext& cx) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  ResetBits(in);
+  const std::uint8_t nBits = static_cast<std::uint8_t>(ReadBits(in, 5));
+  std::int32_t values[4];
+  for (std::int32_t& v : values) v = SignedBits(ReadBits(in, nBits), nBits);
+  PutEol(xml);
+  PutU8Field(xml, "    nRectBits=\"", nBits, "\"");
+  PutEol(xml);
+  Put(xml, "    rect=\"");
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) PutChar(xml, ' ');
+    PutSignedDecimal(xml, values[i]);
+  }
+  PutChar(xml, '"');
+}
+
+// True while the next byte lies inside the tag's body. A list whose count claims
+// more entries than the body holds stops at the body's end instead of writing
+// entries of zeros. A negative length has no end to stop at.
+inline bool InsideTag(const RunContext& cx, const TagHeader& tag) {
+  return tag.tagLength < 0 || cx.in.filePos < tag.tagEnd;
+}
+
+// Bytes of the body from the next byte on; 0 past its end.
+inline std::uint32_t BytesLeftInTag(const RunContext& cx, const TagHeader& tag) {
+  if (tag.tagLength < 0 || cx.in.filePos >= tag.tagEnd) return 0;
+  return static_cast<std::uint32_t>(tag.tagEnd - cx.in.filePos);
+}
+
+// The language code of DefineFont2, DefineFont3 and DefineFontInfo2.
+inline constexpr std::string_view kLanguageNames[] = {"none", "latin", "japanese", "korean", "simplifiedChinese",
+                                                     "traditionalChinese"};
+
+}  // namespace corvanta
