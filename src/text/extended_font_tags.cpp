@@ -88,7 +88,8 @@ void WriteFontLayout(RunContext& cx, const TagHeader& tag, std::uint16_t numGlyp
 // table; where the code table offset points past the last of them, the bytes
 // between are passed over so that the code table is read where the offset says.
 // A font of no glyphs may leave out the code table offset: it is read only when
-// the body has room for it and for the layout's fixed fields.
+// the body has room for it and for the layout's fixed fields (and, in any font,
+// only when the offset table did not already reach the body's end).
 void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
@@ -114,7 +115,8 @@ void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
   PutChar(xml, '"');
   const std::uint32_t offsetBytes = wideOffsets ? 4u : 2u;
   std::uint32_t codeTableOffset = 0;
-  if (numGlyphs > 0 || BytesLeftInTag(cx, tag) >= offsetBytes + (hasLayout ? 8u : 0u)) {
+  const std::uint32_t room = numGlyphs > 0 ? offsetBytes : offsetBytes + (hasLayout ? 8u : 0u);
+  if (BytesLeftInTag(cx, tag) >= room) {
     codeTableOffset = wideOffsets ? ReadUI32(in) : ReadUI16(in);
     PutUnsignedLine(xml, "    codeTableOffset=\"", codeTableOffset);
   }
