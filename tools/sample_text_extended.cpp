@@ -1,4 +1,5 @@
 #include "sample_parts.h"
+#include "support/swf_records.h"
 #include "support/text_bytes.h"
 
 namespace corvanta::sample {
@@ -12,9 +13,9 @@ using test::SwfBytes;
 SwfBytes DashGlyph(std::uint32_t length) {
   SwfBytes b;
   b.U8(0x10);
-  b.Bits(0, 1).Bits(0b00100, 5).Bits(1, 1);
-  b.Bits(1, 1).Bits(1, 1).Bits(8, 4).Bits(0, 1).Bits(0, 1).Bits(length, 10);
-  b.Bits(0, 1).Bits(0, 5);
+  test::StyleChangeRecord(b, 0b00100).Bits(1, 1);
+  test::HorizontalEdgeRecord(b, 10, length);
+  test::EndShapeRecord(b);
   return b.Align();
 }
 
@@ -52,7 +53,7 @@ void AddExtendedFontAndTextTags(SwfBytes& tags) {
 
   SwfBytes text2;
   text2.U16(720).Rect(14, 0, 4000, -400, 0);
-  text2.Bits(0, 1).Bits(0, 1).Bits(14, 5).Bits(2000, 14).Bits(4000, 14).Align();  // MATRIX: translation
+  text2.Append(test::MatrixBits().Translate(14, 2000, 4000).Aligned());
   text2.U8(1).U8(14);  // glyph and advance bits
   test::TextStyle style;
   style.fontId = 710;

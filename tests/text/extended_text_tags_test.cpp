@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "extended_tag_case.h"
+#include "support/swf_records.h"
 #include "support/text_bytes.h"
 #include "tags/interpret_tag.h"
 
@@ -14,8 +15,9 @@ namespace {
 SwfBytes TextHead() {
   SwfBytes b;
   b.U16(7).Rect(11, -20, 550, 0, 400);
-  b.Bits(0, 1).Bits(0, 1).Bits(8, 5).Bits(20, 8).Bits(30, 8).Bits(1, 1);  // one padding bit
-  return b.Align();
+  SwfBytes matrix = MatrixBits().Translate(8, 20, 30).Bytes();
+  matrix.Bits(1, 1);  // a padding bit of 1, which the first text field must not pick up
+  return b.Append(matrix.Align());
 }
 
 const std::string kTextHeadXml = Lines({
