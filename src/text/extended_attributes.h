@@ -71,25 +71,34 @@ inline std::int32_t SignedBits(std::uint16_t raw, std::uint8_t width) {
   return (static_cast<std::int32_t>(raw) ^ sign) - sign;
 }
 
-// Reads a RECT and writes the "nRectBits" and "rect" lines, each after a line
-// end, the four coordinates as the signed numbers they are. The caller ends the
-// second line.
-inline void PutSignedRectLines(RunContext& cx) {
-  SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
+// A RECT read whole, its coordinates signed, so that a tag may write the
+// attributes it reads after the record before the record's element.
+struct RectValues {
+  std::uint8_t nBits = 0;
+  std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+
+// Starts at a fresh byte; leaves the record's leftover bits behind.
+inline RectValues ReadRectValues(SwfInput& in) {
   ResetBits(in);
-  const std::uint8_t nBits = static_cast<std::uint8_t>(ReadBits(in, 5));
-  std::int32_t values[4];
-  for (std::int32_t& v : values) v = SignedBits(ReadBits(in, nBits), nBits);
-  PutEol(xml);
-  PutU8Field(xml, "    nRectBits=\"", nBits, "\"");
-  PutEol(xml);
-  Put(xml, "    rect=\"");
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) PutChar(xml, ' ');
-    PutSignedDecimal(xml, values[i]);
-  }
-  PutChar(xml, '"');
+  RectValues r;
+  r.nBits = static_cast<std::uint8_t>(ReadBits(in, 5));
+  r.xMin = SignedBits(ReadBits(in, r.nBits), r.nBits);
+  r.xMax = SignedBits(ReadBits(in, r.nBits), r.nBits);
+  r.yMin = SignedBits(ReadBits(in, r.nBits), r.nBits);
+  r.yMax = SignedBits(ReadBits(in, r.nBits), r.nBits);
+  return r;
+}
+
+// "<" + name + " nBits=... xMin=... xMax=... yMin=... yMax=... />" + EOL.
+inline void PutRectElement(XmlOut& xml, std::string_view name, const RectValues& r) {
+  Put(xml, "<");
+  Put(xml, name);
+  PutU8Field(xml, " nBits=\"", r.nBits, "\"");
+  PutS32Field(xml, " xMin=\"", static_cast<std::uint32_t>(r.xMin), "\"");
+  PutS32Field(xml, " xMax=\"", static_cast<std::uint32_t>(r.xMax), "\"");
+  PutS32Field(xml, " yMin=\"", static_cast<std::uint32_t>(r.yMin), "\"");
+  PutS32FieldLine(xml, " yMax=\"", static_cast<std::uint32_t>(r.yMax), "\" />");
 }
 
 // True while the next byte lies inside the tag's body. A list whose count claims

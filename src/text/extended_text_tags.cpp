@@ -103,8 +103,8 @@ void WriteDefineTextExtended(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(in);
   PutUnsignedLine(xml, "    characterId=\"", cx.lastId);
-  PutSignedRectLines(cx);
   PutLine(xml, " >");
+  PutRectElement(xml, "TextBounds", ReadRectValues(in));
   WriteMatrix(cx);
   const std::uint8_t glyphBits = ReadUI8(in);
   PutU8Field(xml, "<TextRecords glyphBits=\"", glyphBits, "\"");
@@ -119,7 +119,8 @@ void WriteDefineTextExtended(RunContext& cx, const TagHeader& tag) {
   PutLine(xml, tag.variant.colours == ColourForm::kRgba ? "</DefineText2 >" : "</DefineText >");
 }
 
-// The optional fields stand in file order. A font class (a font named by its
+// The optional fields stand in file order, then the bounds, read second, as the
+// element's one child. A font class (a font named by its
 // class) takes the font id's place and is followed by a height as well.
 void WriteDefineEditText(RunContext& cx, const TagHeader& tag) {
   SwfInput& in = cx.in;
@@ -128,7 +129,7 @@ void WriteDefineEditText(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(in);
   PutUnsignedLine(xml, "    characterId=\"", cx.lastId);
-  PutSignedRectLines(cx);
+  const RectValues bounds = ReadRectValues(in);
   const std::uint8_t flags1 = ReadUI8(in);
   const std::uint8_t flags2 = ReadUI8(in);
   PutFlagLines(xml, flags1, kEditTextFlags1);
@@ -154,7 +155,9 @@ void WriteDefineEditText(RunContext& cx, const TagHeader& tag) {
   }
   PutStringLine(cx, "    variableName=\"");
   if (flags1 & kHasText) PutStringLine(cx, "    initialText=\"");
-  PutLine(xml, " />");
+  PutLine(xml, " >");
+  PutRectElement(xml, "Bounds", bounds);
+  PutLine(xml, "</DefineEditText >");
 }
 
 // The renderer in the two high bits and the grid fitting in the next three;

@@ -47,8 +47,8 @@ TEST(ExtendedFontTags, DefineFont2AndDefineFont3) {
            kShapeTable +
            Lines({R"(<CodeTable codes="12354 65" />)", "<FontLayout", R"(    fontAscent="900")",
                   R"(    fontDescent="65526")", R"(    fontLeading="-10")", R"(    fontAdvanceTable="500 -32768" >)",
-                  "<FontBoundsTable >", "<Rect", R"(    nRectBits="11")", R"(    rect="-10 550 0 400" />)", "<Rect",
-                  R"(    nRectBits="0")", R"(    rect="0 0 0 0" />)", "</FontBoundsTable >",
+                  "<FontBoundsTable >", R"(<Rect nBits="11" xMin="-10" xMax="550" yMin="0" yMax="400" />)",
+                  R"(<Rect nBits="0" xMin="0" xMax="0" yMin="0" yMax="0" />)", "</FontBoundsTable >",
                   R"(<FontKerningTable kerningCount="2" >)",
                   R"(<KerningRecord fontKerningCode1="12354" fontKerningCode2="65" fontKerningAdjustment="-16" />)",
                   R"(<KerningRecord fontKerningCode1="65" fontKerningCode2="65" fontKerningAdjustment="300" />)",

@@ -21,9 +21,8 @@ SwfBytes TextHead() {
 }
 
 const std::string kTextHeadXml = Lines({
-    R"(    characterId="7")",
-    R"(    nRectBits="11")",
-    R"(    rect="-20 550 0 400" >)",
+    R"(    characterId="7" >)",
+    R"(<TextBounds nBits="11" xMin="-20" xMax="550" yMin="0" yMax="400" />)",
     "<Matrix",
     R"(    nTransBits="8" transX="20" transY="30" />)",
 });
@@ -73,13 +72,14 @@ TEST(ExtendedTextTags, DefineTextAndDefineText2) {
 }
 
 TEST(ExtendedTextTags, DefineEditText) {
-  const std::string head = Lines({R"(    characterId="5")", R"(    nRectBits="11")"}) + R"(    rect="0 550 0 400")";
+  const std::string head = R"(    characterId="5")";
+  const std::string tail = Lines({R"(<Bounds nBits="11" xMin="0" xMax="550" yMin="0" yMax="400" />)", "</DefineEditText >"});
   const auto body = [](std::uint8_t flags1, std::uint8_t flags2) {
     return SwfBytes().U16(5).Rect(11, 0, 550, 0, 400).U8(flags1).U8(flags2);
   };
   const ExtendedTagCase cases[] = {
       {"no flags: the variable name alone", 37, body(0, 0).Str("v"),
-       head + "\r\n" + Lines({R"(    variableName="v" />)"})},
+       head + "\r\n" + Lines({R"(    variableName="v" >)"}) + tail},
       {"every flag and every field in file order", 37,
        body(0xFF, 0xFF)
            .U16(2)
@@ -99,15 +99,15 @@ TEST(ExtendedTextTags, DefineEditText) {
                   R"(    fontClass="Serif")", R"(    fontHeight="240")", R"(    textColor="255 0 128 64")",
                   R"(    maxLength="80")", R"(    align="justify")", R"(    leftMargin="10")",
                   R"(    rightMargin="20")", R"(    indent="30")", R"(    leading="-2")", R"(    variableName="var")",
-                  R"(    initialText="<b>Hi</b>" />)"})},
+                  R"(    initialText="<b>Hi</b>" >)"}) + tail},
       {"a font class without a font id is followed by the height", 37, body(0, 0x80).Str("Sans").U16(200).Str("v"),
        head + "\r\n" +
            Lines({R"(    hasFontClass="true")", R"(    fontClass="Sans")", R"(    fontHeight="200")",
-                  R"(    variableName="v" />)"})},
+                  R"(    variableName="v" >)"}) + tail},
       {"an alignment the format does not define", 37, body(0, 0x20).Append(EditTextLayout(4, 0, 0, 0, 0)).Str(""),
        head + "\r\n" +
            Lines({R"(    hasLayout="true")", R"(    align="4")", R"(    leftMargin="0")", R"(    rightMargin="0")",
-                  R"(    indent="0")", R"(    leading="0")", R"(    variableName="" />)"})},
+                  R"(    indent="0")", R"(    leading="0")", R"(    variableName="" >)"}) + tail},
   };
   for (const ExtendedTagCase& c : cases) ExpectExtendedTag(c);
 }
