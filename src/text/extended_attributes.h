@@ -101,11 +101,12 @@ inline void PutRectElement(XmlOut& xml, std::string_view name, const RectValues&
   PutS32FieldLine(xml, " yMax=\"", static_cast<std::uint32_t>(r.yMax), "\" />");
 }
 
-// True while the next byte lies inside the tag's body. A list whose count claims
-// more entries than the body holds stops at the body's end instead of writing
-// entries of zeros. A negative length has no end to stop at.
-inline bool InsideTag(const RunContext& cx, const TagHeader& tag) {
-  return tag.tagLength < 0 || cx.in.filePos < tag.tagEnd;
+// True while the next byte lies inside the tag's body and the file. A list whose
+// count claims more entries than the body holds stops at the body's end instead
+// of writing entries of zeros; a tag whose length is negative has no end of its
+// own, and its lists stop at the end of the file.
+inline bool InsideTag(RunContext& cx, const TagHeader& tag) {
+  return (tag.tagLength < 0 || cx.in.filePos < tag.tagEnd) && !AtPhysicalEnd(cx.in);
 }
 
 // Bytes of the body from the next byte on; 0 past its end.

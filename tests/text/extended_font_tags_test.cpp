@@ -122,6 +122,25 @@ TEST(ExtendedFontTags, AlignZonesNameAndSettings) {
   for (const ExtendedTagCase& c : cases) ExpectExtendedTag(c);
 }
 
+// A length of 2 GB or more has no end to bound the zone records to: they end
+// with the file.
+TEST(ExtendedFontTags, ZoneRecordsOfATagWithoutAnEndStopAtTheFileEnd) {
+  SwfBytes movie;
+  movie.TagHeader(73, 0x80000000u, true).U16(2).U8(0x00).Append(ZoneRecord({{0x3C00, 0x3C00}}, true, true));
+  TestRun run(movie);
+  run.cx.extended = true;
+  run.InterpretNextTag();
+  EXPECT_TRUE(SameText(run.Xml(), Lines({
+                                      R"(<DefineFontAlignZones pos="0" size="-2147483648")",
+                                      R"(    fontId="2")",
+                                      R"(    csmTableHint="thin" >)",
+                                      R"(<ZoneRecord numZoneData="1" zoneMaskY="true" zoneMaskX="true" >)",
+                                      R"(<ZoneData alignmentCoordinate="1" range="1" />)",
+                                      "</ZoneRecord >",
+                                      "</DefineFontAlignZones >",
+                                  })));
+}
+
 // DefineFont4: the font data, whatever follows the name, goes to the next
 // ".cff" file; a tag without data writes none and takes no number.
 TEST(ExtendedFontTags, DefineFont4FontDataToASideFile) {
