@@ -186,10 +186,12 @@ void Convert(const std::string& dir, bool wellFormed, bool extended) {
     }
   }
   struct stat st {};
-  if (status == 0) {
-    // No document at all is right for a movie whose signature is not readable.
-    if (stat(xmlName.c_str(), &st) == 0 && Tail(xmlName, sizeof kDocumentEnd - 1) != kDocumentEnd) {
-      Fail("exit code 0 but the document is not closed");
+  if (status == corvanta::kExitNotConverted) {
+    // A signature that is not readable: no document at all.
+    if (stat(xmlName.c_str(), &st) == 0) Fail("exit status 3 but a document was written");
+  } else if (status == 0) {
+    if (stat(xmlName.c_str(), &st) != 0 || Tail(xmlName, sizeof kDocumentEnd - 1) != kDocumentEnd) {
+      Fail("exit code 0 but the document is missing or not closed");
     }
   } else if (errors.find("Run-time error 0: sprites nested deeper than") == std::string::npos) {
     Fail("unexpected run-time error: " + errors);
