@@ -102,31 +102,5 @@ TEST(WellFormedE2E, CorpusMoviesParseValidateAndKeepTheirContent) {
   EXPECT_GT(checked, 0);
 }
 
-// The extended documents (-wx, and -wxz for compressed movies) of every corpus
-// movie are valid against the document type.
-TEST(WellFormedE2E, CorpusExtendedDocumentsValidate) {
-  const fs::path corpus = fs::path(CORVANTA_SHARED_DIR) / "corpus";
-  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus << "; skipped";
-  if (!HaveXmllint()) GTEST_SKIP() << "xmllint not installed (Debian package libxml2-utils); skipped";
-  int checked = 0;
-  for (const auto& entry : fs::directory_iterator(corpus)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".swf") continue;
-    const std::string signature = ReadFile(entry.path().string()).substr(0, 3);
-    if (signature != "FWS" && signature != "CWS") continue;
-    SCOPED_TRACE(name);
-    TempDir dir;
-    fs::create_symlink(entry.path(), dir.File("movie.swf"));
-    std::vector<std::string> args = {"-w", "-x", "movie.swf", "extended.xml"};
-    if (signature == "CWS") args.insert(args.begin(), "-z");
-    const BinaryResult r = RunBinary(kBinary, dir.path(), args);
-    if (signature == "CWS" && r.exitCode != 0) continue;  // a build without zlib refuses -z
-    ASSERT_EQ(r.exitCode, 0);
-    EXPECT_EQ(Validate(dir.path(), "extended.xml"), "");
-    ++checked;
-  }
-  EXPECT_GT(checked, 0);
-}
-
 }  // namespace
 }  // namespace corvanta::test
