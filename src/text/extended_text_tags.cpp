@@ -6,7 +6,6 @@
 #include "context/primitives.h"
 #include "context/tag_prologue.h"
 #include "input/xml_fields.h"
-#include "shapes/transform_records.h"
 #include "text/extended_attributes.h"
 
 namespace corvanta {
@@ -53,8 +52,8 @@ void WriteTextRecord(RunContext& cx, const TagHeader& tag, std::uint8_t first, s
   PutLine(xml, " >");
   ResetBits(in);
   for (std::uint8_t i = 0; i < glyphCount && InsideTag(cx, tag); ++i) {
-    PutUnsignedField(xml, "<GlyphEntry glyphIndex=\"", ReadBits(in, glyphBits), "\"");
-    const std::int32_t advance = SignedBits(ReadBits(in, advanceBits), advanceBits);
+    PutUnsignedField(xml, "<GlyphEntry glyphIndex=\"", ReadFieldBits(in, glyphBits), "\"");
+    const std::int32_t advance = ReadSignedFieldBits(in, advanceBits);
     PutS32FieldLine(xml, " glyphAdvance=\"", static_cast<std::uint32_t>(advance), "\" />");
   }
   PutLine(xml, "</TextRecord >");
@@ -105,7 +104,7 @@ void WriteDefineTextExtended(RunContext& cx, const TagHeader& tag) {
   PutUnsignedLine(xml, "    characterId=\"", cx.lastId);
   PutLine(xml, " >");
   PutRectElement(xml, "TextBounds", ReadRectValues(in));
-  WriteMatrix(cx);
+  PutMatrixElement(cx);
   const std::uint8_t glyphBits = ReadUI8(in);
   PutU8Field(xml, "<TextRecords glyphBits=\"", glyphBits, "\"");
   const std::uint8_t advanceBits = ReadUI8(in);

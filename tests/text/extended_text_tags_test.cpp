@@ -23,8 +23,7 @@ SwfBytes TextHead() {
 const std::string kTextHeadXml = Lines({
     R"(    characterId="7" >)",
     R"(<TextBounds nBits="11" xMin="-20" xMax="550" yMin="0" yMax="400" />)",
-    "<Matrix",
-    R"(    nTransBits="8" transX="20" transY="30" />)",
+    R"(<Matrix nTranslateBits="8" translateX="20" translateY="30" />)",
 });
 
 TEST(ExtendedTextTags, DefineTextAndDefineText2) {
@@ -60,6 +59,26 @@ TEST(ExtendedTextTags, DefineTextAndDefineText2) {
                              R"(<TextRecord textRecordType="0" hasColor="true" textColor="1 2 3" glyphCount="1" >)",
                              R"(<GlyphEntry glyphIndex="15" glyphAdvance="-32768" />)", "</TextRecord >",
                              "</TextRecords >", "</DefineText >"})},
+      {"fields wider than 16 bits: bounds of 20 bits, a matrix of every group, 17-bit glyph indices", 11,
+       SwfBytes()
+           .U16(7)
+           .Rect(20, -300000, 300000, 0, 1)
+           .Append(MatrixBits()
+                       .Scale(18, 0x10000, static_cast<std::uint32_t>(-0x8000))
+                       .Rotate(17, 0x8000, static_cast<std::uint32_t>(-0x8000))
+                       .Translate(16, static_cast<std::uint32_t>(-20), 40)
+                       .Aligned())
+           .U8(17)
+           .U8(3)
+           .Append(TextRecord(yOnly, 17, 3, {{70000, -4}}))
+           .U8(0),
+       Lines({R"(    characterId="7" >)",
+              R"(<TextBounds nBits="20" xMin="-300000" xMax="300000" yMin="0" yMax="1" />)",
+              R"(<Matrix nScaleBits="18" scaleX="1" scaleY="-0.5" nRotateBits="17" rotateSkew0="0.5" rotateSkew1="-0.5" nTranslateBits="16" translateX="-20" translateY="40" />)",
+              R"(<TextRecords glyphBits="17" advanceBits="3" >)",
+              R"(<TextRecord textRecordType="1" hasYOffset="true" yOffset="30" glyphCount="1" >)",
+              R"(<GlyphEntry glyphIndex="70000" glyphAdvance="-4" />)", "</TextRecord >", "</TextRecords >",
+              "</DefineText >"})},
       {"glyph entries of no bits read nothing", 11,
        TextHead().U8(0).U8(0).Append(TextRecord(yOnly, 0, 0, {{0, 0}, {0, 0}})).U8(0),
        kTextHeadXml + Lines({R"(<TextRecords glyphBits="0" advanceBits="0" >)",
