@@ -51,7 +51,9 @@ void WriteTextRecord(RunContext& cx, const TagHeader& tag, std::uint8_t first, s
   }
   PutLine(xml, " >");
   ResetBits(in);
-  for (std::uint8_t i = 0; i < glyphCount && InsideTag(cx, tag); ++i) {
+  // Entries narrower than a byte share it: those in the bit buffer are inside the
+  // tag even when its last byte has been taken.
+  for (std::uint8_t i = 0; i < glyphCount && (in.bitsLeft > 0 || InsideTag(cx, tag)); ++i) {
     PutUnsignedField(xml, "<GlyphEntry glyphIndex=\"", ReadFieldBits(in, glyphBits), "\"");
     const std::int32_t advance = ReadSignedFieldBits(in, advanceBits);
     PutS32FieldLine(xml, " glyphAdvance=\"", static_cast<std::uint32_t>(advance), "\" />");

@@ -170,5 +170,22 @@ TEST(ExtendedTextTags, CountsPastTheTagEndAndTheClassicRows) {
   EXPECT_NE(classic.Xml().find(R"(<DefineTextField pos="20" size="7")"), std::string::npos);
 }
 
+// Glyph entries of four bits share the tag's last byte: both are written, though
+// the list lacks its end byte.
+TEST(ExtendedTextTags, EntriesInTheTagsLastByte) {
+  TextStyle none;
+  SwfBytes tags;
+  tags.Tag(11, TextHead().U8(2).U8(2).Append(TextRecord(none, 2, 2, {{1, -1}, {3, 1}}))).Tag(1, SwfBytes());
+  TestRun run(tags);
+  run.cx.extended = true;
+  InterpretTagStream(run.cx);
+  EXPECT_NE(run.Xml().find(Lines({R"(<TextRecord textRecordType="1" glyphCount="2" >)",
+                                  R"(<GlyphEntry glyphIndex="1" glyphAdvance="-1" />)",
+                                  R"(<GlyphEntry glyphIndex="3" glyphAdvance="1" />)", "</TextRecord >",
+                                  "</TextRecords >", "</DefineText >", R"(<ShowFrame pos="19" />)"})),
+            std::string::npos)
+      << run.Xml();
+}
+
 }  // namespace
 }  // namespace corvanta::test
