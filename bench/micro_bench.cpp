@@ -175,7 +175,7 @@ void BM_WriteShape(benchmark::State& state) {
   LoopSource source{shapes.bytes};
   RunContext cx;
   Attach(cx, source);
-  for (auto _ : state) corvanta::WriteShape(cx, 32);
+  for (auto _ : state) corvanta::WriteShape(cx, corvanta::ColourForm::kRgba);
   state.SetItemsProcessed(state.iterations() * edges);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(shapes.size() / 64));
   state.counters["xml_bytes"] = benchmark::Counter(static_cast<double>(cx.xml.written + cx.xml.used),

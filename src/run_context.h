@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "input/movie_text.h"
+#include "context/movie_text.h"
+#include "context/tag_header.h"
 #include "input/swf_input.h"
 #include "input/xml_out.h"
 
@@ -46,16 +47,10 @@ struct RunContext {
   bool extended = false;        // decode the tags and fields of every format version
   bool media = false;           // also write pictures and sounds as standard files
   MovieText text;               // state of the movie string being copied (well-formed mode)
+  std::uint32_t overrunTags = 0;  // tags whose decoder read past their end
+  std::int32_t firstOverrunPos = 0;  // offset of the first of them
   FileId inputId;               // the movie, never to be replaced by an output
   FileId outputId;              // the XML document, never to be replaced by a side file
-};
-
-// The tag header of the tag being interpreted; one per active InterpretTag call.
-struct TagHeader {
-  std::uint16_t tagCode = 0;
-  std::int32_t tagStart = 0;   // offset of the first header byte
-  std::int32_t tagLength = 0;  // body length
-  std::int32_t tagEnd = 0;     // offset of the first byte after the body
 };
 
 }  // namespace corvanta

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "input/movie_text.h"
+#include "context/movie_text.h"
 #include "input/xml_fields.h"
 
 namespace corvanta {
@@ -91,7 +91,32 @@ bool IsAttributeName(std::uint8_t kind) {
          kind == kAbcMultinameLA;
 }
 
-void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int depth) {
+// A reference writes at most kReferenceText bytes of pool text: a long string
+// named by many instructions cannot make the document grow with the square of
+// the tag. A cut text ends in "...".
+constexpr std::size_t kReferenceText = 1024;
+
+constexpr std::size_t kTypeNameCost = 16;
+
+struct TextBudget {
+  std::size_t left = kReferenceText;
+  bool cut = false;
+};
+
+void PutBudgetText(RunContext& cx, std::string_view text, TextBudget& budget) {
+  if (budget.cut) return;
+  if (text.size() > budget.left) {
+    PutAbcText(cx, text.substr(0, budget.left));
+    Put(cx.xml, "...");
+    budget.left = 0;
+    budget.cut = true;
+    return;
+  }
+  PutAbcText(cx, text);
+  budget.left -= text.size();
+}
+
+void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int depth, TextBudget& budget) {
   if (index == 0) {
     PutChar(cx.xml, '*');
     return;
@@ -99,11 +124,11 @@ void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int
   const AbcMultiname& m = pools.multinames[index];
   if (IsAttributeName(m.kind)) PutChar(cx.xml, '@');
   // A string index 0 in a name is the any-name "*".
-  const auto putLocal = [&cx, &pools](std::uint32_t name) {
+  const auto putLocal = [&cx, &pools, &budget](std::uint32_t name) {
     if (name == 0) {
       PutChar(cx.xml, '*');
     } else if (name < pools.stringEnds.size()) {
-      PutAbcText(cx, AbcString(pools, name));
+      PutBudgetText(cx, AbcString(pools, name), budget);
     }
   };
   switch (m.kind) {
@@ -114,7 +139,7 @@ void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int
       } else if (m.ns < pools.namespaces.size()) {
         const std::uint32_t nsName = pools.namespaces[m.ns].name;
         if (nsName < pools.stringEnds.size() && !AbcString(pools, nsName).empty()) {
-          PutAbcText(cx, AbcString(pools, nsName));
+          PutBudgetText(cx, AbcString(pools, nsName), budget);
           PutChar(cx.xml, ':');
         }
       }
@@ -127,15 +152,23 @@ void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int
       putLocal(m.name);
       return;
     case kAbcTypeName: {
+      // Each type name spends of the budget as well: nested parameter lists stay short.
+      if (budget.left < kTypeNameCost) {
+        if (!budget.cut) Put(cx.xml, "...");
+        budget.left = 0;
+        budget.cut = true;
+        return;
+      }
+      budget.left -= kTypeNameCost;
       if (m.ns < pools.multinames.size() && depth < kMaxTypeNameDepth) {
-        PutNameText(cx, pools, m.ns, depth + 1);
+        PutNameText(cx, pools, m.ns, depth + 1, budget);
       }
       Put(cx.xml, ".<");
       const std::uint32_t shown = std::min(m.params, kMaxTypeNameParams);
       for (std::uint32_t i = 0; i < shown; ++i) {
         if (i > 0) PutChar(cx.xml, ',');
         const std::uint32_t param = pools.typeParams[m.name + i];
-        if (param < pools.multinames.size() && depth < kMaxTypeNameDepth) PutNameText(cx, pools, param, depth + 1);
+        if (param < pools.multinames.size() && depth < kMaxTypeNameDepth) PutNameText(cx, pools, param, depth + 1, budget);
       }
       if (shown < m.params) Put(cx.xml, ",...");
       PutChar(cx.xml, '>');
@@ -145,8 +178,6 @@ void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int
       return;  // late-bound names have no text of their own
   }
 }
-
-std::uint32_t PoolCount(std::uint32_t count) { return count > 0 ? count - 1 : 0; }
 
 // Capacity for `count` entries of at least one byte each that the payload can hold.
 std::size_t Capacity(const AbcInput& a, std::uint32_t count) {
@@ -197,9 +228,9 @@ void WriteDoublePool(RunContext& cx, AbcInput& a, AbcPools& pools) {
     const double value = ReadAbcDouble(a);
     if (AbcHalted(a)) break;
     pools.doubles.push_back(value);
-    PutUnsignedField(xml, "<Double index=\"", i, "\" value=\"");
-    PutDouble(xml, value);
-    PutLine(xml, "\" />");
+    PutUnsignedField(xml, "<Double index=\"", i, "\"");
+    PutDoubleField(xml, " value=\"", value, "\" />");
+    PutEol(xml);
   }
   PutLine(xml, "</DoublePool >");
 }
@@ -403,7 +434,8 @@ void PutAbcText(RunContext& cx, std::string_view text) {
 }
 
 void PutMultinameText(RunContext& cx, const AbcPools& pools, std::uint32_t index) {
-  PutNameText(cx, pools, index, 0);
+  TextBudget budget;
+  PutNameText(cx, pools, index, 0, budget);
 }
 
 void PutInvalidMark(XmlOut& xml, bool invalid) {
@@ -416,7 +448,8 @@ void PutStringRef(RunContext& cx, const AbcPools& pools, std::string_view role, 
     invalid = true;
   } else {
     PutRoleOpen(cx.xml, role);
-    PutAbcText(cx, AbcString(pools, index));
+    TextBudget budget;
+    PutBudgetText(cx, AbcString(pools, index), budget);
     PutChar(cx.xml, '"');
   }
   PutRoleIndex(cx.xml, role, index);
@@ -431,7 +464,8 @@ void PutNamespaceRef(RunContext& cx, const AbcPools& pools, std::string_view rol
     if (index == 0) {
       PutChar(cx.xml, '*');
     } else {
-      PutAbcText(cx, AbcString(pools, pools.namespaces[index].name));
+      TextBudget budget;
+      PutBudgetText(cx, AbcString(pools, pools.namespaces[index].name), budget);
     }
     PutChar(cx.xml, '"');
   }
@@ -444,7 +478,8 @@ void PutMultinameRef(RunContext& cx, const AbcPools& pools, std::string_view rol
     invalid = true;
   } else {
     PutRoleOpen(cx.xml, role);
-    PutNameText(cx, pools, index, 0);
+    TextBudget budget;
+    PutNameText(cx, pools, index, 0, budget);
     PutChar(cx.xml, '"');
   }
   PutRoleIndex(cx.xml, role, index);
@@ -480,9 +515,7 @@ void PutAbcConstant(RunContext& cx, const AbcPools& pools, std::string_view kind
       break;
     case kConstDouble:
       if (index < pools.doubles.size()) {
-        Put(xml, " value=\"");
-        PutDouble(xml, pools.doubles[index]);
-        PutChar(xml, '"');
+        PutDoubleField(xml, " value=\"", pools.doubles[index], "\"");
       } else {
         invalid = true;
       }
@@ -490,7 +523,8 @@ void PutAbcConstant(RunContext& cx, const AbcPools& pools, std::string_view kind
     case kConstUtf8:
       if (index < pools.stringEnds.size()) {
         Put(xml, " value=\"");
-        PutAbcText(cx, AbcString(pools, index));
+        TextBudget budget;
+        PutBudgetText(cx, AbcString(pools, index), budget);
         PutChar(xml, '"');
       } else {
         invalid = true;
@@ -507,7 +541,8 @@ void PutAbcConstant(RunContext& cx, const AbcPools& pools, std::string_view kind
         if (index == 0) {
           PutChar(xml, '*');
         } else {
-          PutAbcText(cx, AbcString(pools, pools.namespaces[index].name));
+          TextBudget budget;
+          PutBudgetText(cx, AbcString(pools, pools.namespaces[index].name), budget);
         }
         PutChar(xml, '"');
       } else {

@@ -27,7 +27,7 @@ struct AbcInput {
   // the current block not yet copied begin.
   std::FILE* tee = nullptr;
   const std::string* teeName = nullptr;
-  int teeFrom = 0;
+  std::int32_t teeFrom = 0;
 };
 
 // Starts reading `length` payload bytes from the movie's current position.
@@ -36,12 +36,13 @@ AbcInput StartAbcInput(SwfInput& in, std::uint32_t length);
 // Starts copying the bytes read from here on to `file` (named `name` in errors).
 void StartAbcTee(AbcInput& a, std::FILE* file, const std::string& name);
 
-// Copies the bytes read but not yet copied to the side file; then copies the rest
-// of the payload (the bytes the decoders left) as far as the file holds it.
-void FinishAbcTee(AbcInput& a);
+// Copies the bytes read but not yet copied to the side file; then reads the rest
+// of the payload (the bytes the decoders left), copying it on as far as the file
+// holds it.
+void FinishAbcInput(AbcInput& a);
 
-// Copies the current block's read bytes to the side file and loads the next block.
-void NextAbcBlock(AbcInput& a);
+// The slow half of ReadAbcU8: a new block, the end of the payload or of the file.
+std::uint8_t ReadAbcU8Slow(AbcInput& a);
 
 // True when nothing more can be read: the payload or the file has ended.
 inline bool AbcAtEnd(const AbcInput& a) { return a.left == 0; }
@@ -51,18 +52,8 @@ inline bool AbcAtEnd(const AbcInput& a) { return a.left == 0; }
 inline bool AbcHalted(const AbcInput& a) { return a.overrun || a.stopped; }
 
 inline std::uint8_t ReadAbcU8(AbcInput& a) {
-  if (a.left == 0) {
-    a.overrun = true;
-    return 0;
-  }
   SwfInput& in = *a.in;
-  if (in.bufferIndex >= kBlockSize) NextAbcBlock(a);
-  if (in.bufferIndex >= in.validBytes) {  // the movie file ends inside the payload
-    a.left = 0;
-    a.overrun = true;
-    a.fileEnded = true;
-    return 0;
-  }
+  if (a.left == 0 || in.bufferIndex >= in.bufferEnd || in.bufferIndex >= in.validBytes) return ReadAbcU8Slow(a);
   --a.left;
   Advance(in, 1);
   return in.blockBuffer[static_cast<std::size_t>(in.bufferIndex++)];
@@ -75,22 +66,20 @@ std::uint32_t ReadAbcBytes(AbcInput& a, std::uint32_t count, Sink&& sink) {
   SwfInput& in = *a.in;
   std::uint32_t done = 0;
   while (done < count) {
-    if (a.left == 0) {
-      a.overrun = true;
-      break;
+    if (a.left == 0 || in.bufferIndex >= in.bufferEnd || in.bufferIndex >= in.validBytes) {
+      // One byte through the slow path: it loads the next block or finds the end.
+      const std::uint8_t byte = ReadAbcU8Slow(a);
+      if (a.overrun) break;
+      sink(&byte, 1);
+      ++done;
+      continue;
     }
-    if (in.bufferIndex >= kBlockSize) NextAbcBlock(a);
-    if (in.bufferIndex >= in.validBytes) {
-      a.left = 0;
-      a.overrun = true;
-      a.fileEnded = true;
-      break;
-    }
-    std::uint32_t take = static_cast<std::uint32_t>(in.validBytes - in.bufferIndex);
+    const std::int32_t limit = in.bufferEnd < in.validBytes ? in.bufferEnd : in.validBytes;
+    std::uint32_t take = static_cast<std::uint32_t>(limit - in.bufferIndex);
     if (take > count - done) take = count - done;
     if (take > a.left) take = a.left;
     sink(in.blockBuffer.data() + in.bufferIndex, static_cast<std::size_t>(take));
-    in.bufferIndex = static_cast<std::int16_t>(in.bufferIndex + static_cast<int>(take));
+    in.bufferIndex += static_cast<std::int32_t>(take);
     Advance(in, take);
     a.left -= take;
     done += take;
@@ -125,16 +114,6 @@ inline std::int32_t ReadAbcS32(AbcInput& a) {
     if ((byte & 0x80) == 0) break;
   }
   if (bits < 32 && (value >> (bits - 1) & 1u) != 0) value |= ~0u << bits;
-  return static_cast<std::int32_t>(value);
-}
-
-// A three-byte signed little-endian integer (branch offsets).
-inline std::int32_t ReadAbcS24(AbcInput& a) {
-  const std::uint32_t b0 = ReadAbcU8(a);
-  const std::uint32_t b1 = ReadAbcU8(a);
-  const std::uint32_t b2 = ReadAbcU8(a);
-  std::uint32_t value = b0 | b1 << 8 | b2 << 16;
-  if ((value & 0x800000u) != 0) value |= 0xFF000000u;
   return static_cast<std::int32_t>(value);
 }
 

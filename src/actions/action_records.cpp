@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
 
 namespace corvanta {

@@ -2,7 +2,7 @@
 
 #include "actions/action_records.h"
 #include "input/xml_fields.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 

@@ -9,7 +9,7 @@
 
 #include "driver/file_names.h"
 #include "input/compressed_source.h"
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/run_error.h"
 #include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
@@ -18,9 +18,17 @@ namespace corvanta {
 
 namespace {
 
+// One console line, written with its length: a signature may hold zero bytes.
 void Say(const Console& console, const std::string& text) {
-  std::fputs(text.c_str(), console.out);
+  std::fwrite(text.data(), 1, text.size(), console.out);
   std::fputs("\r\n", console.out);
+}
+
+// The note on tags whose decoder read past their end, when there were any.
+void ReportOverruns(const RunContext& cx) {
+  if (cx.overrunTags == 0) return;
+  std::fprintf(cx.console.err, "corvanta: %u tag%s read past %s end; the first at offset %d\n", cx.overrunTags,
+               cx.overrunTags == 1 ? "" : "s", cx.overrunTags == 1 ? "its" : "their", cx.firstOverrunPos);
 }
 
 // One line from the console, without its line end; empty at end of input.
@@ -194,6 +202,7 @@ int RunDriver(const RunOptions& options, const Console& console) {
   std::unique_ptr<CompressedSource> reader;
   try {
     Convert(cx, options, console, reader);
+    ReportOverruns(cx);
     CloseInput(cx);
     if (cx.xml.file != nullptr) {
       CloseDocument(cx);
@@ -209,6 +218,7 @@ int RunDriver(const RunOptions& options, const Console& console) {
     CloseOutput(cx, false);
     CloseInput(cx);
     std::fflush(console.out);
+    ReportOverruns(cx);
     std::fprintf(console.err, "Run-time error %d: %s\n", error.code, error.what.c_str());
     std::fflush(console.err);
     return 1;

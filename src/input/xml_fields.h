@@ -3,6 +3,8 @@
 // sequence of the document, written in one call. The number forms are those of
 // xml_out.h.
 
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -56,6 +58,46 @@ namespace corvanta {
 [[gnu::always_inline]] inline void PutUnsignedFieldLine(XmlOut& xml, std::string_view prefix, std::uint32_t value,
                                  std::string_view suffix) {
   PutField<true>(xml, prefix, 10, [value](char* p) { return PutDecimal(p, value); }, suffix);
+}
+
+// The number forms of the later format versions' fields. Floating-point and
+// fixed-point values are written as the shortest decimal that reads back to the
+// same value ("1.5", "-0.25", "1e+20"; "nan", "inf" and "-inf" as they are).
+
+// prefix + value (64-bit float) + suffix.
+inline void PutDoubleField(XmlOut& xml, std::string_view prefix, double value, std::string_view suffix) {
+  PutField(xml, prefix, 32, [value](char* p) { return std::to_chars(p, p + 32, value).ptr; }, suffix);
+}
+
+// prefix + value (32-bit float) + suffix.
+inline void PutFloatField(XmlOut& xml, std::string_view prefix, float value, std::string_view suffix) {
+  PutField(xml, prefix, 32, [value](char* p) { return std::to_chars(p, p + 32, value).ptr; }, suffix);
+}
+
+// prefix + a signed fixed-point value with fractionBits bits after the point
+// (16.16 fields: 16; 8.8 fields: 8) + suffix. Exact: every such value is a double.
+inline void PutFixedField(XmlOut& xml, std::string_view prefix, std::int32_t raw, int fractionBits,
+                          std::string_view suffix) {
+  PutDoubleField(xml, prefix, static_cast<double>(raw) / static_cast<double>(1u << fractionBits), suffix);
+}
+
+// prefix + value (64-bit, signed) + suffix.
+inline void PutS64Field(XmlOut& xml, std::string_view prefix, std::int64_t value, std::string_view suffix) {
+  PutField(xml, prefix, 20, [value](char* p) { return std::to_chars(p, p + 20, value).ptr; }, suffix);
+}
+
+// prefix + bytes as two lowercase hexadecimal digits each + suffix.
+inline void PutHexField(XmlOut& xml, std::string_view prefix, const std::uint8_t* bytes, std::size_t count,
+                        std::string_view suffix) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  Put(xml, prefix);
+  for (std::size_t i = 0; i < count; ++i) {
+    char* p = Reserve(xml, 2);
+    p[0] = kHex[bytes[i] >> 4];
+    p[1] = kHex[bytes[i] & 15];
+    xml.used += 2;
+  }
+  Put(xml, suffix);
 }
 
 // text + EOL.

@@ -170,13 +170,6 @@ inline void PutS32(XmlOut& xml, std::uint32_t value) {
 // An unsigned number (widths, counts).
 inline void PutUnsigned(XmlOut& xml, std::uint32_t value) { PutUnsignedDecimal(xml, value); }
 
-// A double in the shortest decimal form that reads back to the same value
-// ("0.1", "1e+21", "-0", "inf", "nan").
-inline void PutDouble(XmlOut& xml, double value) {
-  char* p = Reserve(xml, 32);
-  xml.used += static_cast<std::size_t>(std::to_chars(p, p + 32, value).ptr - p);
-}
-
 // An unsigned byte right-aligned in four columns, filled with blanks.
 inline void PutRight4(XmlOut& xml, std::uint8_t value) {
   char* p = Reserve(xml, 4);

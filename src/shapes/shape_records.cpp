@@ -35,7 +35,7 @@ void PutBitField(XmlOut& xml, std::string_view attribute, std::uint16_t value) {
 
 // Style-change record: each present field on its own line; new styles are written
 // after the element and followed by a new NumBits element with the new widths.
-void WriteStyleChange(RunContext& cx, std::uint16_t code, std::uint16_t flags, IndexWidths& widths) {
+void WriteStyleChange(RunContext& cx, ColourForm colours, std::uint16_t flags, IndexWidths& widths) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   Put(xml, "<ShapeInfo ");
@@ -69,8 +69,8 @@ void WriteStyleChange(RunContext& cx, std::uint16_t code, std::uint16_t flags, I
     // The style arrays start at the next byte; the records go on after the new
     // header byte, in a fresh byte.
     ResetBits(in);
-    WriteFillStyles(cx, code);
-    WriteLineStyles(cx, code);
+    WriteFillStyles(cx, colours);
+    WriteLineStyles(cx, colours);
     ResetBits(in);
     widths = FromHeaderByte(ReadUI8(in));
     Put(xml, "<NumBits");
@@ -117,7 +117,7 @@ void WriteEdge(RunContext& cx) {
 // SHAPE: the loop's only exit is the end record (a zero type flag and five zero
 // flag bits). Every record consumes bits, and past the physical end of the file
 // the input reads as zeros, which form an end record: a truncated shape ends too.
-void WriteShape(RunContext& cx, std::uint16_t code) {
+void WriteShape(RunContext& cx, ColourForm colours) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   PutLine(xml, "<Shape  >");
@@ -130,7 +130,7 @@ void WriteShape(RunContext& cx, std::uint16_t code) {
     if (typeFlag == 0) {
       const std::uint16_t flags = ReadBits(in, 5);
       if (flags == 0) break;
-      WriteStyleChange(cx, code, flags, widths);
+      WriteStyleChange(cx, colours, flags, widths);
     } else {
       WriteEdge(cx);
     }

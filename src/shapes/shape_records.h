@@ -9,9 +9,8 @@
 namespace corvanta {
 
 // Reads one SHAPE and writes one Shape element, a child per record as it is read.
-// `code` decides the colour form of new styles declared inside the shape (RGBA only
-// for 32). Starts at a fresh byte; leaves the end record's leftover bits in the bit
+// `colours` is the colour form of new styles declared inside the shape. Starts at a fresh byte; leaves the end record's leftover bits in the bit
 // buffer, so the caller's next byte read is the byte after the end record.
-void WriteShape(RunContext& cx, std::uint16_t code);
+void WriteShape(RunContext& cx, ColourForm colours);
 
 }  // namespace corvanta

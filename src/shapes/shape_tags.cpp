@@ -2,45 +2,45 @@
 
 #include <string_view>
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "shapes/styles.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 
 // Identifier, bounds (the start tag closes on the rect line), styles, SHAPE.
-void WriteShapeTagBody(RunContext& cx, std::uint16_t code) {
+void WriteShapeTagBody(RunContext& cx, ColourForm colours) {
   XmlOut& xml = cx.xml;
   cx.lastId = ReadUI16(cx.in);
   PutS16FieldLine(xml, "    shapeId=\"", cx.lastId, "\"");
   WriteRect(cx);
   ResetBits(cx.in);
   PutLine(xml, " >");
-  WriteFillStyles(cx, code);
-  WriteLineStyles(cx, code);
+  WriteFillStyles(cx, colours);
+  WriteLineStyles(cx, colours);
   ResetBits(cx.in);
-  WriteShape(cx, code);
+  WriteShape(cx, colours);
 }
 
-// DefineShape, DefineShape2 and DefineShape3: the tag code names the element and
-// is passed down, so that only DefineShape3 reads RGBA colours.
+// DefineShape, DefineShape2 and DefineShape3: the version names the element and
+// the colour form is passed down, so that only DefineShape3 reads RGBA colours.
 void WriteDefineShape(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   std::string_view opening = "<DefineShape  ";
   std::string_view closing = "</DefineShape >";
-  if (tag.tagCode == 22) {
+  if (tag.variant.version == 2) {
     opening = "<DefineShape2 ";
     closing = "</DefineShape2 >";
-  } else if (tag.tagCode == 32) {
+  } else if (tag.variant.version == 3) {
     opening = "<DefineShape3 ";
     closing = "</DefineShape3 >";
   }
   Put(xml, opening);
   PutTagPrologue(xml, tag);
   PutEol(xml);
-  WriteShapeTagBody(cx, tag.tagCode);
+  WriteShapeTagBody(cx, tag.variant.colours);
   Put(xml, closing);
   PutEol(xml);
 }
@@ -60,8 +60,8 @@ void WriteDefineMorphShape(RunContext& cx, const TagHeader& tag) {
   WriteRect(cx);
   PutLine(xml, " />");
   ReadUI32(cx.in);
-  WriteFillStyles(cx, 32);
-  WriteLineStyles(cx, 32);
+  WriteFillStyles(cx, ColourForm::kRgba);
+  WriteLineStyles(cx, ColourForm::kRgba);
   PutLine(xml, "<Edges1 status=\"not finished\" />");
   PutLine(xml, "<Edges2 status=\"not finished\" />");
   PutLine(xml, "</DefineMorphShape >");

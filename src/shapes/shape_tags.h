@@ -1,5 +1,6 @@
 #pragma once
-// Shape definition tags: DefineShape, DefineShape2, DefineShape3 (by tag code) and DefineMorphShape.
+// Shape definition tags: DefineShape, DefineShape2, DefineShape3 (by the registry's
+// variant) and DefineMorphShape.
 
 #include <cstdint>
 
@@ -11,7 +12,7 @@ void WriteDefineShape(RunContext& cx, const TagHeader& tag);
 void WriteDefineMorphShape(RunContext& cx, const TagHeader& tag);
 
 // Identifier, bounds, style arrays and SHAPE of a DefineShape, DefineShape2 or
-// DefineShape3 body; `code` is the tag code and decides the colour form.
-void WriteShapeTagBody(RunContext& cx, std::uint16_t code);
+// DefineShape3 body, colours in the given form.
+void WriteShapeTagBody(RunContext& cx, ColourForm colours);
 
 }  // namespace corvanta

@@ -1,6 +1,6 @@
 #include "shapes/styles.h"
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
 #include "shapes/transform_records.h"
 
@@ -8,9 +8,9 @@ namespace corvanta {
 
 namespace {
 
-// The colour of a style: four bytes in DefineShape3 (code 32), three elsewhere.
-void WriteStyleColor(RunContext& cx, std::uint16_t code) {
-  if (code == 32) {
+// The colour of a style: four bytes in the RGBA form, three in the RGB form.
+void WriteStyleColor(RunContext& cx, ColourForm colours) {
+  if (colours == ColourForm::kRgba) {
     WriteRGBA(cx);
   } else {
     WriteRGB(cx);
@@ -18,7 +18,7 @@ void WriteStyleColor(RunContext& cx, std::uint16_t code) {
 }
 
 // A count byte with the 255 escape to a 16-bit count, held signed: an extended
-// count from 32768 up reads no style. The escape holds for every code.
+// count from 32768 up reads no style. The escape holds in every colour form.
 std::int16_t ReadStyleCount(SwfInput& in) {
   std::uint16_t count = ReadUI8(in);
   if (count == 255) count = ReadUI16(in);
@@ -39,13 +39,13 @@ void WriteBitmapFill(RunContext& cx, std::string_view name) {
 }
 
 // "<" + name + " >", the gradient's MATRIX and records, "</" + name + " >".
-void WriteGradientFill(RunContext& cx, std::uint16_t code, std::string_view name) {
+void WriteGradientFill(RunContext& cx, ColourForm colours, std::string_view name) {
   XmlOut& xml = cx.xml;
   Put(xml, "<");
   Put(xml, name);
   PutLine(xml, " >");
   WriteMatrix(cx);
-  WriteGradient(cx, code);
+  WriteGradient(cx, colours);
   Put(xml, "</");
   Put(xml, name);
   PutLine(xml, " >");
@@ -54,21 +54,21 @@ void WriteGradientFill(RunContext& cx, std::uint16_t code, std::string_view name
 }  // namespace
 
 // Fill-style array; an unknown fill type consumes only its type byte and still counts.
-void WriteFillStyles(RunContext& cx, std::uint16_t code) {
+void WriteFillStyles(RunContext& cx, ColourForm colours) {
   XmlOut& xml = cx.xml;
   for (std::int16_t count = ReadStyleCount(cx.in); count > 0; --count) {
     const std::uint8_t type = ReadUI8(cx.in);
     switch (type) {
       case 0x00:
         Put(xml, "<SolidFill color=\"");
-        WriteStyleColor(cx, code);
+        WriteStyleColor(cx, colours);
         PutLine(xml, "\" />");
         break;
       case 0x10:
-        WriteGradientFill(cx, code, "LinearGradient");
+        WriteGradientFill(cx, colours, "LinearGradient");
         break;
       case 0x12:
-        WriteGradientFill(cx, code, "RadialGradient");
+        WriteGradientFill(cx, colours, "RadialGradient");
         break;
       case 0x40:
         WriteBitmapFill(cx, "TiledBitmap");
@@ -83,7 +83,7 @@ void WriteFillStyles(RunContext& cx, std::uint16_t code) {
 }
 
 // Gradient records: the whole count byte, no escape; each a ratio and a colour.
-void WriteGradient(RunContext& cx, std::uint16_t code) {
+void WriteGradient(RunContext& cx, ColourForm colours) {
   XmlOut& xml = cx.xml;
   const std::uint8_t count = ReadUI8(cx.in);
   for (int i = 0; i < count; ++i) {
@@ -91,20 +91,20 @@ void WriteGradient(RunContext& cx, std::uint16_t code) {
     const std::uint8_t ratio = ReadUI8(cx.in);
     PutU8FieldLine(xml, " ratio=\"", ratio, "\"");
     Put(xml, "    color=\"");
-    WriteStyleColor(cx, code);
+    WriteStyleColor(cx, colours);
     PutLine(xml, "\" />");
   }
 }
 
 // Line-style array: width and colour per style, with the fill array's count escape.
-void WriteLineStyles(RunContext& cx, std::uint16_t code) {
+void WriteLineStyles(RunContext& cx, ColourForm colours) {
   XmlOut& xml = cx.xml;
   for (std::int16_t count = ReadStyleCount(cx.in); count > 0; --count) {
     Put(xml, "<LineStyle");
     const std::uint16_t width = ReadUI16(cx.in);
     PutS16FieldLine(xml, " width=\"", width, "\"");
     Put(xml, "   color=\"");
-    WriteStyleColor(cx, code);
+    WriteStyleColor(cx, colours);
     PutLine(xml, "\" />");
   }
 }

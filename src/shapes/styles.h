@@ -8,15 +8,15 @@
 
 namespace corvanta {
 
-// Reads one fill-style array and writes one element per style. Colours are RGBA
-// when `code` is 32, RGB otherwise.
-void WriteFillStyles(RunContext& cx, std::uint16_t code);
+// Reads one fill-style array and writes one element per style, colours in the
+// given form.
+void WriteFillStyles(RunContext& cx, ColourForm colours);
 
 // Reads one line-style array and writes one element per style.
-void WriteLineStyles(RunContext& cx, std::uint16_t code);
+void WriteLineStyles(RunContext& cx, ColourForm colours);
 
 // Reads one gradient (record count, then ratio and colour per record) and writes
 // one Gradient element per record.
-void WriteGradient(RunContext& cx, std::uint16_t code);
+void WriteGradient(RunContext& cx, ColourForm colours);
 
 }  // namespace corvanta

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "input/movie_text.h"
+#include "context/movie_text.h"
 #include "input/xml_fields.h"
 #include "sidefiles/side_file.h"
 #include "sound/sound_records.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 
@@ -130,7 +130,7 @@ void WriteDefineButtonSound(RunContext& cx, const TagHeader& tag) {
 // SoundStreamHead and SoundStreamHead2: the same record under two names.
 void WriteSoundStreamHead(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
-  Put(xml, tag.tagCode == 45 ? "<SoundStreamHead2" : "<SoundStreamHead");
+  Put(xml, tag.variant.version == 2 ? "<SoundStreamHead2" : "<SoundStreamHead");
   PutTagPrologue(xml, tag);
   WriteStreamFormat(cx);
   PutLine(xml, " />");

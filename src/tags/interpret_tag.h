@@ -21,12 +21,6 @@ void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
 // sprite's nested stream share it.
 void InterpretTagStream(RunContext& cx);
 
-// " pos=\"" + tagStart + "\" size=\"" + tagLength + "\"", no line end.
-void PutTagPrologue(XmlOut& xml, const TagHeader& tag);
-
-// " pos=\"" + tagStart + "\"", for the tags that write no size.
-void PutTagPos(XmlOut& xml, const TagHeader& tag);
-
 // End, ShowFrame and DefineSprite.
 void WriteEnd(RunContext& cx, const TagHeader& tag);
 void WriteShowFrame(RunContext& cx, const TagHeader& tag);

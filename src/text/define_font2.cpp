@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
 #include "shapes/shape_records.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 
@@ -93,7 +93,7 @@ void WriteFont2(RunContext& cx) {
   }
   PutLine(xml, "\" >");
   SkipBytes(in, wideOffsets ? 4 : 2);  // code table offset
-  for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, 32);
+  for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, ColourForm::kRgba);
   const std::uint32_t codeBytes = (flags & kWideCodes) != 0 ? 2u : 1u;
   SkipBytes(in, codeBytes * glyphCount);  // code table
   if (flags & kHasLayout) WriteFont2Layout(cx, glyphCount);

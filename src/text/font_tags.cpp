@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
 #include "shapes/shape_records.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 
@@ -42,7 +42,7 @@ void WriteFontGlyphs(RunContext& cx) {
     PutS16(xml, offset);
   }
   PutLine(xml, "\" >");
-  for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, 10);
+  for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, ColourForm::kRgb);
 }
 
 // DefineFont: the element around WriteFontGlyphs.

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 

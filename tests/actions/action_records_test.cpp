@@ -42,18 +42,22 @@ TEST(ActionRecords, DoActionWithTheEndCodeAloneHasNoChildren) {
   EXPECT_EQ(ConvertTag(12, SwfBytes().U8(0)), Lines({R"(<DoAction  pos="0" size="1">)", "</DoAction >"}));
 }
 
-TEST(ActionRecords, ListWithoutItsEndCodeRunsIntoTheNextTag) {
-  // The body holds Play only: the next tag's header bytes 0x40 0x00 (ShowFrame)
-  // are read as an unlisted action 0x40 and the end code.
+TEST(ActionRecords, ListWithoutItsEndCodeEndsAtTheTagEnd) {
+  // The body holds Play only: the end code is read at the tag's end as 0, and the
+  // next tag's header (ShowFrame) is read where the body ends.
   TestRun run(SwfBytes().Tag(12, SwfBytes().U8(0x06)).Tag(1, SwfBytes()).Fill(4, 0));
+  run.InterpretNextTag();
+  EXPECT_EQ(run.cx.in.filePos, 3);
   run.InterpretNextTag();
   EXPECT_TRUE(SameText(run.Xml(), Lines({
                                       R"(<DoAction  pos="0" size="1">)",
                                       "<Play />",
-                                      R"(<Action action="64" />)",
                                       "</DoAction >",
+                                      R"(<ShowFrame pos="3" />)",
+                                      "<frame >",
                                   })));
-  EXPECT_EQ(run.cx.in.filePos, 5);
+  EXPECT_EQ(run.cx.overrunTags, 1u);
+  EXPECT_EQ(run.cx.firstOverrunPos, 0);
 }
 
 TEST(ActionRecords, FixedLineActions) {
@@ -212,7 +216,8 @@ TEST(ActionRecords, TruncatedMovieEndsInsideAnActionList) {
 
 TEST(ActionRecords, TruncatedInsideGetURLAndALongBody) {
   // GetURL claims 32000 bytes and the file ends inside the url: the target is
-  // read from past the end as an empty string, and the counted rest is skipped.
+  // read from past the end as an empty string, and the counted rest is skipped
+  // up to the tag's end.
   SwfBytes tags = SwfBytes().TagHeader(12, 40).U8(0x83).U16(32000).Chars("ht");
   TestRun run(tags);
   InterpretTagStream(run.cx);
@@ -224,7 +229,7 @@ TEST(ActionRecords, TruncatedInsideGetURLAndALongBody) {
                                       R"(    target="" />)",
                                       "</DoAction >",
                                   })));
-  EXPECT_EQ(run.cx.in.filePos, 2 + 3 + 32000 + 1);
+  EXPECT_EQ(run.cx.in.filePos, 2 + 40);
 }
 
 }  // namespace

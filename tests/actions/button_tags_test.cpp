@@ -176,16 +176,15 @@ TEST(ButtonTags, DefineButtonCxform) {
     const char* name;
     SwfBytes body;
     std::string children;
-    int readPastTheTag;
   };
   const Case cases[] = {
-      {"identifier alone", SwfBytes().U16(4), "", 0},
+      {"identifier alone", SwfBytes().U16(4), ""},
       {"two transforms", SwfBytes().U16(4).Append(AddColor(1, 2, 3)).Append(AddColor(4, 5, 6)),
-       AddColorLines(1, 2, 3) + AddColorLines(4, 5, 6), 0},
-      // The last transform starts on the body's last byte and takes its terms
-      // from the next tag's header bytes 0x60 0x00.
+       AddColorLines(1, 2, 3) + AddColorLines(4, 5, 6)},
+      // The last transform starts on the body's last byte; its terms lie past the
+      // tag's end and read as zeros, and the next tag's header stays unread.
       {"transform running past the end", SwfBytes().U16(4).Append(AddColor(7, 8, 9)).U8(0x90),
-       AddColorLines(7, 8, 9) + AddColorLines(1, 8, 0), 2},
+       AddColorLines(7, 8, 9) + AddColorLines(0, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,7 +193,7 @@ TEST(ButtonTags, DefineButtonCxform) {
     run.InterpretNextTag();
     EXPECT_TRUE(SameText(run.Xml(), "<DefineButtonCxform pos=\"0\" size=\"" + size + "\" buttonId=\"4\" >\r\n" +
                                         c.children + "</DefineButtonCxform >\r\n"));
-    EXPECT_EQ(run.cx.in.filePos, static_cast<std::int32_t>(2 + c.body.size()) + c.readPastTheTag);
+    EXPECT_EQ(run.cx.in.filePos, static_cast<std::int32_t>(2 + c.body.size()));
     EXPECT_EQ(run.cx.lastId, 4);
   }
 }

@@ -50,7 +50,7 @@ TEST(CompressedE2E, CorpusMoviesMatchTheirUncompressedTwins) {
     const BinaryResult packed = RunBinary(kBinary, packedDir.path(), {"-z", "movie.swf"});
     const BinaryResult plain = RunBinary(kBinary, twinDir.path(), {"movie.swf"});
     EXPECT_EQ(packed.exitCode, 0);
-    EXPECT_EQ(packed.err, "");
+    EXPECT_EQ(packed.err, plain.err);
     EXPECT_EQ(WithoutSignatureLine(packed.out), WithoutSignatureLine(plain.out));
     const auto packedFiles = Outputs(packedDir.path());
     const auto twinFiles = Outputs(twinDir.path());

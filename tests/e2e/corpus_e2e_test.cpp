@@ -56,6 +56,38 @@ std::vector<std::string> SplitLines(const std::string& xml) {
   return lines;
 }
 
+// What a run may say on standard error: nothing, or the one note on tags whose
+// decoder read past their end.
+bool QuietOrOverrunNote(const std::string& err) {
+  return err.empty() || (err.rfind("corvanta: ", 0) == 0 && err.find(" read past ") != std::string::npos &&
+                         err.find('\n') == err.size() - 1);
+}
+
+// The offsets of the movie's tag headers, found by walking the lengths alone:
+// a DefineSprite's nested tags follow its sprite id and frame count.
+std::set<long long> TagHeaderOffsets(const std::string& movie) {
+  std::set<long long> offsets;
+  if (movie.size() < 9) return offsets;
+  const int nBits = static_cast<std::uint8_t>(movie[8]) >> 3;
+  std::size_t at = 8 + (5 + 4 * static_cast<std::size_t>(nBits) + 7) / 8 + 4;
+  while (at + 2 <= movie.size()) {
+    offsets.insert(static_cast<long long>(at));
+    const unsigned header = static_cast<std::uint8_t>(movie[at]) | static_cast<std::uint8_t>(movie[at + 1]) << 8;
+    const unsigned code = header >> 6;
+    std::size_t length = header & 63;
+    at += 2;
+    if (length == 63) {
+      if (at + 4 > movie.size()) break;
+      const std::uint32_t longLength = LittleEndian32(movie, at);
+      at += 4;
+      if (longLength >= 0x80000000u) break;
+      length = longLength;
+    }
+    at += code == 39 ? 4 : length;
+  }
+  return offsets;
+}
+
 // The number in attribute `name` ("pos", "size", ...) of a line; -1 when absent.
 long long AttributeNumber(const std::string& line, const std::string& name) {
   const std::string key = " " + name + "=\"";
@@ -202,12 +234,24 @@ TEST(CorpusE2E, EveryMovieConvertsWithItsSideFiles) {
     ASSERT_EQ(symlink(path.c_str(), dir.File("m.swf").c_str()), 0);
     const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(QuietOrOverrunNote(r.err)) << r.err;
     EXPECT_EQ(r.out.find("Unable to"), std::string::npos) << AfterBanner(r.out);
     const std::string movie = ReadFile(path);
     const std::string xml = ReadFile(dir.File("m.xml"));
     ExpectDocumentFrame(movie, xml);
     ExpectCrLfLineEnds(movie, xml);
+
+    // Every element that starts a tag starts at one of the movie's tag headers.
+    const std::set<long long> headers = TagHeaderOffsets(movie);
+    for (const std::string& line : SplitLines(xml)) {
+      if (line.size() < 2 || line[0] != '<' || line[1] == '/') continue;
+      const std::size_t nameEnd = line.find(' ');
+      if (nameEnd == std::string::npos || line.find_first_not_of(' ', nameEnd) != line.find(" pos=\"") + 1) continue;
+      const long long pos = AttributeNumber(line, "pos");
+      if (pos >= 0) {
+        EXPECT_EQ(headers.count(pos), 1u) << "element off the tag headers: " << line;
+      }
+    }
 
     const std::vector<NamedSideFile> named = NamedSideFiles(movie, SplitLines(xml));
     std::set<std::string> namedNames;
@@ -270,7 +314,7 @@ TEST(CorpusE2E, CutAndFlippedMoviesStillEnd) {
       WriteFile(dir.File("m.swf"), std::vector<std::uint8_t>(v.bytes.begin(), v.bytes.end()));
       const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
       EXPECT_EQ(r.exitCode, 0);
-      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(QuietOrOverrunNote(r.err)) << r.err;
       const std::string xml = ReadFile(dir.File("m.xml"));
       EXPECT_TRUE(xml.size() >= 12 && xml.compare(xml.size() - 12, 12, "</swffile>\r\n") == 0)
           << "document ends with: " << xml.substr(xml.size() < 40 ? 0 : xml.size() - 40);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -35,7 +35,7 @@ TEST(SwfInput, ReadBitsCases) {
   const Case cases[] = {
       {"five bits of 78", {0x78}, 5, 15, 1, 3, 0},
       {"twenty bits keep the low sixteen", {0xAB, 0xCD, 0xEF}, 20, 0xBCDE, 3, 4, 15},
-      {"zero bits on an empty buffer load a byte", {0xA5}, 0, 0, 1, 8, 0xA5},
+      {"zero bits on an empty buffer read nothing", {0xA5}, 0, 0, 0, 0, 0},
       {"sixteen bits", {0xFF, 0xFF}, 16, 0xFFFF, 2, 0, 0},
       {"nine bits", {0xCE, 0x80}, 9, 0x19D, 2, 7, 0},
   };

@@ -79,49 +79,66 @@ SwfBytes NewStylesWithBitmapMatrix() {
   return EndRecord(b);
 }
 
+// A vertical edge of 10 bits and a style change of 6 end on a byte boundary; the
+// line-style index of width 0 reads nothing there, so the new styles' fill count
+// is the next byte, not one byte later.
+SwfBytes ZeroWidthIndexOnAByteBoundary() {
+  SwfBytes b = SwfBytes().U8(0x00);
+  VerticalEdge(b, 2, 1);
+  StyleChange(b, 24);
+  b.U8(1).U8(0x00).Raw({1, 2, 3}).U8(0).U8(0x10);
+  StyleChange(b, 4).Bits(1, 1);
+  return EndRecord(b);
+}
+
 TEST(ShapeRecords, ShapeCases) {
   struct Case {
     const char* name;
-    std::uint16_t code;
+    ColourForm colours;
     SwfBytes shape;
     std::string expected;
   };
   const Case cases[] = {
-      {"square of side 100", 2, Square(),
+      {"square of side 100", ColourForm::kRgb, Square(),
        Lines({"<Shape  >", R"(<NumBits numFillBits="1" numLineBits="1" />)", "<ShapeInfo ", R"(    numMoveBits="8")",
               R"(    deltaX="10")", R"(    deltaY="10")", R"(    fillStyle1="1")", R"(    lineStyle1="1" />)",
               R"(<StraightEdge  numEdgeBits="9")", R"(    deltaX="100" />)", R"(<StraightEdge  numEdgeBits="9")",
               R"(    deltaY="100" />)", R"(<StraightEdge  numEdgeBits="9")", R"(    deltaX="412" />)",
               R"(<StraightEdge  numEdgeBits="9")", R"(    deltaY="412" />)", "</Shape >"})},
-      {"only the end record", 2, OnlyEnd(),
+      {"only the end record", ColourForm::kRgb, OnlyEnd(),
        Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "</Shape >"})},
-      {"fill style 1 alone", 2, OneStyleChange(0x20, 4, 3, 2),
+      {"fill style 1 alone", ColourForm::kRgb, OneStyleChange(0x20, 4, 3, 2),
        Lines({"<Shape  >", R"(<NumBits numFillBits="2" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle1="3" />)",
               "</Shape >"})},
-      {"fill style 0 alone", 2, OneStyleChange(0x20, 2, 2, 2),
+      {"fill style 0 alone", ColourForm::kRgb, OneStyleChange(0x20, 2, 2, 2),
        Lines({"<Shape  >", R"(<NumBits numFillBits="2" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle0="2" />)",
               "</Shape >"})},
-      {"line style with a 15-bit index", 2, OneStyleChange(0x0F, 8, 0x7FFF, 15),
+      {"line style with a 15-bit index", ColourForm::kRgb, OneStyleChange(0x0F, 8, 0x7FFF, 15),
        Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="15" />)", "<ShapeInfo ",
               R"(    lineStyle1="32767" />)", "</Shape >"})},
-      {"fill-index width 0 reads index 0", 2, OneStyleChange(0x00, 2, 0, 0),
+      {"fill-index width 0 reads index 0", ColourForm::kRgb, OneStyleChange(0x00, 2, 0, 0),
        Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle0="0" />)",
               "</Shape >"})},
-      {"move width 0", 2, MoveToWidthZero(),
+      {"index width 0 on a byte boundary, then new styles", ColourForm::kRgb, ZeroWidthIndexOnAByteBoundary(),
+       Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", R"(<StraightEdge  numEdgeBits="2")",
+              R"(    deltaY="1" />)", "<ShapeInfo ", R"(    lineStyle1="0" />)", R"(<SolidFill color="1 2 3" />)",
+              R"(<NumBits numFillBits="1" numLineBits="0" />)", "<ShapeInfo ", R"(    fillStyle1="1" />)",
+              "</Shape >"})},
+      {"move width 0", ColourForm::kRgb, MoveToWidthZero(),
        Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", "<ShapeInfo ", R"(    numMoveBits="0")",
               R"(    deltaX="0")", R"(    deltaY="0" />)", "</Shape >"})},
-      {"curved edge", 2, CurvedEdge(),
+      {"curved edge", ColourForm::kRgb, CurvedEdge(),
        Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", R"(<CurvedEdge numEdgeBits="5")",
               R"(    controlDeltaX="1")", R"(    controlDeltaY="2")", R"(    anchorDeltaX="31")",
               R"(    anchorDeltaY="16" />)", "</Shape >"})},
-      {"general edge of 17 bits keeps the low 16", 2, WideGeneralEdge(),
+      {"general edge of 17 bits keeps the low 16", ColourForm::kRgb, WideGeneralEdge(),
        Lines({"<Shape  >", R"(<NumBits numFillBits="0" numLineBits="0" />)", R"(<StraightEdge  numEdgeBits="17")",
               R"(    deltaX="-1")", R"(    deltaY="-32768" />)", "</Shape >"})},
-      {"new styles only, then indexes with the new widths", 22, NewStylesOnly(),
+      {"new styles only, then indexes with the new widths", ColourForm::kRgb, NewStylesOnly(),
        Lines({"<Shape  >", R"(<NumBits numFillBits="1" numLineBits="1" />)", "<ShapeInfo  />",
               R"(<SolidFill color="1 2 3" />)", R"(<NumBits numFillBits="2" numLineBits="3" />)", "<ShapeInfo ",
               R"(    fillStyle1="3")", R"(    lineStyle1="5" />)", "</Shape >"})},
-      {"new styles after a fill index, records resume at a fresh byte", 32, NewStylesWithBitmapMatrix(),
+      {"new styles after a fill index, records resume at a fresh byte", ColourForm::kRgba, NewStylesWithBitmapMatrix(),
        Lines({"<Shape  >", R"(<NumBits numFillBits="1" numLineBits="1" />)", "<ShapeInfo ", R"(    fillStyle1="1" />)",
               R"(<TiledBitmap bitmapId="3" >)", "<Matrix />", "</TiledBitmap >", R"(<LineStyle width="5")",
               R"(   color="6 7 8 9" />)", R"(<NumBits numFillBits="2" numLineBits="3" />)", "<ShapeInfo ",
@@ -137,7 +154,7 @@ TEST(ShapeRecords, ShapeCases) {
     bytes.Bits((1u << pad) - 1, pad).U8(kMarker);
     TestRun run(bytes);
     ReadBits(run.cx.in, 3);
-    WriteShape(run.cx, c.code);
+    WriteShape(run.cx, c.colours);
     EXPECT_TRUE(SameText(run.Xml(), c.expected));
     EXPECT_EQ(run.cx.in.filePos, static_cast<std::int32_t>(1 + c.shape.size()));
     // The end record's byte is not dropped: its remaining bits stay in the
@@ -172,7 +189,7 @@ TEST(ShapeRecords, TruncatedShapesEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestRun run(c.shape);
-    WriteShape(run.cx, 2);
+    WriteShape(run.cx, ColourForm::kRgb);
     EXPECT_TRUE(SameText(run.Xml(), c.expected));
     EXPECT_LE(run.cx.in.filePos, static_cast<std::int32_t>(c.shape.size()) + 8);
   }

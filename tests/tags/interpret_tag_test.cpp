@@ -9,9 +9,9 @@ namespace corvanta::test {
 namespace {
 
 TEST(InterpretTag, UnknownCodesAreSkippedWithoutOutput) {
-  for (std::uint16_t code : {3, 25, 41, 49, 1023}) {
+  for (const int code : {3, 25, 41, 49, 1023}) {
     SCOPED_TRACE(code);
-    TestRun run(SwfBytes().Tag(code, SwfBytes().Fill(70, 0xAA)).Tag(1, SwfBytes()).Fill(3, 0));
+    TestRun run(SwfBytes().Tag(static_cast<std::uint16_t>(code), SwfBytes().Fill(70, 0xAA)).Tag(1, SwfBytes()).Fill(3, 0));
     run.InterpretNextTag();
     EXPECT_EQ(run.Xml(), "");
     EXPECT_EQ(run.cx.in.filePos, 76);  // 6 header bytes + 70

@@ -116,26 +116,37 @@ TEST(DefineFontInfo, WideCodesWithAnOddByteCount) {
                                           })));
 }
 
-// A body shorter than its name reads no codes at all: the name and the flags run
-// past the tag's end and the next tag header follows the flags byte. A length from
-// 2^31 up counts as negative and is just as short.
+// A body shorter than its name reads no codes at all. The name's bytes past the
+// tag's end read as zeros, as past the end of the file, and so does the flags
+// byte; the next tag header is read at the tag's end.
 TEST(DefineFontInfo, BodyShorterThanItsNameHasNoCodes) {
-  for (bool hugeLength : {false, true}) {
-    SCOPED_TRACE(hugeLength);
-    SwfBytes tags;
-    tags.TagHeader(13, hugeLength ? 0x80000000u : 5u, hugeLength);
-    tags.U16(3).U8(4).Chars("Name").U8(0x01);
-    tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
-    const std::string pos = hugeLength ? "14" : "10";
-    EXPECT_TRUE(SameText(ConvertTags(tags), Lines({
-                                                R"(<DefineFontInfo    fontId="3")",
-                                                R"(    fontName="Name")",
-                                                R"(    wideCodes="true")",
-                                                R"(    numGlyphs="0")",
-                                                R"(    glyphCodes="" />)",
-                                                "<ShowFrame pos=\"" + pos + "\" />",
-                                            })));
-  }
+  SwfBytes tags;
+  tags.TagHeader(13, 5u).U16(3).U8(4).Chars("Na");
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  EXPECT_TRUE(SameText(ConvertTags(tags), Lines({
+                                              R"(<DefineFontInfo    fontId="3")",
+                                              std::string("    fontName=\"Na\0\0\"", 19),
+                                              R"(    numGlyphs="0")",
+                                              R"(    glyphCodes="" />)",
+                                              R"(<ShowFrame pos="7" />)",
+                                          })));
+}
+
+// A length from 2^31 up counts as negative: there is no end to bound to, so the
+// name and the flags are read from the bytes that follow, and the next tag header
+// follows the flags byte.
+TEST(DefineFontInfo, NegativeLengthReadsOnAsFound) {
+  SwfBytes tags;
+  tags.TagHeader(13, 0x80000000u, true).U16(3).U8(4).Chars("Name").U8(0x01);
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  EXPECT_TRUE(SameText(ConvertTags(tags), Lines({
+                                              R"(<DefineFontInfo    fontId="3")",
+                                              R"(    fontName="Name")",
+                                              R"(    wideCodes="true")",
+                                              R"(    numGlyphs="0")",
+                                              R"(    glyphCodes="" />)",
+                                              R"(<ShowFrame pos="14" />)",
+                                          })));
 }
 
 // The code count is held in 16 bits: a body of 65544 bytes (65540 code bytes)

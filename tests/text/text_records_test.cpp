@@ -57,6 +57,38 @@ TEST(DefineText, RecordsOfEveryKind) {
   EXPECT_EQ(run.cx.lastId, 7);
 }
 
+// Glyph entries of no bits read nothing: the record after them starts at the
+// byte after the glyph count.
+TEST(DefineText, GlyphEntriesOfWidthZero) {
+  SwfBytes body;
+  body.U16(7).Rect(11, 0, 550, 0, 400);
+  body.Bits(0, 1).Bits(0, 1).Bits(8, 5).Bits(20, 8).Bits(30, 8).Bits(1, 1);  // MATRIX, one padding bit
+  body.U8(0).U8(0);                                                           // glyph and advance bits
+  body.U8(2);                                                                 // two glyphs of no bits
+  body.U8(0x81).U16(9);                                                       // x offset
+  body.U8(0);
+  TestRun run(SwfBytes().Tag(11, body));
+  run.InterpretNextTag();
+  EXPECT_TRUE(SameText(run.Xml(), Lines({
+                                      R"(<DefineText   pos="0" size="19")",
+                                      R"(    textId="7")",
+                                      R"(    nRectBits="11")",
+                                      R"(    rect="0 550 0 400" >)",
+                                      "<Matrix",
+                                      R"(    nTransBits="8" transX="20" transY="30" />)",
+                                      R"(<TextRecords  glyphBits="0" advanceBits="0" >)",
+                                      "<GlyphRecord >",
+                                      R"(<Glyph  index="0" advance="0" />)",
+                                      R"(<Glyph  index="0" advance="0" />)",
+                                      "</GlyphRecord >",
+                                      R"(<TextChangeRecord flags="1")",
+                                      R"(    xOffset="9" />)",
+                                      "</TextRecords >",
+                                      "</DefineText >",
+                                  })));
+  EXPECT_EQ(run.cx.overrunTags, 0u);
+}
+
 TEST(TextRecords, ListOfOnlyTheEndByte) {
   TestRun run(SwfBytes().U8(1).U8(2).U8(0).U8(0xFF));
   WriteTextRecords(run.cx);

@@ -1,4 +1,4 @@
-#include "input/movie_text.h"
+#include "context/movie_text.h"
 
 #include "run_context.h"
 

@@ -1,11 +1,11 @@
-#include "sidefiles/bitmap_tags.h"
+#include "images/bitmap_tags.h"
 
 #include <string_view>
 
-#include "input/movie_text.h"
+#include "context/movie_text.h"
 #include "input/xml_fields.h"
 #include "sidefiles/side_file.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 
@@ -13,7 +13,6 @@ namespace {
 
 // The literals of one identified bitmap tag.
 struct BitmapTagText {
-  std::uint16_t tagCode;
   std::string_view element;        // element name, trailing blanks included
   std::string_view idAttribute;    // the character identifier's attribute
   std::string_view fileAttribute;  // the side file's attribute
@@ -21,43 +20,46 @@ struct BitmapTagText {
 
 // DefineBits keeps three trailing blanks and DefineBitsLossless2 spells its
 // identifier "bitMapId"; every one of them names a ".jpx" file, lossless or not.
-constexpr BitmapTagText kBitmapTags[] = {
-    {6, "<DefineBits   ", "    bitmapId=\"", "    JpegBitsFileName=\""},
-    {20, "<DefineBitsLossless", "    bitmapId=\"", "    bitmapFileName=\""},
-    {21, "<DefineBitsJpeg2", "    bitmapId=\"", "    JpegFileName=\""},
-    {35, "<DefineBitsJpeg3", "    bitmapId=\"", "    JpegFileName=\""},
-    {36, "<DefineBitsLossless2", "    bitMapId=\"", "    bitmapFileName=\""},
+// The JPEG tags by version 1 to 3, then the lossless ones by version 1 and 2.
+constexpr BitmapTagText kJpegTags[] = {
+    {"<DefineBits   ", "    bitmapId=\"", "    JpegBitsFileName=\""},
+    {"<DefineBitsJpeg2", "    bitmapId=\"", "    JpegFileName=\""},
+    {"<DefineBitsJpeg3", "    bitmapId=\"", "    JpegFileName=\""},
+};
+constexpr BitmapTagText kLosslessTags[] = {
+    {"<DefineBitsLossless", "    bitmapId=\"", "    bitmapFileName=\""},
+    {"<DefineBitsLossless2", "    bitMapId=\"", "    bitmapFileName=\""},
 };
 
-const BitmapTagText* FindBitmapTag(std::uint16_t tagCode) {
-  for (const BitmapTagText& text : kBitmapTags) {
-    if (text.tagCode == tagCode) return &text;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-// DefineBits, DefineBitsLossless, DefineBitsJpeg2, DefineBitsJpeg3 and
-// DefineBitsLossless2: identifier, then the rest of the body to the next ".jpx" file.
-void WriteDefineBitsTag(RunContext& cx, const TagHeader& tag) {
-  const BitmapTagText* text = FindBitmapTag(tag.tagCode);
-  if (text == nullptr) return;
+// Identifier, then the rest of the body to the next ".jpx" file.
+void WriteBitmapTag(RunContext& cx, const TagHeader& tag, const BitmapTagText& text) {
   XmlOut& xml = cx.xml;
-  Put(xml, text->element);
+  Put(xml, text.element);
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, text->idAttribute);
+  Put(xml, text.idAttribute);
   PutS16(xml, cx.lastId);
   PutLine(xml, "\"");
   const std::string sideFileName = BitmapFileName(cx.baseName, cx.bitmapCount);
-  Put(xml, text->fileAttribute);
+  Put(xml, text.fileAttribute);
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
   ++cx.bitmapCount;
   SaveSideFile(cx, sideFileName,
                static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 2u));
+}
+
+}  // namespace
+
+// DefineBits, DefineBitsJpeg2 and DefineBitsJpeg3, by the variant's version.
+void WriteDefineBitsJpeg(RunContext& cx, const TagHeader& tag) {
+  WriteBitmapTag(cx, tag, kJpegTags[(tag.variant.version - 1) % 3]);
+}
+
+// DefineBitsLossless and DefineBitsLossless2, by the variant's version.
+void WriteDefineBitsLossless(RunContext& cx, const TagHeader& tag) {
+  WriteBitmapTag(cx, tag, kLosslessTags[(tag.variant.version - 1) % 2]);
 }
 
 // JpegTables: the whole body to a ".tbl" file; no identifier.

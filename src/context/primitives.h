@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "input/movie_text.h"
+#include "context/movie_text.h"
 #include "run_context.h"
 
 namespace corvanta {

@@ -1,4 +1,4 @@
-#include "input/primitives.h"
+#include "context/primitives.h"
 
 #include <cstring>
 #include <string_view>
@@ -9,18 +9,23 @@ std::int16_t EchoString(RunContext& cx) {
   std::uint16_t count = 0;
   if (!cx.wellFormed) {
     // Bytes are copied as they are: copy each block's run up to the terminator at
-    // once. Past the physical end the block holds zeros, so a string ends there.
+    // once. Past the physical end the block holds zeros, and at the bound the
+    // terminator reads as 0, so a string ends there.
     SwfInput& in = cx.in;
     for (;;) {
-      if (in.bufferIndex >= kBlockSize) RefillBlock(in);
+      if (in.bufferIndex >= in.bufferEnd && !PrepareBlock(in)) {
+        Advance(in, 1);
+        EndMovieText(cx);
+        return static_cast<std::int16_t>(count + 1);
+      }
       const std::uint8_t* start = in.blockBuffer.data() + in.bufferIndex;
-      const std::size_t available = static_cast<std::size_t>(kBlockSize - in.bufferIndex);
+      const std::size_t available = static_cast<std::size_t>(in.bufferEnd - in.bufferIndex);
       const void* zero = std::memchr(start, 0, available);
       const std::size_t run = zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - start)
                                               : available;
       Put(cx.xml, std::string_view(reinterpret_cast<const char*>(start), run));
       const std::size_t consumed = zero != nullptr ? run + 1 : run;
-      in.bufferIndex = static_cast<std::int16_t>(in.bufferIndex + static_cast<int>(consumed));
+      in.bufferIndex += static_cast<std::int32_t>(consumed);
       Advance(in, static_cast<std::uint32_t>(consumed));
       count = static_cast<std::uint16_t>(count + consumed);
       if (zero != nullptr) {

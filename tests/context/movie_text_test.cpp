@@ -1,8 +1,8 @@
-#include "input/movie_text.h"
+#include "context/movie_text.h"
 
 #include <gtest/gtest.h>
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {

@@ -1,4 +1,4 @@
-#include "tags/display_list_tags.h"
+#include "display/display_list_tags.h"
 
 #include <gtest/gtest.h>
 
@@ -98,13 +98,12 @@ TEST(DisplayListTags, ControlTags) {
   RunCases(std::begin(cases), std::end(cases));
 }
 
-// A label whose terminating 0 lies beyond the tag is copied up to that 0; the
-// next tag header is read from where the copy stopped.
+// A label without its terminating 0 ends at the tag's end; the next tag header is
+// read there.
 TEST(DisplayListTags, LabelRunningPastTheTag) {
-  const std::string xml =
-      ConvertTags(SwfBytes().Tag(43, SwfBytes().Chars("ab")).Chars("c").U8(0).Tag(1, SwfBytes()).Tag(0, SwfBytes()));
-  EXPECT_TRUE(SameText(xml, Lines({R"(<FrameLabel    pos="0" size="2")", R"(    label="abc" />)",
-                                   R"(<ShowFrame pos="6" />)"})));
+  const std::string xml = ConvertTags(SwfBytes().Tag(43, SwfBytes().Chars("ab")).Tag(1, SwfBytes()).Tag(0, SwfBytes()));
+  EXPECT_TRUE(SameText(xml, Lines({R"(<FrameLabel    pos="0" size="2")", R"(    label="ab" />)",
+                                   R"(<ShowFrame pos="4" />)"})));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "tags/display_list_tags.h"
+#include "display/display_list_tags.h"
 
-#include "input/primitives.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
 #include "shapes/transform_records.h"
-#include "tags/interpret_tag.h"
+#include "context/tag_prologue.h"
 
 namespace corvanta {
 

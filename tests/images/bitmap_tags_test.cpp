@@ -1,4 +1,4 @@
-#include "sidefiles/bitmap_tags.h"
+#include "images/bitmap_tags.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

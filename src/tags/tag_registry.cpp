@@ -1,0 +1,131 @@
+#include "tags/tag_registry.h"
+
+#include <array>
+
+#include "actions/button_tags.h"
+#include "actions/do_action.h"
+#include "display/display_list_tags.h"
+#include "images/bitmap_tags.h"
+#include "shapes/shape_tags.h"
+#include "sound/sound_tags.h"
+#include "tags/interpret_tag.h"
+#include "text/define_font2.h"
+#include "text/font_tags.h"
+#include "text/text_field.h"
+#include "text/text_records.h"
+
+namespace corvanta {
+
+namespace {
+
+using enum TagCode;
+
+constexpr TagVariant Version(std::uint8_t version, ColourForm colours = ColourForm::kRgb) {
+  return TagVariant{version, colours};
+}
+constexpr ColourForm kRgb = ColourForm::kRgb;
+constexpr ColourForm kRgba = ColourForm::kRgba;
+
+constexpr TagRow kRows[] = {
+    {kEnd, "End", WriteEnd},
+    {kShowFrame, "ShowFrame", WriteShowFrame},
+    {kDefineShape, "DefineShape", WriteDefineShape, TagMode::kClassic, Version(1, kRgb)},
+    {kPlaceObject, "PlaceObject", WritePlaceObject},
+    {kRemoveObject, "RemoveObject", WriteRemoveObject},
+    {kDefineBits, "DefineBits", WriteDefineBitsJpeg, TagMode::kClassic, Version(1)},
+    {kDefineButton, "DefineButton", WriteDefineButton},
+    {kJpegTables, "JpegTables", WriteJpegTables},
+    {kSetBackgroundColor, "SetBackgroundColor", WriteSetBackgroundColor},
+    {kDefineFont, "DefineFont", WriteDefineFont},
+    {kDefineText, "DefineText", WriteDefineText},
+    {kDoAction, "DoAction", WriteDoAction},
+    {kDefineFontInfo, "DefineFontInfo", WriteDefineFontInfo},
+    {kDefineSound, "DefineSound", WriteDefineSound},
+    {kStartSound, "StartSound", WriteStartSound},
+    {kStopSound, "StopSound", WriteStopSound},
+    {kDefineButtonSound, "DefineButtonSound", WriteDefineButtonSound},
+    {kSoundStreamHead, "SoundStreamHead", WriteSoundStreamHead, TagMode::kClassic, Version(1)},
+    {kSoundStreamBlock, "SoundStreamBlock", WriteSoundStreamBlock},
+    {kDefineBitsLossless, "DefineBitsLossless", WriteDefineBitsLossless, TagMode::kClassic,
+     Version(1, kRgb)},
+    {kDefineBitsJpeg2, "DefineBitsJpeg2", WriteDefineBitsJpeg, TagMode::kClassic, Version(2)},
+    {kDefineShape2, "DefineShape2", WriteDefineShape, TagMode::kClassic, Version(2, kRgb)},
+    {kDefineButtonCxform, "DefineButtonCxform", WriteDefineButtonCxform},
+    {kProtect, "Protect", WriteProtect},
+    {kPlaceObject2, "PlaceObject2", WritePlaceObject2},
+    {kRemoveObject2, "RemoveObject2", WriteRemoveObject2},
+    {kDefineShape3, "DefineShape3", WriteDefineShape, TagMode::kClassic, Version(3, kRgba)},
+    {kDefineButton2, "DefineButton2", WriteDefineButton2},
+    {kDefineBitsJpeg3, "DefineBitsJpeg3", WriteDefineBitsJpeg, TagMode::kClassic, Version(3)},
+    {kDefineBitsLossless2, "DefineBitsLossless2", WriteDefineBitsLossless, TagMode::kClassic,
+     Version(2, kRgba)},
+    {kDefineEditText, "DefineTextField", WriteDefineTextField},
+    {kDefineMouseTarget, "DefineMouseTarget", WriteDefineMouseTarget},
+    {kDefineSprite, "DefineSprite", WriteDefineSprite, TagMode::kClassic, {}, true},
+    {kNameCharacter, "NameCharacter", WriteNameCharacter},
+    {kFrameLabel, "FrameLabel", WriteFrameLabel},
+    {kSoundStreamHead2, "SoundStreamHead2", WriteSoundStreamHead, TagMode::kClassic, Version(2)},
+    {kDefineMorphShape, "DefineMorphShape", WriteDefineMorphShape, TagMode::kClassic,
+     Version(1, kRgba)},
+    {kDefineFont2, "DefineFont2", WriteDefineFont2, TagMode::kClassic, Version(2, kRgba)},
+
+    // The extended mode (-x), by family. A row here for a code that has a
+    // classic row replaces it in that mode.
+
+    // Movie-level tags.
+
+    // Display list.
+
+    // Shapes.
+
+    // Fonts and text.
+
+    // Images, binary data and video.
+
+    // ActionScript 1 and 2.
+
+    // ActionScript 3.
+};
+
+// Tag codes are ten bits wide.
+constexpr std::size_t kCodeCount = 1024;
+
+using RowIndex = std::array<std::int16_t, kCodeCount>;
+
+// Row numbers by code for one mode: the classic rows, and for the extended mode
+// the extended rows over them. A code listed twice in one mode yields an empty
+// index, which the static_assert below turns into a build error.
+constexpr RowIndex MakeIndex(bool extended) {
+  RowIndex index{};
+  index.fill(-1);
+  for (const TagMode mode : {TagMode::kClassic, TagMode::kExtended}) {
+    if (mode == TagMode::kExtended && !extended) break;
+    RowIndex seen{};
+    seen.fill(-1);
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+      if (kRows[i].mode != mode) continue;
+      const auto code = static_cast<std::uint16_t>(kRows[i].code);
+      if (code >= kCodeCount || seen[code] >= 0) return RowIndex{};
+      seen[code] = static_cast<std::int16_t>(i);
+      index[code] = static_cast<std::int16_t>(i);
+    }
+  }
+  return index;
+}
+
+constexpr RowIndex kClassicIndex = MakeIndex(false);
+constexpr RowIndex kExtendedIndex = MakeIndex(true);
+static_assert(kClassicIndex[0] == 0 && kExtendedIndex[0] >= 0,
+              "every tag code has at most one row per mode");
+
+}  // namespace
+
+std::span<const TagRow> TagRegistry() { return kRows; }
+
+const TagRow* FindTagRow(std::uint16_t tagCode, bool extended) {
+  if (tagCode >= kCodeCount) return nullptr;
+  const std::int16_t i = (extended ? kExtendedIndex : kClassicIndex)[tagCode];
+  return i < 0 ? nullptr : &kRows[static_cast<std::size_t>(i)];
+}
+
+}  // namespace corvanta

@@ -1,0 +1,81 @@
+// Tags whose decoder would read past their end: the decoder gets zeros from the
+// tag's end on, the walk goes on with the next tag header at that end, and the
+// run says on standard error how many tags did and where the first was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/binary_run.h"
+#include "support/test_run.h"
+
+namespace corvanta::test {
+namespace {
+
+const std::string kBinary = CORVANTA_BINARY;
+
+SwfBytes TextBounds() { return SwfBytes().U16(7).Rect(11, 0, 550, 0, 400); }
+
+TEST(TagBoundsE2E, ATagThatReadsPastItsEndLeavesTheNextTagIntact) {
+  struct Case {
+    const char* name;
+    std::uint16_t code;
+    SwfBytes body;
+  };
+  const Case cases[] = {
+      {"action list without its end code", 12, SwfBytes().U8(0x06)},
+      // A focal gradient fill, a type the classic tables do not know: its first
+      // gradient byte is taken for a count of 32 line styles.
+      {"DefineShape3 fill type 0x13", 32, SwfBytes().U16(1).Rect(11, 0, 550, 0, 400).U8(1).U8(0x13).U8(0x20)},
+      {"FrameLabel without its zero byte", 43, SwfBytes().Chars("intro")},
+      {"DefineFontInfo name longer than the tag", 13, SwfBytes().U16(3).U8(40).Chars("Na")},
+      {"glyph record claiming 100 glyphs", 11,
+       TextBounds().Bits(0, 1).Bits(0, 1).Bits(0, 5).Align().U8(8).U8(8).U8(100).U16(0x0101)},
+      {"button record claiming fields the tag lacks", 7, SwfBytes().U16(1).U8(0x0F).U16(5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwfBytes tags;
+    tags.Tag(c.code, c.body).Tag(9, SwfBytes().Raw({1, 2, 3})).Tag(1, SwfBytes()).Tag(0, SwfBytes());
+    TempDir dir;
+    WriteFile(dir.File("m.swf"), Movie(tags));
+    const BinaryResult r = RunBinary(kBinary, dir.path(), {"m.swf"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "corvanta: 1 tag read past its end; the first at offset 19\n");
+    const int next = kMovieHeaderSize + 2 + static_cast<int>(c.body.size());
+    const std::string xml = ReadFile(dir.File("m.xml"));
+    const std::string background =
+        Lines({"<SetBackgroundColor pos=\"" + std::to_string(next) + "\" size=\"3\"", R"(    color="1 2 3" />)"});
+    EXPECT_NE(xml.find(background), std::string::npos) << xml;
+    const std::string end = Lines({"<ShowFrame pos=\"" + std::to_string(next + 5) + "\" />", "</swffile>"});
+    EXPECT_EQ(xml.substr(xml.size() - std::min(xml.size(), end.size())), end);
+  }
+}
+
+TEST(TagBoundsE2E, TheNoteCountsEveryTagAndNamesTheFirst) {
+  SwfBytes tags;
+  tags.Tag(9, SwfBytes().Raw({1, 2, 3})).Tag(43, SwfBytes().Chars("a")).Tag(12, SwfBytes().U8(0x07));
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  TempDir dir;
+  WriteFile(dir.File("m.swf"), Movie(tags));
+  const BinaryResult r = RunBinary(kBinary, dir.path(), {"m.swf"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "corvanta: 2 tags read past their end; the first at offset 24\n");
+}
+
+// The signature line holds the three bytes as read, zero bytes included, also
+// when the file holds none of them.
+TEST(TagBoundsE2E, SignatureLineOfAFileOfZerosAndOfAnEmptyFile) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{16}}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    WriteFile(dir.File("z.swf"), std::vector<std::uint8_t>(size, 0));
+    const BinaryResult r = RunBinary(kBinary, dir.path(), {"z.swf"});
+    EXPECT_EQ(AfterBanner(r.out), Lines({"Interpreting Shockwave Flash file z.swf",
+                                         std::string("SwfID=[\0\0\0], version=0", 22),
+                                         "This is not a valid Shockwave Flash file."}));
+    EXPECT_FALSE(FileExists(dir.File("z.xml")));
+  }
+}
+
+}  // namespace
+}  // namespace corvanta::test

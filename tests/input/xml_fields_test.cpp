@@ -1,0 +1,42 @@
+// The number forms of the writer that the later format versions' fields use.
+#include "input/xml_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace corvanta {
+namespace {
+
+std::string Written(const std::function<void(XmlOut&)>& put) {
+  XmlOut xml;
+  put(xml);
+  return std::string(xml.buffer.get(), xml.used);
+}
+
+TEST(XmlFields, NumberFormsOfTheLaterFields) {
+  struct Case {
+    std::function<void(XmlOut&)> put;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {[](XmlOut& x) { PutDoubleField(x, "v=\"", 0.1, "\""); }, "v=\"0.1\""},
+      {[](XmlOut& x) { PutDoubleField(x, "v=\"", -1e300, "\""); }, "v=\"-1e+300\""},
+      {[](XmlOut& x) { PutDoubleField(x, "v=\"", 3.0, "\""); }, "v=\"3\""},
+      {[](XmlOut& x) { PutFloatField(x, "v=\"", 0.1f, "\""); }, "v=\"0.1\""},
+      {[](XmlOut& x) { PutFixedField(x, "v=\"", -0x18000, 16, "\""); }, "v=\"-1.5\""},
+      {[](XmlOut& x) { PutFixedField(x, "v=\"", 1, 16, "\""); }, "v=\"1.52587890625e-05\""},
+      {[](XmlOut& x) { PutFixedField(x, "v=\"", 0x0180, 8, "\""); }, "v=\"1.5\""},
+      {[](XmlOut& x) { PutS64Field(x, "v=\"", -9007199254740993, "\""); }, "v=\"-9007199254740993\""},
+      {[](XmlOut& x) {
+         const std::uint8_t b[] = {0x00, 0xAB, 0x7f};
+         PutHexField(x, "id=\"", b, 3, "\"");
+       },
+       "id=\"00ab7f\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Written(c.put), c.expected);
+}
+
+}  // namespace
+}  // namespace corvanta
