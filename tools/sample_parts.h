@@ -10,5 +10,6 @@ void AddDisplayAndShapeTags(test::SwfBytes& tags);  // placements, shapes, morph
 void AddActionAndButtonTags(test::SwfBytes& tags);  // frame actions, buttons
 void AddBitmapAndSoundTags(test::SwfBytes& tags);   // JPEG, lossless bitmap, sounds
 void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text fields
+void AddAbcTags(test::SwfBytes& tags);              // ActionScript 3: both forms of DoABC
 
 }  // namespace corvanta::sample

@@ -163,7 +163,7 @@ void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int
       if (m.ns < pools.multinames.size() && depth < kMaxTypeNameDepth) {
         PutNameText(cx, pools, m.ns, depth + 1, budget);
       }
-      Put(cx.xml, ".<");
+      PutAbcText(cx, ".<");  // escaped in well-formed mode
       const std::uint32_t shown = std::min(m.params, kMaxTypeNameParams);
       for (std::uint32_t i = 0; i < shown; ++i) {
         if (i > 0) PutChar(cx.xml, ',');
@@ -171,7 +171,7 @@ void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int
         if (param < pools.multinames.size() && depth < kMaxTypeNameDepth) PutNameText(cx, pools, param, depth + 1, budget);
       }
       if (shown < m.params) Put(cx.xml, ",...");
-      PutChar(cx.xml, '>');
+      PutAbcText(cx, ">");
       return;
     }
     default:
@@ -198,7 +198,7 @@ void WriteIntegerPool(RunContext& cx, AbcInput& a, AbcPools& pools) {
     const std::int32_t value = ReadAbcS32(a);
     if (AbcHalted(a)) break;
     pools.ints.push_back(value);
-    PutUnsignedField(xml, "<Integer index=\"", i, "\" value=\"");
+    PutUnsignedField(xml, "<IntegerConst index=\"", i, "\" value=\"");
     PutS32FieldLine(xml, "", static_cast<std::uint32_t>(value), "\" />");
   }
   PutLine(xml, "</IntegerPool >");
@@ -213,7 +213,7 @@ void WriteUintPool(RunContext& cx, AbcInput& a, AbcPools& pools) {
     const std::uint32_t value = ReadAbcU32(a);
     if (AbcHalted(a)) break;
     pools.uints.push_back(value);
-    PutUnsignedField(xml, "<Uint index=\"", i, "\" value=\"");
+    PutUnsignedField(xml, "<UintConst index=\"", i, "\" value=\"");
     PutUnsignedFieldLine(xml, "", value, "\" />");
   }
   PutLine(xml, "</UintPool >");
@@ -228,7 +228,7 @@ void WriteDoublePool(RunContext& cx, AbcInput& a, AbcPools& pools) {
     const double value = ReadAbcDouble(a);
     if (AbcHalted(a)) break;
     pools.doubles.push_back(value);
-    PutUnsignedField(xml, "<Double index=\"", i, "\"");
+    PutUnsignedField(xml, "<DoubleConst index=\"", i, "\"");
     PutDoubleField(xml, " value=\"", value, "\" />");
     PutEol(xml);
   }
@@ -248,7 +248,7 @@ void WriteStringPool(RunContext& cx, AbcInput& a, AbcPools& pools) {
       pools.stringBytes.append(reinterpret_cast<const char*>(data), n);
     });
     pools.stringEnds.push_back(static_cast<std::uint32_t>(pools.stringBytes.size()));
-    PutUnsignedField(xml, "<String index=\"", i, "\" value=\"");
+    PutUnsignedField(xml, "<StringConst index=\"", i, "\" value=\"");
     PutAbcText(cx, std::string_view(pools.stringBytes).substr(start));
     PutLine(xml, "\" />");
   }
@@ -291,7 +291,7 @@ void WriteNamespaceSetPool(RunContext& cx, AbcInput& a, AbcPools& pools) {
       const std::uint32_t ns = ReadAbcU30(a);
       if (AbcHalted(a)) break;
       pools.nsSetMembers.push_back(ns);
-      Put(xml, "<Member");
+      Put(xml, "<SetMember");
       bool invalid = false;
       PutNamespaceRef(cx, pools, "namespace", ns, invalid);
       PutInvalidMark(xml, invalid);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "abc/abc_tags.h"
 #include "actions/button_tags.h"
 #include "actions/do_action.h"
 #include "display/display_list_tags.h"
@@ -85,6 +86,8 @@ constexpr TagRow kRows[] = {
     // ActionScript 1 and 2.
 
     // ActionScript 3.
+    {kDoAbcEarly, "DoABC", WriteDoAbc, TagMode::kExtended, Version(1)},
+    {kDoAbc, "DoABC", WriteDoAbc, TagMode::kExtended, Version(2)},
 };
 
 // Tag codes are ten bits wide.
