@@ -317,13 +317,18 @@ std::int32_t CaseOffset(std::span<const std::uint8_t> code, const Decoded& d, st
 }
 
 // The instruction that starts at `offset`, or -1.
-std::int64_t FindInstruction(const std::vector<AbcInstruction>& list, std::int64_t offset) {
-  if (offset < 0 || offset > UINT32_MAX) return -1;
-  const auto it = std::lower_bound(list.begin(), list.end(), static_cast<std::uint32_t>(offset),
-                                   [](const AbcInstruction& i, std::uint32_t o) { return i.offset < o; });
-  if (it == list.end() || it->offset != offset) return -1;
-  return it - list.begin();
+std::int64_t FindInstruction(const std::vector<std::uint32_t>& starts, std::int64_t offset) {
+  if (offset < 0 || offset >= static_cast<std::int64_t>(starts.size())) return -1;
+  return static_cast<std::int64_t>(starts[static_cast<std::size_t>(offset)]) - 1;
 }
+
+// The part of an instruction in the flow.
+constexpr std::uint8_t kFalls = 0;    // the next instruction follows
+constexpr std::uint8_t kBranches = 1;  // a conditional branch: its target and the next
+constexpr std::uint8_t kJumps = 5;     // jump: its target only
+constexpr std::uint8_t kSwitches = 2;  // lookupswitch: its targets only
+constexpr std::uint8_t kEnds = 3;      // the flow ends (return, throw)
+constexpr std::uint8_t kStops = 4;     // undefined or cut off: nothing after it is decoded
 
 // Operand-stack values the instruction takes: its own, its arguments' and the
 // runtime parts of its multiname.
@@ -380,24 +385,24 @@ struct FlowWalk {
         AbcInstruction& inst = list[i];
         inst.stack = static_cast<std::int32_t>(std::min(stack, kMaxDepth));
         inst.scope = static_cast<std::int32_t>(std::min(scope, kMaxDepth));
-        const Decoded d = Decode(code, inst.offset);
-        if (!d.known || !d.complete) break;
-        const std::int64_t taken = ValuesTaken(pools, d);
-        const std::int64_t stackAfter = stack - taken + d.op->pushes;
-        const std::int64_t scopeAfter = scope + d.op->scope;
+        if (inst.kind == kStops) break;
+        const std::int64_t taken = inst.taken;
+        const std::int64_t stackAfter = stack - taken + inst.pushes;
+        const std::int64_t scopeAfter = scope + inst.scopeChange;
         // A depth outside its bounds is never taken on: the path ends here.
         if (stack - taken < 0 || stackAfter > body.maxStack) inst.marks |= kStackError;
         if (scopeAfter < body.initScopeDepth || scopeAfter > body.maxScopeDepth) inst.marks |= kScopeError;
         if (inst.marks != 0) break;
-        if (d.op->operands == kBranch) {
-          Push(FindInstruction(list, static_cast<std::int64_t>(d.end) + d.branch), stackAfter, scopeAfter);
-        } else if (d.op->operands == kLookupSwitch) {
-          Push(FindInstruction(list, std::int64_t{inst.offset} + d.branch), stackAfter, scopeAfter);
+        if (inst.kind == kBranches || inst.kind == kJumps) {
+          Push(FindInstruction(s.starts, inst.branch), stackAfter, scopeAfter);
+        } else if (inst.kind == kSwitches) {
+          const Decoded d = Decode(code, inst.offset);
+          Push(FindInstruction(s.starts, std::int64_t{inst.offset} + d.branch), stackAfter, scopeAfter);
           for (std::uint32_t k = 0; k <= d.caseCount; ++k) {
-            Push(FindInstruction(list, std::int64_t{inst.offset} + CaseOffset(code, d, k)), stackAfter, scopeAfter);
+            Push(FindInstruction(s.starts, std::int64_t{inst.offset} + CaseOffset(code, d, k)), stackAfter, scopeAfter);
           }
         }
-        if ((d.op->flags & kAbcEndsFlow) != 0) break;
+        if (inst.kind == kJumps || inst.kind == kSwitches || inst.kind == kEnds) break;
         ++i;
         stack = stackAfter;
         scope = scopeAfter;
@@ -406,14 +411,14 @@ struct FlowWalk {
   }
 };
 
-void PutTarget(XmlOut& xml, std::string_view attr, std::int64_t target, const std::vector<AbcInstruction>& list,
+void PutTarget(XmlOut& xml, std::string_view attr, std::int64_t target, const std::vector<std::uint32_t>& starts,
                bool& invalid) {
   PutS64Field(xml, attr, target, "\"");
-  if (FindInstruction(list, target) < 0) invalid = true;
+  if (FindInstruction(starts, target) < 0) invalid = true;
 }
 
 void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body, std::span<const std::uint8_t> code,
-                 std::size_t exceptionCount, const std::vector<AbcInstruction>& list, const AbcInstruction& inst,
+                 std::size_t exceptionCount, const std::vector<std::uint32_t>& starts, const AbcInstruction& inst,
                  const Decoded& d, bool& invalid) {
   XmlOut& xml = cx.xml;
   switch (d.op->operands) {
@@ -477,9 +482,9 @@ void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body
     case kSlot: PutUnsignedField(xml, " slot=\"", d.first, "\""); break;
     case kScopeByte: PutU8Field(xml, " index=\"", d.byte1, "\""); break;
     case kScopeIndex: PutUnsignedField(xml, " index=\"", d.first, "\""); break;
-    case kBranch: PutTarget(xml, " target=\"", static_cast<std::int64_t>(d.end) + d.branch, list, invalid); break;
+    case kBranch: PutTarget(xml, " target=\"", static_cast<std::int64_t>(d.end) + d.branch, starts, invalid); break;
     case kLookupSwitch:
-      PutTarget(xml, " default=\"", std::int64_t{inst.offset} + d.branch, list, invalid);
+      PutTarget(xml, " default=\"", std::int64_t{inst.offset} + d.branch, starts, invalid);
       PutUnsignedField(xml, " caseCount=\"", d.caseCount, "\"");
       break;
     case kDebug:
@@ -495,7 +500,7 @@ void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body
 
 void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body,
                       std::span<const std::uint8_t> code, std::size_t exceptionCount,
-                      const std::vector<AbcInstruction>& list, const AbcInstruction& inst) {
+                      const std::vector<std::uint32_t>& starts, const AbcInstruction& inst) {
   XmlOut& xml = cx.xml;
   const Decoded d = Decode(code, inst.offset);
   PutUnsignedField(xml, "<Op offset=\"", inst.offset, "\"");
@@ -521,7 +526,7 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
   Put(xml, d.op->name);
   PutChar(xml, '"');
   bool invalid = false;
-  PutOperands(cx, pools, body, code, exceptionCount, list, inst, d, invalid);
+  PutOperands(cx, pools, body, code, exceptionCount, starts, inst, d, invalid);
   if ((inst.marks & kStackError) != 0) Put(xml, " stackError=\"true\"");
   if ((inst.marks & kScopeError) != 0) Put(xml, " scopeError=\"true\"");
   if (d.op->operands != kLookupSwitch) {
@@ -534,7 +539,7 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
   PutLine(xml, " >");
   for (std::uint32_t k = 0; k <= d.caseCount; ++k) {
     bool caseInvalid = false;
-    PutTarget(xml, "<SwitchCase target=\"", std::int64_t{inst.offset} + CaseOffset(code, d, k), list, caseInvalid);
+    PutTarget(xml, "<SwitchCase target=\"", std::int64_t{inst.offset} + CaseOffset(code, d, k), starts, caseInvalid);
     PutInvalidMark(xml, caseInvalid);
     PutLine(xml, " />");
   }
@@ -551,14 +556,32 @@ void WriteAbcCode(RunContext& cx, const AbcPools& pools, const AbcBodyShape& bod
   // Where each instruction starts; an undefined opcode or one cut off by the end
   // of the code is the last.
   std::vector<AbcInstruction>& list = scratch.instructions;
+  std::vector<std::uint32_t>& starts = scratch.starts;
   list.clear();
+  starts.assign(code.size(), 0);
   std::size_t offset = 0;
   while (offset < code.size()) {
     AbcInstruction inst;
     inst.offset = static_cast<std::uint32_t>(offset);
-    list.push_back(inst);
+    starts[offset] = static_cast<std::uint32_t>(list.size() + 1);
     const Decoded d = Decode(code, offset);
-    if (!d.known || !d.complete) break;
+    if (!d.known || !d.complete) {
+      inst.kind = kStops;
+      list.push_back(inst);
+      break;
+    }
+    inst.taken = ValuesTaken(pools, d);
+    inst.pushes = d.op->pushes;
+    inst.scopeChange = d.op->scope;
+    if (d.op->operands == kBranch) {
+      inst.kind = (d.op->flags & kAbcEndsFlow) != 0 ? kJumps : kBranches;
+      inst.branch = static_cast<std::int64_t>(d.end) + d.branch;
+    } else if (d.op->operands == kLookupSwitch) {
+      inst.kind = kSwitches;
+    } else if ((d.op->flags & kAbcEndsFlow) != 0) {
+      inst.kind = kEnds;
+    }
+    list.push_back(inst);
     offset = d.end;
   }
   // The depths: from the start of the code, then from each handler that no
@@ -569,11 +592,11 @@ void WriteAbcCode(RunContext& cx, const AbcPools& pools, const AbcBodyShape& bod
   walk.Push(list.empty() ? -1 : 0, 0, body.initScopeDepth);
   walk.Run();
   for (const AbcException& e : exceptions) {
-    walk.Push(FindInstruction(list, e.target), 1, body.initScopeDepth);
+    walk.Push(FindInstruction(starts, e.target), 1, body.initScopeDepth);
     walk.Run();
   }
   for (const AbcInstruction& inst : list) {
-    WriteInstruction(cx, pools, body, code, exceptions.size(), list, inst);
+    WriteInstruction(cx, pools, body, code, exceptions.size(), starts, inst);
   }
 }
 

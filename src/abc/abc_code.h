@@ -78,12 +78,18 @@ struct AbcInstruction {
   std::uint32_t offset = 0;
   std::int32_t stack = -1;  // operand-stack depth before it; -1: no path reaches it
   std::int32_t scope = -1;  // scope-stack depth before it
-  std::uint8_t marks = 0;   // depth errors found on the instruction (see abc_code.cpp)
+  std::int64_t taken = 0;   // operand-stack values it takes
+  std::int64_t branch = -1;  // a branch's target offset (it may lie outside the code)
+  std::uint8_t pushes = 0;
+  std::int8_t scopeChange = 0;
+  std::uint8_t kind = 0;    // its part in the flow (see abc_code.cpp)
+  std::uint8_t marks = 0;   // depth errors found on the instruction
 };
 
 // Buffers reused from body to body: their size follows the largest body.
 struct AbcCodeScratch {
   std::vector<AbcInstruction> instructions;
+  std::vector<std::uint32_t> starts;  // by code offset: 1 + the instruction starting there, or 0
   std::vector<std::uint32_t> work;  // instruction indices waiting in the flow walk
   std::vector<std::int32_t> workDepths;
 };
