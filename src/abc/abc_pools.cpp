@@ -291,7 +291,7 @@ void WriteNamespaceSetPool(RunContext& cx, AbcInput& a, AbcPools& pools) {
       const std::uint32_t ns = ReadAbcU30(a);
       if (AbcHalted(a)) break;
       pools.nsSetMembers.push_back(ns);
-      Put(xml, "<SetMember");
+      Put(xml, "<NamespaceSetMember");
       bool invalid = false;
       PutNamespaceRef(cx, pools, "namespace", ns, invalid);
       PutInvalidMark(xml, invalid);

@@ -79,7 +79,7 @@ TEST(AbcPools, EntriesAreWrittenWithTheirIndices) {
               R"(<Namespace index="9" kind="Namespace" nameIndex="2" invalid="true" />)", "</NamespacePool >"})},
       {"namespace sets with a member outside the namespaces", Names(AbcBytes().U30(0)), "NamespaceSetPool",
        Lines({R"(<NamespaceSetPool count="2" >)", R"(<NamespaceSet index="1" count="2" >)",
-              R"(<SetMember namespace="" namespaceIndex="1" />)", R"(<SetMember namespace="ns" namespaceIndex="2" />)",
+              R"(<NamespaceSetMember namespace="" namespaceIndex="1" />)", R"(<NamespaceSetMember namespace="ns" namespaceIndex="2" />)",
               "</NamespaceSet >", "</NamespaceSetPool >"})},
       {"every multiname kind, attribute forms with @",
        Names(AbcBytes().U30(12)
