@@ -323,12 +323,12 @@ std::int64_t FindInstruction(const std::vector<std::uint32_t>& starts, std::int6
 }
 
 // The part of an instruction in the flow.
-constexpr std::uint8_t kFalls = 0;    // the next instruction follows
+// 0: the next instruction follows.
 constexpr std::uint8_t kBranches = 1;  // a conditional branch: its target and the next
-constexpr std::uint8_t kJumps = 5;     // jump: its target only
-constexpr std::uint8_t kSwitches = 2;  // lookupswitch: its targets only
-constexpr std::uint8_t kEnds = 3;      // the flow ends (return, throw)
-constexpr std::uint8_t kStops = 4;     // undefined or cut off: nothing after it is decoded
+constexpr std::uint8_t kJumps = 2;     // jump: its target only
+constexpr std::uint8_t kSwitches = 3;  // lookupswitch: its targets only
+constexpr std::uint8_t kEnds = 4;      // the flow ends (return, throw)
+constexpr std::uint8_t kStops = 5;     // undefined or cut off: nothing after it is decoded
 
 // Operand-stack values the instruction takes: its own, its arguments' and the
 // runtime parts of its multiname.
@@ -358,7 +358,6 @@ std::int64_t ValuesTaken(const AbcPools& pools, const Decoded& d) {
 constexpr std::int64_t kMaxDepth = INT32_MAX;
 
 struct FlowWalk {
-  const AbcPools& pools;
   const AbcBodyShape& body;
   std::span<const std::uint8_t> code;
   AbcCodeScratch& s;
@@ -417,8 +416,7 @@ void PutTarget(XmlOut& xml, std::string_view attr, std::int64_t target, const st
   if (FindInstruction(starts, target) < 0) invalid = true;
 }
 
-void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body, std::span<const std::uint8_t> code,
-                 std::size_t exceptionCount, const std::vector<std::uint32_t>& starts, const AbcInstruction& inst,
+void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount, const std::vector<std::uint32_t>& starts, const AbcInstruction& inst,
                  const Decoded& d, bool& invalid) {
   XmlOut& xml = cx.xml;
   switch (d.op->operands) {
@@ -495,7 +493,6 @@ void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body
       break;
     case kLine: PutUnsignedField(xml, " line=\"", d.first, "\""); break;
   }
-  (void)code;
 }
 
 void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body,
@@ -526,7 +523,7 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
   Put(xml, d.op->name);
   PutChar(xml, '"');
   bool invalid = false;
-  PutOperands(cx, pools, body, code, exceptionCount, starts, inst, d, invalid);
+  PutOperands(cx, pools, body, exceptionCount, starts, inst, d, invalid);
   if ((inst.marks & kStackError) != 0) Put(xml, " stackError=\"true\"");
   if ((inst.marks & kScopeError) != 0) Put(xml, " scopeError=\"true\"");
   if (d.op->operands != kLookupSwitch) {
@@ -586,7 +583,7 @@ void WriteAbcCode(RunContext& cx, const AbcPools& pools, const AbcBodyShape& bod
   }
   // The depths: from the start of the code, then from each handler that no
   // earlier path reached, which begins with the caught value on the stack.
-  FlowWalk walk{pools, body, code, scratch};
+  FlowWalk walk{body, code, scratch};
   scratch.work.clear();
   scratch.workDepths.clear();
   walk.Push(list.empty() ? -1 : 0, 0, body.initScopeDepth);

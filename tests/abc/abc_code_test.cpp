@@ -297,6 +297,45 @@ TEST(AbcCode, RuntimeNamePartsArePopped) {
   }
 }
 
+// One body with an instruction of every operand layout, one after another.
+TEST(AbcCode, BodyWithEveryOperandKind) {
+  AbcBytes code;
+  code.Raw({0x24, 0xFF, 0x25, 0x05, 0x2D, 0x01, 0x2E, 0x01, 0x2F, 0x01, 0x2C, 0x02, 0x31, 0x01});
+  code.Raw({0x66, 0x01, 0x46, 0x01, 0x02, 0x40, 0x00, 0x44, 0x00, 0x01, 0x43, 0x03, 0x01, 0x58, 0x00});
+  code.Raw({0x5A, 0x00, 0x56, 0x02, 0x63, 0x01, 0x32, 0x01, 0x02, 0x6C, 0x01, 0x65, 0x00, 0x67, 0x01});
+  code.U8(0x11).S24(0).Raw({0xEF, 0x01, 0x02, 0x00, 0x05, 0xF0, 0x07});
+  code.U8(0x1B).S24(8).U30(0).S24(8).U8(0x47);
+  EXPECT_TRUE(SameText(OpLines(BodyFile(code)), Lines({
+      R"(<Op offset="0" stack="0" scope="0" opcode="pushbyte" value="-1" />)",
+      R"(<Op offset="2" stack="1" scope="0" opcode="pushshort" value="5" />)",
+      R"(<Op offset="4" stack="2" scope="0" opcode="pushint" value="-7" valueIndex="1" />)",
+      R"(<Op offset="6" stack="3" scope="0" opcode="pushuint" value="9" valueIndex="1" />)",
+      R"(<Op offset="8" stack="4" scope="0" opcode="pushdouble" value="2.5" valueIndex="1" />)",
+      R"(<Op offset="10" stack="5" scope="0" opcode="pushstring" string="s" stringIndex="2" />)",
+      R"(<Op offset="12" stack="6" scope="0" opcode="pushnamespace" namespace="s" namespaceIndex="1" />)",
+      R"(<Op offset="14" stack="7" scope="0" opcode="getproperty" multiname="s:x" multinameIndex="1" />)",
+      R"(<Op offset="16" stack="7" scope="0" opcode="callproperty" multiname="s:x" multinameIndex="1" argCount="2" />)",
+      R"(<Op offset="19" stack="5" scope="0" opcode="newfunction" method="0" />)",
+      R"(<Op offset="21" stack="6" scope="0" opcode="callstatic" method="0" argCount="1" />)",
+      R"(<Op offset="24" stack="5" scope="0" opcode="callmethod" dispId="3" argCount="1" />)",
+      R"(<Op offset="27" stack="4" scope="0" opcode="newclass" class="0" />)",
+      R"(<Op offset="29" stack="4" scope="0" opcode="newcatch" exception="0" />)",
+      R"(<Op offset="31" stack="5" scope="0" opcode="newarray" argCount="2" />)",
+      R"(<Op offset="33" stack="4" scope="0" opcode="setlocal" register="1" />)",
+      R"(<Op offset="35" stack="3" scope="0" opcode="hasnext2" objectRegister="1" indexRegister="2" />)",
+      R"(<Op offset="38" stack="4" scope="0" opcode="getslot" slot="1" />)",
+      R"(<Op offset="40" stack="4" scope="0" opcode="getscopeobject" index="0" />)",
+      R"(<Op offset="42" stack="5" scope="0" opcode="getouterscope" index="1" />)",
+      R"(<Op offset="44" stack="6" scope="0" opcode="iftrue" target="48" />)",
+      R"(<Op offset="48" stack="5" scope="0" opcode="debug" debugType="1" name="s" nameIndex="2" register="0" extra="5" />)",
+      R"(<Op offset="53" stack="5" scope="0" opcode="debugline" line="7" />)",
+      R"(<Op offset="55" stack="5" scope="0" opcode="lookupswitch" default="63" caseCount="0" >)",
+      R"(<SwitchCase target="63" />)",
+      R"(</Op >)",
+      R"(<Op offset="63" stack="4" scope="0" opcode="returnvoid" />)",
+  })));
+}
+
 struct FlowCase {
   const char* name;
   AbcBytes abc;
