@@ -335,7 +335,6 @@ void WriteMethodBody(RunContext& cx, AbcInput& a, const AbcPools& pools, Scratch
   // The code and the exception table are held until the table is read: handlers
   // are entries of the depth walk.
   s.code.clear();
-  s.code.reserve(std::min(codeLength, a.left));
   ReadAbcBytes(a, codeLength, [&s](const std::uint8_t* data, std::size_t size) {
     s.code.insert(s.code.end(), data, data + size);
   });

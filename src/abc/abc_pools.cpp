@@ -179,9 +179,12 @@ void PutNameText(RunContext& cx, const AbcPools& pools, std::uint32_t index, int
   }
 }
 
-// Capacity for `count` entries of at least one byte each that the payload can hold.
+// Room reserved ahead for `count` entries of at least one byte each: no more than
+// the payload can hold, and no more than a modest start (the lists grow as they
+// are read), so a count that lies costs nothing.
 std::size_t Capacity(const AbcInput& a, std::uint32_t count) {
-  return static_cast<std::size_t>(std::min(count, a.left));
+  constexpr std::uint32_t kReserveAhead = 1u << 16;
+  return static_cast<std::size_t>(std::min({count, a.left, kReserveAhead}));
 }
 
 void PutPoolOpen(XmlOut& xml, std::string_view element, std::uint32_t count) {
@@ -223,7 +226,7 @@ void WriteDoublePool(RunContext& cx, AbcInput& a, AbcPools& pools) {
   XmlOut& xml = cx.xml;
   const std::uint32_t count = ReadAbcU30(a);
   PutPoolOpen(xml, "<DoublePool", count);
-  pools.doubles.reserve(std::min<std::size_t>(count, a.left / 8));
+  pools.doubles.reserve(std::min<std::size_t>(Capacity(a, count), a.left / 8));
   for (std::uint32_t i = 1; i < count && !AbcHalted(a); ++i) {
     const double value = ReadAbcDouble(a);
     if (AbcHalted(a)) break;
@@ -286,7 +289,6 @@ void WriteNamespaceSetPool(RunContext& cx, AbcInput& a, AbcPools& pools) {
     if (AbcHalted(a)) break;
     PutUnsignedField(xml, "<NamespaceSet index=\"", i, "\"");
     PutUnsignedFieldLine(xml, " count=\"", members, "\" >");
-    pools.nsSetMembers.reserve(pools.nsSetMembers.size() + Capacity(a, members));
     for (std::uint32_t k = 0; k < members && !AbcHalted(a); ++k) {
       const std::uint32_t ns = ReadAbcU30(a);
       if (AbcHalted(a)) break;
@@ -398,7 +400,6 @@ void WriteMultinamePool(RunContext& cx, AbcInput& a, AbcPools& pools) {
     PutInvalidMark(xml, invalid);
     PutLine(xml, " >");
     m.name = static_cast<std::uint32_t>(pools.typeParams.size());
-    pools.typeParams.reserve(pools.typeParams.size() + Capacity(a, params));
     for (std::uint32_t k = 0; k < params && !AbcHalted(a); ++k) {
       const std::uint32_t param = ReadAbcU30(a);
       if (AbcHalted(a)) break;

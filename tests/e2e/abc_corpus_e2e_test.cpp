@@ -3,11 +3,14 @@
 // string of each file's string pool appears in the document, and in every method
 // body the instructions cover the code exactly, each starting where the one
 // before it ended (lengths taken from the operands the element shows) and the
-// last ending at the code length.
+// last ending at the code length; and the -wx document is valid.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@ namespace {
 
 const std::string kBinary = CORVANTA_BINARY;
 const std::string kCorpusDir = std::string(CORVANTA_SHARED_DIR) + "/corpus";
+const std::string kDtd = std::string(CORVANTA_SOURCE_DIR) + "/swffile.dtd";
 
 // Reads the leading parts of an ABC file on its own: the version and the pools
 // up to the strings.
@@ -147,9 +151,11 @@ void CheckBodies(const std::string& xml, int& bodies) {
   }
 }
 
-TEST(AbcCorpusE2E, DisassemblyCoversTheCodeAndShowsEveryString) {
+TEST(AbcCorpusE2E, DisassemblyCoversTheCodeShowsEveryStringAndIsValid) {
   const std::vector<std::string> names = DirNames(kCorpusDir);
   if (names.empty()) GTEST_SKIP() << "no shared corpus at " << kCorpusDir << "; skipped";
+  const bool xmllint = std::system("command -v xmllint >/dev/null 2>&1") == 0;
+  if (!xmllint) std::printf("xmllint not installed (Debian package libxml2-utils): documents not validated\n");
   int movies = 0;
   int bodies = 0;
   for (const std::string& name : names) {
@@ -182,6 +188,12 @@ TEST(AbcCorpusE2E, DisassemblyCoversTheCodeAndShowsEveryString) {
     }
     ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-w", "-x", "-z", "m.swf", "w.xml"}, "", true).exitCode, 0);
     CheckBodies(ReadFile(dir.File("w.xml")), bodies);
+    // The well-formed document is valid against the document type.
+    if (xmllint) {
+      std::filesystem::copy_file(kDtd, dir.File("swffile.dtd"));
+      const BinaryResult valid = RunBinary("xmllint", dir.path(), {"--valid", "--noout", "w.xml"}, "", true);
+      EXPECT_EQ(valid.exitCode, 0) << valid.err.substr(0, 2000);
+    }
   }
   EXPECT_GE(movies, 25);
   EXPECT_GT(bodies, 1000);
