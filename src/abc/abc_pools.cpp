@@ -426,6 +426,7 @@ std::string_view AbcString(const AbcPools& pools, std::uint32_t index) {
 }
 
 void PutAbcText(RunContext& cx, std::string_view text) {
+  if (text.empty()) return;  // an absent string has no bytes to copy
   if (!cx.wellFormed) {
     Put(cx.xml, text);
     return;
