@@ -435,11 +435,6 @@ void PutAbcText(RunContext& cx, std::string_view text) {
   EndMovieText(cx);
 }
 
-void PutMultinameText(RunContext& cx, const AbcPools& pools, std::uint32_t index) {
-  TextBudget budget;
-  PutNameText(cx, pools, index, 0, budget);
-}
-
 void PutInvalidMark(XmlOut& xml, bool invalid) {
   if (invalid) Put(xml, " invalid=\"true\"");
 }

@@ -84,9 +84,6 @@ void PutAbcText(RunContext& cx, std::string_view text);
 
 std::string_view AbcString(const AbcPools& pools, std::uint32_t index);
 
-// The name text of a valid multiname index (see above).
-void PutMultinameText(RunContext& cx, const AbcPools& pools, std::uint32_t index);
-
 // ` role="text" roleIndex="n"` for a string, namespace (its name) or multiname
 // index; an invalid index writes ` roleIndex="n"` and sets `invalid`.
 void PutStringRef(RunContext& cx, const AbcPools& pools, std::string_view role, std::uint32_t index, bool& invalid);
