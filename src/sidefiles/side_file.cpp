@@ -152,9 +152,9 @@ void CloseSideFile(std::FILE* file, const std::string& sideFileName) {
   if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
 }
 
-void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
   std::FILE* file = OpenSideFile(cx, sideFileName);
-  if (file == nullptr) return;
+  if (file == nullptr) return false;
   try {
     FillSideFile(cx, file, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
   } catch (...) {
@@ -162,6 +162,7 @@ void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
     throw;
   }
   if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+  return true;
 }
 
 }  // namespace corvanta
