@@ -19,18 +19,18 @@ AbcBytes Pools() {
   a.U30(2).D64(0.1);             // doubles
   // Strings 1 to 16.
   a.U30(17);
-  for (const char* s : {"", "demo", "Main", "flash.display", "Sprite", "run", "x", "Vector", "int", "Event", "name",
+  for (const char* s : {"", "demo", "Main", "app.display", "Sprite", "run", "x", "Vector", "int", "Event", "name",
                         "change", "IRun", "e", "Error", "a<b & \"c\""}) {
     a.StringInfo(s);
   }
-  // Namespaces: the public one, flash.display, a private one, a protected one.
+  // Namespaces: the public one, app.display, a private one, a protected one.
   a.U30(5).U8(0x16).U30(1).U8(0x16).U30(4).U8(0x05).U30(2).U8(0x18).U30(3);
-  // One namespace set: the public namespace and flash.display.
+  // One namespace set: the public namespace and app.display.
   a.U30(2).U30(2).U30(1).U30(2);
   // Multinames 1 to 14.
   a.U30(15);
   a.U8(0x07).U30(1).U30(3);   // 1 Main
-  a.U8(0x07).U30(2).U30(5);   // 2 flash.display:Sprite
+  a.U8(0x07).U30(2).U30(5);   // 2 app.display:Sprite
   a.U8(0x07).U30(1).U30(6);   // 3 run
   a.U8(0x07).U30(3).U30(7);   // 4 demo:x (private)
   a.U8(0x09).U30(9).U30(1);   // 5 int in the set
