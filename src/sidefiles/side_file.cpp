@@ -106,6 +106,10 @@ std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
   return name;
 }
 
+std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount) {
+  return baseName + "_" + CounterText(abcCount) + ".abc";
+}
+
 bool IsWavName(std::string_view sideFileName) {
   return sideFileName.size() >= 4 && sideFileName.substr(sideFileName.size() - 4) == ".wav";
 }
@@ -130,17 +134,31 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
   return h;
 }
 
-bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName) {
   if (NamesOwnFile(cx, sideFileName)) {
     ReportUnsaved(cx, sideFileName, EEXIST);
-    return false;
+    return nullptr;
   }
   std::FILE* file = std::fopen(sideFileName.c_str(), "wb");
   if (file == nullptr) {
     ReportUnsaved(cx, sideFileName, errno);
-    return false;
+    return nullptr;
   }
   std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // payload records gather into large writes
+  return file;
+}
+
+void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size) {
+  WriteOut(file, sideFileName, data, size);
+}
+
+void CloseSideFile(std::FILE* file, const std::string& sideFileName) {
+  if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+}
+
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+  std::FILE* file = OpenSideFile(cx, sideFileName);
+  if (file == nullptr) return false;
   try {
     FillSideFile(cx, file, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
   } catch (...) {

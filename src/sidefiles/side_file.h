@@ -3,6 +3,7 @@
 // header in front of uncompressed sound, and the copy from the movie into a file.
 
 #include <array>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,9 @@ std::string TablesFileName(const std::string& baseName, std::uint32_t tablesCoun
 std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
                           std::string_view extension);
 
+// baseName + "_" + counter + ".abc": the side file of an ABC file (DoABC).
+std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount);
+
 // True when the name ends in ".wav" (case-sensitive): such a file gets the WAV header.
 bool IsWavName(std::string_view sideFileName);
 
@@ -47,5 +51,13 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
 // console and nothing is consumed. A write or close failure throws RunError.
 // Returns true when the file was written.
 bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count);
+
+// For a decoder that reads a payload itself and copies it on as it goes: creates
+// the side file, or reports it on the console as SaveSideFile does and returns
+// null. WriteSideFile appends bytes, CloseSideFile closes; both throw RunError on
+// a write or close failure.
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName);
+void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size);
+void CloseSideFile(std::FILE* file, const std::string& sideFileName);
 
 }  // namespace corvanta

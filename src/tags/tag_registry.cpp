@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "abc/abc_tags.h"
 #include "actions/button_tags.h"
 #include "actions/do_action.h"
 #include "display/display_list_tags.h"
@@ -99,6 +100,8 @@ constexpr TagRow kRows[] = {
     {kDoInitAction, "DoInitAction", WriteDoInitAction, TagMode::kExtended},
 
     // ActionScript 3.
+    {kDoAbcEarly, "DoABC", WriteDoAbc, TagMode::kExtended, Version(1)},
+    {kDoAbc, "DoABC", WriteDoAbc, TagMode::kExtended, Version(2)},
 };
 
 // Tag codes are ten bits wide.
