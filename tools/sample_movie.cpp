@@ -11,6 +11,8 @@ void AddAllTags(SwfBytes& tags) {
   AddActionAndButtonTags(tags);
   AddBitmapAndSoundTags(tags);
   AddFontAndTextTags(tags);
+  AddExtendedFontAndTextTags(tags);
+  AddAbcTags(tags);
   tags.Tag(1, SwfBytes());  // ShowFrame: the first frame ends
   // A sprite of one frame, then the second frame of the movie.
   tags.Tag(39, SwfBytes().U16(900).U16(1).Tag(1, SwfBytes()).Tag(0, SwfBytes()));

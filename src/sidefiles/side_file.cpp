@@ -90,6 +90,10 @@ void FillSideFile(RunContext& cx, int fd, const std::string& name, std::uint32_t
 
 std::string CounterText(std::uint32_t counter) { return std::to_string(counter); }
 
+std::string FontFileName(const std::string& baseName, std::uint32_t fontCount) {
+  return baseName + "_" + CounterText(fontCount) + ".cff";
+}
+
 std::string BitmapFileName(const std::string& baseName, std::uint32_t bitmapCount) {
   return baseName + "_" + CounterText(bitmapCount) + ".jpx";
 }
@@ -104,6 +108,10 @@ std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
   std::string name = baseName + "_" + CounterText(soundCount);
   name += extension;
   return name;
+}
+
+std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount) {
+  return baseName + "_" + CounterText(abcCount) + ".abc";
 }
 
 bool IsWavName(std::string_view sideFileName) {
@@ -130,16 +138,46 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
   return h;
 }
 
-bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+namespace {
+
+// Creates the side file for writing on its descriptor, or reports why it cannot
+// be and returns -1.
+int CreateSideFile(RunContext& cx, const std::string& sideFileName) {
   if (NamesOwnFile(cx, sideFileName)) {
     ReportUnsaved(cx, sideFileName, EEXIST);
-    return false;
+    return -1;
   }
   const int fd = open(sideFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    ReportUnsaved(cx, sideFileName, errno);
-    return false;
+  if (fd < 0) ReportUnsaved(cx, sideFileName, errno);
+  return fd;
+}
+
+}  // namespace
+
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName) {
+  const int fd = CreateSideFile(cx, sideFileName);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int code = errno;
+    close(fd);
+    ThrowWriteError(sideFileName, code);
   }
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // the decoder's pieces gather into large writes
+  return file;
+}
+
+void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size) {
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) ThrowWriteError(sideFileName, errno);
+}
+
+void CloseSideFile(std::FILE* file, const std::string& sideFileName) {
+  if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+}
+
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+  const int fd = CreateSideFile(cx, sideFileName);
+  if (fd < 0) return false;
   try {
     FillSideFile(cx, fd, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
   } catch (...) {
