@@ -37,7 +37,7 @@ struct DecodedRun {
 // Runs decoded ahead of the reader by a thread of their own: the reader holds
 // one buffer while it hands out its bytes, the thread fills the others.
 struct DecodeAhead {
-  static constexpr int kRuns = 3;
+  static constexpr int kRuns = 2;
   std::array<std::vector<std::uint8_t>, kRuns> buffers;
   std::array<DecodedRun, kRuns> runs;
   std::mutex lock;

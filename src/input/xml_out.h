@@ -18,8 +18,10 @@
 
 namespace corvanta {
 
-// The document goes to its file in blocks of this size, one write per block.
-inline constexpr std::size_t kXmlBufferSize = 1 << 20;
+// The document goes to its file in blocks of this size, one write per block:
+// large enough that the writes cost little, small enough that the converter stays
+// under 4 MiB with the reader's block and a decompressor beside it.
+inline constexpr std::size_t kXmlBufferSize = 1 << 19;
 // Bytes past the buffer's end that a number writer may use as scratch.
 inline constexpr std::size_t kXmlSlack = 16;
 
