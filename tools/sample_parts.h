@@ -10,5 +10,7 @@ void AddDisplayAndShapeTags(test::SwfBytes& tags);  // placements, shapes, morph
 void AddActionAndButtonTags(test::SwfBytes& tags);  // frame actions, buttons
 void AddBitmapAndSoundTags(test::SwfBytes& tags);   // JPEG, lossless bitmap, sounds
 void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text fields
+// Later versions' placements, button records, shapes and morph shapes (-x).
+void AddExtendedDisplayAndShapeTags(test::SwfBytes& tags);
 
 }  // namespace corvanta::sample
