@@ -1,0 +1,40 @@
+#pragma once
+// Runs one tag in the extended mode (-x), followed by a ShowFrame and an End, and
+// compares the document with the expected lines: the ShowFrame's position shows
+// where the walk read the next tag header.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/test_run.h"
+#include "tags/interpret_tag.h"
+
+namespace corvanta::test {
+
+struct ExtendedCase {
+  const char* name;
+  std::uint16_t code;
+  SwfBytes body;
+  std::string expected;         // the element, then the ShowFrame that follows it
+  std::uint8_t swfVersion = 6;  // the movie's version
+};
+
+inline void RunExtendedCases(const ExtendedCase* begin, const ExtendedCase* end) {
+  for (const ExtendedCase* c = begin; c != end; ++c) {
+    SCOPED_TRACE(c->name);
+    TestRun run(SwfBytes().Tag(c->code, c->body).Tag(1, SwfBytes()).Tag(0, SwfBytes()));
+    run.cx.extended = true;
+    run.cx.swfVersion = c->swfVersion;
+    InterpretTagStream(run.cx);
+    const std::string xml = run.Xml();
+    EXPECT_TRUE(SameText(xml, c->expected));
+    EXPECT_EQ(run.cx.overrunTags, 0u);
+    if (std::getenv("CORVANTA_PRINT_CASES") != nullptr) std::fprintf(stderr, "CASE %s\n%s", c->name, xml.c_str());
+  }
+}
+
+}  // namespace corvanta::test
