@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "support/test_run.h"
@@ -33,7 +31,6 @@ inline void RunExtendedCases(const ExtendedCase* begin, const ExtendedCase* end)
     const std::string xml = run.Xml();
     EXPECT_TRUE(SameText(xml, c->expected));
     EXPECT_EQ(run.cx.overrunTags, 0u);
-    if (std::getenv("CORVANTA_PRINT_CASES") != nullptr) std::fprintf(stderr, "CASE %s\n%s", c->name, xml.c_str());
   }
 }
 
