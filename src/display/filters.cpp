@@ -94,9 +94,11 @@ bool WriteFilter(RunContext& cx, std::uint8_t kind) {
       PutFilterFlags(cx, "innerGlow", false);
       return true;
     case 3:
+      // Movies store the highlight colour first, then the shadow colour (the
+      // defaults, white highlight and black shadow, come in that order).
       Put(xml, "<BevelFilter");
-      PutColour(cx, "\r\n    shadowColor=\"");
       PutColour(cx, "\r\n    highlightColor=\"");
+      PutColour(cx, "\r\n    shadowColor=\"");
       PutFixed(cx, "\r\n    blurX=\"");
       PutFixed(cx, "\r\n    blurY=\"");
       PutFixed(cx, "\r\n    angle=\"");

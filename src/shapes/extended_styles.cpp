@@ -103,6 +103,7 @@ void WriteGradientFill(RunContext& cx, std::uint8_t type, ColourForm colours) {
 // tag holds does not turn the zeros past it into styles.
 
 // A style count: a byte, and where `extended` the 255 escape to a 16-bit count.
+// Fill counts have the escape from DefineShape2 on, line counts in every version.
 std::uint32_t ReadStyleCount(SwfInput& in, bool extended) {
   std::uint32_t count = ReadUI8(in);
   if (count == 255 && extended) count = ReadUI16(in);
@@ -276,7 +277,7 @@ bool WriteFillStyleArray(RunContext& cx, ShapeForm form) {
 }
 
 bool WriteLineStyleArray(RunContext& cx, ShapeForm form) {
-  for (std::uint32_t count = ReadStyleCount(cx.in, form.version >= 2); count > 0; --count) {
+  for (std::uint32_t count = ReadStyleCount(cx.in, true); count > 0; --count) {
     if (AtBound(cx.in) || !WriteLineStyle(cx, form)) return false;
   }
   return true;

@@ -219,10 +219,11 @@ inline SwfBytes& GlowFilter(SwfBytes& b, Rgba color, std::int32_t blurX, std::in
   return FilterFlags(FIXED8(b, strength), inner, knockout, compositeSource, false, passes, false);
 }
 
-inline SwfBytes& BevelFilter(SwfBytes& b, Rgba shadow, Rgba highlight, std::int32_t blurX, std::int32_t blurY,
+// The highlight colour comes first in the movies, then the shadow colour.
+inline SwfBytes& BevelFilter(SwfBytes& b, Rgba highlight, Rgba shadow, std::int32_t blurX, std::int32_t blurY,
                              std::int32_t angle, std::int32_t distance, std::int16_t strength, bool inner,
                              bool knockout, bool compositeSource, bool onTop, int passes) {
-  RGBA(RGBA(b.U8(3), shadow), highlight);
+  RGBA(RGBA(b.U8(3), highlight), shadow);
   FIXED(FIXED(FIXED(FIXED(b, blurX), blurY), angle), distance);
   return FilterFlags(FIXED8(b, strength), inner, knockout, compositeSource, onTop, passes, true);
 }
