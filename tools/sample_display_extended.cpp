@@ -3,7 +3,7 @@
 // DefineButton2 records with their later fields, DefineShape4 with every fill
 // type and LINESTYLE2, and both morph shape versions decoded whole.
 #include "sample_parts.h"
-#include "support/swf_records.h"
+#include "support/display_shape_records.h"
 
 namespace corvanta::sample {
 
@@ -108,10 +108,10 @@ SwfBytes DefineShape4() {
   ShapeIndexWidths(b, 4, 2);
   StyleChangeRecord(b, {.moveBits = 9, .moveDeltaX = -100, .moveDeltaY = 150, .fillStyle0 = 8, .fillStyle1 = 2,
                         .lineStyle = 1}, 4, 2);
-  StraightEdgeRecord(b, 7, -200, 100);
-  AxisEdgeRecord(b, 6, true, -50);
-  AxisEdgeRecord(b, 6, false, 60);
-  CurvedEdgeRecord(b, 5, 10, -20, 30, -40);
+  GeneralEdgeRecord(b, 9, -200, 100);
+  VerticalEdgeRecord(b, 8, -50);
+  HorizontalEdgeRecord(b, 8, 60);
+  CurvedEdgeRecord(b, 7, 10, -20, 30, -40);
   StyleChangeRecord(b, {.newStyles = true}, 4, 2);
   b.Align().U8(1);
   SolidFill(b, kBlue);
@@ -119,24 +119,24 @@ SwfBytes DefineShape4() {
   RGBA(LINESTYLE2(b, {.width = 10}), kRed);
   ShapeIndexWidths(b, 1, 1);
   StyleChangeRecord(b, {.fillStyle1 = 1, .lineStyle = 1}, 1, 1);
-  StraightEdgeRecord(b, 3, 5, 5);
-  return EndShapeRecord(b);
+  GeneralEdgeRecord(b, 5, 5, 5);
+  return EndShape(b);
 }
 
 // The edges of both morph shapes: a move and two edges, then the end shape's.
 SwfBytes& MorphEdges(SwfBytes& b, std::size_t offsetAt) {
   ShapeIndexWidths(b, 1, 1);
   StyleChangeRecord(b, {.moveBits = 8, .moveDeltaX = 10, .moveDeltaY = -10, .fillStyle0 = 1, .lineStyle = 1}, 1, 1);
-  StraightEdgeRecord(b, 6, 100, 0);
-  CurvedEdgeRecord(b, 6, 0, 50, -100, 50);
-  EndShapeRecord(b);
+  GeneralEdgeRecord(b, 8, 100, 0);
+  CurvedEdgeRecord(b, 8, 0, 50, -100, 50);
+  EndShape(b);
   const std::uint32_t offset = static_cast<std::uint32_t>(b.size() - offsetAt - 4);
   for (int i = 0; i < 4; ++i) b.bytes[offsetAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
   ShapeIndexWidths(b, 0, 0);
   StyleChangeRecord(b, {.moveBits = 8, .moveDeltaX = 20, .moveDeltaY = -20}, 0, 0);
-  StraightEdgeRecord(b, 6, 120, 0);
-  CurvedEdgeRecord(b, 6, 0, 60, -120, 60);
-  return EndShapeRecord(b);
+  GeneralEdgeRecord(b, 8, 120, 0);
+  CurvedEdgeRecord(b, 8, 0, 60, -120, 60);
+  return EndShape(b);
 }
 
 // Morph fills of each group: solid, focal gradient, bitmap.

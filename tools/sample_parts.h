@@ -13,4 +13,8 @@ void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text 
 // Later versions' placements, button records, shapes and morph shapes (-x).
 void AddExtendedDisplayAndShapeTags(test::SwfBytes& tags);
 
+// The whole tag stream of the sample movie: every part, two frames, a sprite and
+// the End tag.
+void AddAllTags(test::SwfBytes& tags);
+
 }  // namespace corvanta::sample

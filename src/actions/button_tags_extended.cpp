@@ -78,7 +78,7 @@ void WriteDefineButtonExtended(RunContext& cx, const TagHeader& tag) {
   cx.lastId = ReadUI16(cx.in);
   PutUnsignedField(xml, "\r\n    buttonId=\"", cx.lastId, "\" >");
   PutEol(xml);
-  if (WriteButtonRecordsExtended(cx, false)) WriteActions(cx);
+  if (WriteButtonRecordsExtended(cx, false)) WriteActions(cx, tag.tagEnd);
   PutLine(xml, "</DefineButton >");
 }
 
@@ -117,7 +117,7 @@ void WriteDefineButton2Extended(RunContext& cx, const TagHeader& tag) {
     if ((second & 0x01) != 0) Put(xml, "\r\n    condOverDownToIdle=\"true\"");
     PutLine(xml, " >");
     const std::int32_t end = size != 0 ? start + size : tag.tagEnd;
-    ReadWithin(in, end, [&] { WriteActions(cx); });
+    ReadWithin(in, end, [&] { WriteActions(cx, end); });
     PutLine(xml, "</ButtonCondAction >");
     if (size == 0 || AtBound(in)) break;
   }

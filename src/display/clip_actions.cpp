@@ -69,7 +69,7 @@ void WriteClipActions(RunContext& cx) {
     ReadWithin(in, end, [&] {
       if ((flags & kKeyPress) != 0) PutU8Field(xml, "\r\n    keyCode=\"", ReadUI8(in), "\"");
       PutLine(xml, " >");
-      WriteActions(cx);
+      WriteActions(cx, end);
     });
     PutLine(xml, "</ClipActionRecord >");
   }

@@ -61,9 +61,7 @@ void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, "<DefineSound ");
   cx.lastId = ReadUI16(in);
-  Put(xml, " soundId=\"");
-  PutS16(xml, cx.lastId);
-  PutLine(xml, "\"");
+  PutS16FieldLine(xml, " soundId=\"", cx.lastId, "\"");
   const std::uint8_t format = ReadUI8(in);
   cx.soundChannels = (format & 0x01) ? 2 : 1;
   PutLine(xml, cx.soundChannels == 2 ? "    soundType=\"stereo\"" : "    soundType=\"mono\"");
@@ -77,9 +75,7 @@ void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
   PutLine(xml, kind.compression);
   const std::string sideFileName = SoundFileName(cx.baseName, cx.soundCount, kind.extension);
   const std::uint32_t sampleCount = ReadUI32(in);
-  Put(xml, "    sampleCount=\"");
-  PutS32(xml, sampleCount);
-  PutLine(xml, "\"");
+  PutS32FieldLine(xml, "    sampleCount=\"", sampleCount, "\"");
   Put(xml, "    soundFileName=\"");
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
@@ -99,9 +95,7 @@ void WriteStartSound(RunContext& cx, const TagHeader&) {
   XmlOut& xml = cx.xml;
   Put(xml, "<StartSound  ");
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, " soundId=\"");
-  PutS16(xml, cx.lastId);
-  PutLine(xml, cx.wellFormed ? "\" >" : "\"");
+  PutS16FieldLine(xml, " soundId=\"", cx.lastId, cx.wellFormed ? "\" >" : "\"");
   const bool leftOpen = WriteSoundInfo(cx);
   if (!cx.wellFormed || leftOpen) PutLine(xml, " />");
   if (cx.wellFormed) PutLine(xml, "</StartSound >");
@@ -120,9 +114,7 @@ void WriteDefineButtonSound(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineButtonSound");
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, " buttonId=\"");
-  PutS16(xml, cx.lastId);
-  PutLine(xml, "\" >");
+  PutS16FieldLine(xml, " buttonId=\"", cx.lastId, "\" >");
   for (int i = 0; i < 4; ++i) WriteButtonSound(cx);
   PutLine(xml, "</DefineButtonSound >");
 }

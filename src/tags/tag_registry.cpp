@@ -100,6 +100,7 @@ constexpr TagRow kRows[] = {
     // Images, binary data and video.
 
     // ActionScript 1 and 2.
+    {kDoInitAction, "DoInitAction", WriteDoInitAction, TagMode::kExtended},
 
     // ActionScript 3.
 };

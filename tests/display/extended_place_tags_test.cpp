@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/extended_run.h"
-#include "support/swf_records.h"
+#include "support/display_shape_records.h"
 
 namespace corvanta::test {
 namespace {
@@ -58,9 +58,9 @@ TEST(ExtendedPlaceTags, PlaceObject2) {
       {"clip actions: events by name, key code, each list inside its size", 26, clip,
        Lines({R"(<PlaceObject2 pos="0" size="33")", R"(    placeFlagHasClipActions="true")", R"(    depth="5" >)",
               R"(<ClipActions allEventFlags="enterFrame load keyPress dragOut" >)", "<ClipActionRecord",
-              R"(    eventFlags="enterFrame load")", R"(    actionRecordSize="1" >)", "<Play />",
+              R"(    eventFlags="enterFrame load")", R"(    actionRecordSize="1" >)", R"(<Play offset="0" />)",
               "</ClipActionRecord >", "<ClipActionRecord", R"(    eventFlags="keyPress dragOut")",
-              R"(    actionRecordSize="3")", R"(    keyCode="32" >)", "<Stop />", "</ClipActionRecord >",
+              R"(    actionRecordSize="3")", R"(    keyCode="32" >)", R"(<Stop offset="0" />)", "</ClipActionRecord >",
               "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="35" />)"})},
       {"version 5: two bytes of event flags", 26, clip5,
        Lines({R"(<PlaceObject2 pos="0" size="16")", R"(    placeFlagHasClipActions="true")", R"(    depth="5" >)",

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/extended_run.h"
-#include "support/swf_records.h"
+#include "support/display_shape_records.h"
 
 namespace corvanta::test {
 namespace {
@@ -20,7 +20,7 @@ const Rgba kBlue{0, 0, 255, 128};
 SwfBytes ShapeHead() { return SwfBytes().U16(1).Rect(8, -10, 100, 0, 50); }
 
 // An empty SHAPE: index widths 0, the end record.
-SwfBytes& EmptyShape(SwfBytes& b) { return EndShapeRecord(ShapeIndexWidths(b, 0, 0)); }
+SwfBytes& EmptyShape(SwfBytes& b) { return EndShape(ShapeIndexWidths(b, 0, 0)); }
 
 TEST(ExtendedShapeTags, FillStylesInEveryVersion) {
   // DefineShape (RGB): a focal gradient and a non-smoothed bitmap fill, which
@@ -82,15 +82,15 @@ TEST(ExtendedShapeTags, DefineShape4) {
   ShapeIndexWidths(b, 1, 2);
   StyleChangeRecord(b, {.moveBits = 9, .moveDeltaX = -100, .moveDeltaY = 255, .fillStyle1 = 1, .lineStyle = 2}, 1,
                     2);
-  StraightEdgeRecord(b, 15, -65536, 65535);
-  AxisEdgeRecord(b, 2, true, -8);
-  AxisEdgeRecord(b, 2, false, 7);
-  CurvedEdgeRecord(b, 3, -16, 15, 1, -1);
+  GeneralEdgeRecord(b, 17, -65536, 65535);
+  VerticalEdgeRecord(b, 4, -8);
+  HorizontalEdgeRecord(b, 4, 7);
+  CurvedEdgeRecord(b, 5, -16, 15, 1, -1);
   StyleChangeRecord(b, {.newStyles = true}, 1, 2);
   SolidFill(b.Align().U8(1), kBlue).U8(0);
   ShapeIndexWidths(b, 1, 0);
   StyleChangeRecord(b, {.fillStyle0 = 1}, 1, 0);
-  EndShapeRecord(b);
+  EndShape(b);
   const ExtendedCase cases[] = {
       {"edge bounds, flags, LINESTYLE2 with miter and fill, records of every kind", 83, b,
        Lines({R"(<DefineShape4 pos="0" size="68")", R"(    shapeId="2")", R"(    usesFillWindingRule="true")",
@@ -123,13 +123,13 @@ TEST(ExtendedShapeTags, DefineShape4) {
 SwfBytes& MorphEdges(SwfBytes& b, std::size_t offsetAt) {
   ShapeIndexWidths(b, 1, 1);
   StyleChangeRecord(b, {.moveBits = 8, .moveDeltaX = 10, .moveDeltaY = -10, .fillStyle0 = 1, .lineStyle = 1}, 1, 1);
-  StraightEdgeRecord(b, 6, -100, 0);
-  EndShapeRecord(b).U8(0xAA);
+  GeneralEdgeRecord(b, 8, -100, 0);
+  EndShape(b).U8(0xAA);
   const std::uint32_t offset = static_cast<std::uint32_t>(b.size() - offsetAt - 4);
   for (int i = 0; i < 4; ++i) b.bytes[offsetAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
   ShapeIndexWidths(b, 0, 0);
-  CurvedEdgeRecord(b, 6, 0, 60, -120, 60);
-  return EndShapeRecord(b);
+  CurvedEdgeRecord(b, 8, 0, 60, -120, 60);
+  return EndShape(b);
 }
 
 TEST(ExtendedShapeTags, MorphShapes) {
