@@ -102,10 +102,11 @@ void WriteDefineButton2Extended(RunContext& cx, const TagHeader& tag) {
     PutLine(xml, "</DefineButton2 >");
     return;
   }
-  const std::int32_t gap = Distance(in.filePos, offsetPos + actionOffset);
-  if (gap > 0) SkipBytes(in, static_cast<std::uint32_t>(gap));
+  const std::int32_t consumed = Distance(offsetPos, in.filePos);
+  if (consumed >= 0 && actionOffset > consumed) {
+    SkipBytes(in, ClampToBound(in, static_cast<std::uint32_t>(actionOffset - consumed)));
+  }
   for (;;) {
-    const std::int32_t start = in.filePos;
     const std::uint16_t size = ReadUI16(in);
     PutUnsignedField(xml, "<ButtonCondAction\r\n    condActionSize=\"", size, "\"");
     const std::uint8_t first = ReadUI8(in);
@@ -116,8 +117,11 @@ void WriteDefineButton2Extended(RunContext& cx, const TagHeader& tag) {
     PutU8Field(xml, "\r\n    condKeyPress=\"", static_cast<std::uint8_t>(second >> 1), "\"");
     if ((second & 0x01) != 0) Put(xml, "\r\n    condOverDownToIdle=\"true\"");
     PutLine(xml, " >");
-    const std::int32_t end = size != 0 ? start + size : tag.tagEnd;
-    ReadWithin(in, end, [&] { WriteActions(cx, end); });
+    // The size counts from the size field; the last condition's, 0, means the
+    // rest of the tag.
+    const std::uint32_t rest = size == 0 ? 0xFFFFFFFFu : size >= 4 ? size - 4u : 0u;
+    const std::int32_t end = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) + ClampToBound(in, rest));
+    ReadWithin(in, rest, [&] { WriteActions(cx, end); });
     PutLine(xml, "</ButtonCondAction >");
     if (size == 0 || AtBound(in)) break;
   }

@@ -65,8 +65,8 @@ void WriteClipActions(RunContext& cx) {
     PutEventNames(xml, "<ClipActionRecord\r\n    eventFlags=\"", flags);
     const std::uint32_t size = ReadUI32(in);
     PutUnsignedField(xml, "\r\n    actionRecordSize=\"", size, "\"");
-    const std::int32_t end = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) + size);
-    ReadWithin(in, end, [&] {
+    const std::int32_t end = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) + ClampToBound(in, size));
+    ReadWithin(in, size, [&] {
       if ((flags & kKeyPress) != 0) PutU8Field(xml, "\r\n    keyCode=\"", ReadUI8(in), "\"");
       PutLine(xml, " >");
       WriteActions(cx, end);

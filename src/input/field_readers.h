@@ -40,16 +40,26 @@ inline std::int32_t Distance(std::int32_t from, std::int32_t to) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
 }
 
-// Runs `read` with every byte from `end` on reading as 0 (never further than the
-// bound already set: the tag's end), then leaves the input at `end` whether
-// `read` stopped short of it or went past: a record that names its own size is
-// read inside it, and the next record starts where the size says.
+// `count`, or fewer: no more than the bytes from filePos up to the bound when one
+// is set (0 at or past it). A skip or a record size never reaches past the tag.
+inline std::uint32_t ClampToBound(const SwfInput& in, std::uint32_t count) {
+  if (!in.bounded) return count;
+  const std::int32_t left = BytesToBound(in);
+  if (left <= 0) return 0;
+  return count < static_cast<std::uint32_t>(left) ? count : static_cast<std::uint32_t>(left);
+}
+
+// Runs `read` with every byte from `size` bytes on reading as 0 (never further
+// than the bound already set: the tag's end), then leaves the input right after
+// those `size` bytes whether `read` stopped short or went past: a record that
+// names its own size is read inside it, and the next record starts where the size
+// says.
 template <class Read>
-void ReadWithin(SwfInput& in, std::int32_t end, Read&& read) {
+void ReadWithin(SwfInput& in, std::uint32_t size, Read&& read) {
   const bool outer = in.bounded;
   const std::int32_t outerEnd = in.boundPos;
-  if (outer && Distance(outerEnd, end) > 0) end = outerEnd;
-  if (Distance(in.filePos, end) < 0) end = in.filePos;  // a size too small to hold what was read
+  const std::uint32_t inside = ClampToBound(in, size);
+  const std::int32_t end = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) + inside);
   SetBound(in, end);
   read();
   ClearBound(in);

@@ -87,7 +87,7 @@ void WriteDefineMorphShapeExtended(RunContext& cx, const TagHeader& tag) {
   }
   ResetBits(in);
   const std::uint32_t offset = ReadUI32(in);
-  const std::int32_t endEdges = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) + offset);
+  const std::int32_t offsetBase = in.filePos;
   PutUnsignedField(xml, "\r\n    offset=\"", offset, "\" >");
   PutEol(xml);
   static constexpr std::string_view kBoundsNames[4] = {"StartBounds", "EndBounds", "StartEdgeBounds",
@@ -98,8 +98,10 @@ void WriteDefineMorphShapeExtended(RunContext& cx, const TagHeader& tag) {
   const ShapeForm edgeForm{static_cast<std::uint8_t>(version >= 2 ? 4 : 3), ColourForm::kRgba};
   if (WriteMorphFillStyleArray(cx) && WriteMorphLineStyleArray(cx, version) &&
       WriteShapeRecords(cx, "StartEdges", edgeForm)) {
-    const std::int32_t gap = Distance(in.filePos, endEdges);
-    if (offset != 0 && gap > 0) SkipBytes(in, static_cast<std::uint32_t>(gap));
+    const std::int32_t consumed = Distance(offsetBase, in.filePos);
+    if (consumed >= 0 && offset > static_cast<std::uint32_t>(consumed)) {
+      SkipBytes(in, ClampToBound(in, offset - static_cast<std::uint32_t>(consumed)));
+    }
     WriteShapeRecords(cx, "EndEdges", edgeForm);
   }
   PutClosing(xml, name);

@@ -33,6 +33,10 @@ TEST(ExtendedPlaceTags, PlaceObject2) {
   CLIPEVENTFLAGS(clip, kClipEventLoad | kClipEventEnterFrame).U32(1).U8(0x06);
   CLIPEVENTFLAGS(clip, kClipEventKeyPress | kClipEventDragOut).U32(3).U8(32).Raw({0x07, 0x00});
   CLIPEVENTFLAGS(clip, 0);
+  // An event size of 4 GB ends at the tag's end.
+  SwfBytes huge = PlaceObject2(0x80);
+  CLIPEVENTFLAGS(huge.U16(0), kClipEventPress);
+  CLIPEVENTFLAGS(huge, kClipEventPress).U32(0xFFFFFFFFu).Raw({0x06, 0x00});
   // A version 5 movie: two bytes of event flags.
   SwfBytes clip5 = PlaceObject2(0x80);
   clip5.U16(0).Raw({0x80, 0x04}).Raw({0x00, 0x04}).U32(1).U8(0x00).U16(0);
@@ -62,6 +66,12 @@ TEST(ExtendedPlaceTags, PlaceObject2) {
               "</ClipActionRecord >", "<ClipActionRecord", R"(    eventFlags="keyPress dragOut")",
               R"(    actionRecordSize="3")", R"(    keyCode="32" >)", R"(<Stop offset="0" />)", "</ClipActionRecord >",
               "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="35" />)"})},
+      {"an event size of 4 GB ends at the tag's end", 26, huge,
+       Lines({R"(<PlaceObject2 pos="0" size="19")", R"(    placeFlagHasClipActions="true")", R"(    depth="5" >)",
+              R"(<ClipActions allEventFlags="press" >)", "<ClipActionRecord", R"(    eventFlags="press")",
+              R"(    actionRecordSize="4294967295" >)", R"(<Play offset="0" />)", "</ClipActionRecord >",
+              "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="21" />)"}),
+       6, true},
       {"version 5: two bytes of event flags", 26, clip5,
        Lines({R"(<PlaceObject2 pos="0" size="16")", R"(    placeFlagHasClipActions="true")", R"(    depth="5" >)",
               R"(<ClipActions allEventFlags="keyUp press" >)", "<ClipActionRecord",

@@ -61,6 +61,7 @@ TEST(FieldReaders, ReadWithinCases) {
       {"stops short: carried to the size", 3, 1, {2}, 4},
       {"reads past its size: zeros, set back", 1, 3, {2, 0, 0}, 2},
       {"a size past the tag's bound ends at the bound", 10, 6, {2, 3, 4, 5, 0, 0}, 5},
+      {"a size of 4 GB ends at the bound too", -1, 5, {2, 3, 4, 5, 0}, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +70,7 @@ TEST(FieldReaders, ReadWithinCases) {
     SetBound(in, 5);  // the tag ends at offset 5
     ReadUI8(in);
     std::vector<std::uint8_t> got;
-    ReadWithin(in, 1 + c.size, [&] {
+    ReadWithin(in, static_cast<std::uint32_t>(c.size), [&] {
       for (int i = 0; i < c.reads; ++i) got.push_back(ReadUI8(in));
     });
     EXPECT_EQ(got, c.read);

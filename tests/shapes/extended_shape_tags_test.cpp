@@ -153,7 +153,19 @@ TEST(ExtendedShapeTags, MorphShapes) {
                           .miterLimitFactor = 0x0100});
   MATRIX(MATRIX(m2.U8(0x43).U16(9), MatrixFields{}), kMoved);
   MorphEdges(m2, at);
+  // An offset of 2 GB: the skip to the end edges stops at the tag's end, and the
+  // walk goes on at the next tag (it once went 2 GB on and lost the rest).
+  SwfBytes far = SwfBytes().U16(5).Rect(1, 0, 0, 0, 0).Rect(1, 0, 0, 0, 0).U32(0x80000000u).U8(0).U8(0);
+  EndShape(ShapeIndexWidths(far, 0, 0));
   const ExtendedCase cases[] = {
+      {"an offset of 2 GB ends at the tag's end", 46, far,
+       Lines({R"(<DefineMorphShape pos="0" size="14")", R"(    characterId="5")", R"(    offset="2147483648" >)",
+              R"(<StartBounds nBits="1" xMin="0" xMax="0" yMin="0" yMax="0" />)",
+              R"(<EndBounds nBits="1" xMin="0" xMax="0" yMin="0" yMax="0" />)",
+              R"(<StartEdges numFillBits="0" numLineBits="0" >)", "</StartEdges >",
+              R"(<EndEdges numFillBits="0" numLineBits="0" >)", "</EndEdges >", "</DefineMorphShape >",
+              R"(<ShowFrame pos="16" />)"}),
+       6, true},
       {"DefineMorphShape: bounds, offset, styles with start and end values, both edge lists", 46, m1,
        Lines({R"(<DefineMorphShape pos="0" size="73")", R"(    characterId="3")", R"(    offset="49" >)",
               R"(<StartBounds nBits="8" xMin="0" xMax="100" yMin="0" yMax="100" />)",

@@ -19,6 +19,7 @@ struct ExtendedCase {
   SwfBytes body;
   std::string expected;         // the element, then the ShowFrame that follows it
   std::uint8_t swfVersion = 6;  // the movie's version
+  bool readsPast = false;       // the body ends before what it announces: the decoder reads past it
 };
 
 inline void RunExtendedCases(const ExtendedCase* begin, const ExtendedCase* end) {
@@ -30,7 +31,7 @@ inline void RunExtendedCases(const ExtendedCase* begin, const ExtendedCase* end)
     InterpretTagStream(run.cx);
     const std::string xml = run.Xml();
     EXPECT_TRUE(SameText(xml, c->expected));
-    EXPECT_EQ(run.cx.overrunTags, 0u);
+    EXPECT_EQ(run.cx.overrunTags, c->readsPast ? 1u : 0u);
   }
 }
 
