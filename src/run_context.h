@@ -13,6 +13,8 @@
 
 namespace corvanta {
 
+struct MediaFiles;  // media/media_files.h
+
 // The console: progress and error messages, the prompt and its answer.
 struct Console {
   std::FILE* out = stdout;
@@ -45,6 +47,8 @@ struct RunContext {
   bool wellFormed = false;      // escape copied strings and close every element
   bool extended = false;        // decode the tags and fields of every format version
   bool media = false;           // also write pictures and sounds as standard files
+  MediaFiles* mediaFiles = nullptr;  // their state under -m (owned by the driver)
+  std::uint16_t spriteId = 0;   // the sprite whose tags are being interpreted; 0: the movie's
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end
   std::int32_t firstOverrunPos = 0;  // offset of the first of them

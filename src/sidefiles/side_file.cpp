@@ -126,15 +126,15 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
   return h;
 }
 
-void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
   if (NamesOwnFile(cx, sideFileName)) {
     ReportUnsaved(cx, sideFileName, EEXIST);
-    return;
+    return false;
   }
   std::FILE* file = std::fopen(sideFileName.c_str(), "wb");
   if (file == nullptr) {
     ReportUnsaved(cx, sideFileName, errno);
-    return;
+    return false;
   }
   std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // payload records gather into large writes
   try {
@@ -144,6 +144,7 @@ void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
     throw;
   }
   if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+  return true;
 }
 
 }  // namespace corvanta

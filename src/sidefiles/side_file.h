@@ -42,6 +42,7 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
 // written, and the header states how many that was. A file that cannot be created,
 // or a name that is the movie or the XML document itself, is reported on the
 // console and nothing is consumed. A write or close failure throws RunError.
-void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count);
+// Returns true when the file was written.
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count);
 
 }  // namespace corvanta
