@@ -106,6 +106,11 @@ TEST(ExtendedPlaceTags, PlaceObject3) {
               R"(<BitmapCache bitmapCache="3" />)", R"(<Visible visible="0" />)"
               , R"(<BackgroundColor backgroundColor="0 0 255 128" />)",
               "</PlaceObject3 >", R"(<ShowFrame pos="23" />)"})},
+      {"the image flag with a character holds no class name; the reserved bit is skipped", 70,
+       PlaceObject3(0x02, 0x90).U16(4),
+       Lines({R"(<PlaceObject3 pos="0" size="6")", R"(    placeFlagHasCharacter="true")",
+              R"(    placeFlagHasImage="true")", R"(    depth="2")", R"(    characterId="4" />)",
+              R"(<ShowFrame pos="8" />)"})},
       {"a blend mode no version defines is its number", 70, PlaceObject3(0x00, 0x02).U8(15),
        Lines({R"(<PlaceObject3 pos="0" size="5")", R"(    placeFlagHasBlendMode="true")", R"(    depth="2" >)",
               R"(<BlendMode blendMode="15" />)", "</PlaceObject3 >", R"(<ShowFrame pos="7" />)"})},
