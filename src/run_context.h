@@ -38,7 +38,9 @@ struct RunContext {
   std::uint16_t lastId = 0;     // identifier most recently read by an identifier step
   std::uint32_t bitmapCount = 0;  // running number of bitmap side files; never wraps
   std::uint32_t soundCount = 0;   // running number of sound side files; never wraps
+  std::uint32_t fontCount = 0;    // running number of font data side files; never wraps
   std::uint32_t tablesCount = 0;  // JPEG tables side files written so far
+  std::uint32_t abcCount = 0;     // running number of ABC side files (DoABC); never wraps
   std::uint8_t soundChannels = 0;  // current sound format, set by DefineSound
   std::uint8_t soundBits = 0;
   std::int32_t soundRate = 0;

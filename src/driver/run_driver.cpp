@@ -158,6 +158,7 @@ void WriteDocumentStart(RunContext& cx) {
   PutLine(xml, "<header");
   cx.bitmapCount = 0;
   cx.soundCount = 0;
+  cx.fontCount = 0;
   const std::uint32_t fileLength = ReadUI32(in);
   PutS32FieldLine(xml, "    size=\"", fileLength, "\"");
   in.bytesLeft = static_cast<std::int32_t>(fileLength - 8u);

@@ -86,6 +86,10 @@ void FillSideFile(RunContext& cx, std::FILE* file, const std::string& name, std:
 
 std::string CounterText(std::uint32_t counter) { return std::to_string(counter); }
 
+std::string FontFileName(const std::string& baseName, std::uint32_t fontCount) {
+  return baseName + "_" + CounterText(fontCount) + ".cff";
+}
+
 std::string BitmapFileName(const std::string& baseName, std::uint32_t bitmapCount) {
   return baseName + "_" + CounterText(bitmapCount) + ".jpx";
 }
@@ -100,6 +104,10 @@ std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
   std::string name = baseName + "_" + CounterText(soundCount);
   name += extension;
   return name;
+}
+
+std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount) {
+  return baseName + "_" + CounterText(abcCount) + ".abc";
 }
 
 bool IsWavName(std::string_view sideFileName) {
@@ -126,17 +134,31 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
   return h;
 }
 
-bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName) {
   if (NamesOwnFile(cx, sideFileName)) {
     ReportUnsaved(cx, sideFileName, EEXIST);
-    return false;
+    return nullptr;
   }
   std::FILE* file = std::fopen(sideFileName.c_str(), "wb");
   if (file == nullptr) {
     ReportUnsaved(cx, sideFileName, errno);
-    return false;
+    return nullptr;
   }
   std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // payload records gather into large writes
+  return file;
+}
+
+void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size) {
+  WriteOut(file, sideFileName, data, size);
+}
+
+void CloseSideFile(std::FILE* file, const std::string& sideFileName) {
+  if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+}
+
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+  std::FILE* file = OpenSideFile(cx, sideFileName);
+  if (file == nullptr) return false;
   try {
     FillSideFile(cx, file, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
   } catch (...) {

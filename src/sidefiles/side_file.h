@@ -3,6 +3,7 @@
 // header in front of uncompressed sound, and the copy from the movie into a file.
 
 #include <array>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,9 @@ std::string CounterText(std::uint32_t counter);
 // baseName + "_" + counter + ".jpx": the side file of a bitmap tag.
 std::string BitmapFileName(const std::string& baseName, std::uint32_t bitmapCount);
 
+// baseName + "_" + counter + ".cff": the font data of a DefineFont4 tag.
+std::string FontFileName(const std::string& baseName, std::uint32_t fontCount);
+
 // baseName + ".tbl" for the first JPEG tables of a run, baseName + "_" + k + ".tbl"
 // for the k-th one after it, so that no tables file replaces another.
 std::string TablesFileName(const std::string& baseName, std::uint32_t tablesCount);
@@ -27,6 +31,9 @@ std::string TablesFileName(const std::string& baseName, std::uint32_t tablesCoun
 // baseName + "_" + counter + extension (".wav", ".snd" or ".mp3").
 std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
                           std::string_view extension);
+
+// baseName + "_" + counter + ".abc": the side file of an ABC file (DoABC).
+std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount);
 
 // True when the name ends in ".wav" (case-sensitive): such a file gets the WAV header.
 bool IsWavName(std::string_view sideFileName);
@@ -44,5 +51,13 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
 // console and nothing is consumed. A write or close failure throws RunError.
 // Returns true when the file was written.
 bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count);
+
+// For a decoder that reads a payload itself and copies it on as it goes: creates
+// the side file, or reports it on the console as SaveSideFile does and returns
+// null. WriteSideFile appends bytes, CloseSideFile closes; both throw RunError on
+// a write or close failure.
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName);
+void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size);
+void CloseSideFile(std::FILE* file, const std::string& sideFileName);
 
 }  // namespace corvanta
