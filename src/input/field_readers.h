@@ -10,15 +10,23 @@
 
 namespace corvanta {
 
-// An unsigned bit field of 0 to 32 bits, most significant bit first.
+// An unsigned bit field, most significant bit first. Fields wider than 32 bits
+// (widths held in a byte reach 255) keep their low 32 bits; ReadBits takes 16 at
+// most, so wide fields are read in pieces.
 inline std::uint32_t ReadUB(SwfInput& in, std::uint8_t n) {
+  while (n > 32) {
+    const std::uint8_t excess = n - 32 > 16 ? 16 : static_cast<std::uint8_t>(n - 32);
+    ReadBits(in, excess);
+    n = static_cast<std::uint8_t>(n - excess);
+  }
   if (n <= 16) return ReadBits(in, n);
   const std::uint32_t high = ReadBits(in, static_cast<std::uint8_t>(n - 16));
   const std::uint32_t low = ReadBits(in, 16);
   return high << 16 | low;
 }
 
-// A signed bit field of 0 to 32 bits: the top bit is the sign.
+// A signed bit field: the top bit of its width is the sign; fields wider than 32
+// bits keep their low 32.
 inline std::int32_t ReadSB(SwfInput& in, std::uint8_t n) {
   const std::uint32_t raw = ReadUB(in, n);
   if (n == 0 || n >= 32) return static_cast<std::int32_t>(raw);
