@@ -13,6 +13,7 @@ void AddAllTags(SwfBytes& tags) {
   AddFontAndTextTags(tags);
   AddExtendedFontAndTextTags(tags);
   AddAbcTags(tags);
+  AddExtendedDisplayAndShapeTags(tags);
   tags.Tag(1, SwfBytes());  // ShowFrame: the first frame ends
   // A sprite of one frame, then the second frame of the movie.
   tags.Tag(39, SwfBytes().U16(900).U16(1).Tag(1, SwfBytes()).Tag(0, SwfBytes()));
