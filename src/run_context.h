@@ -8,6 +8,7 @@
 
 #include "context/movie_text.h"
 #include "context/tag_header.h"
+#include "context/video_streams.h"
 #include "input/swf_input.h"
 #include "input/xml_out.h"
 
@@ -37,11 +38,13 @@ struct RunContext {
   std::uint32_t bitmapCount = 0;  // running number of bitmap side files; never wraps
   std::uint32_t soundCount = 0;   // running number of sound side files; never wraps
   std::uint32_t tablesCount = 0;  // JPEG tables side files written so far
+  std::uint32_t binaryCount = 0;  // running number of binary data side files (-x); never wraps
   std::uint8_t soundChannels = 0;  // current sound format, set by DefineSound
   std::uint8_t soundBits = 0;
   std::int32_t soundRate = 0;
   int spriteDepth = 0;          // sprite nesting level of the tag being interpreted
   std::uint8_t swfVersion = 0;  // the movie's version byte
+  std::uint16_t frameRate = 0;  // the header's frame rate, 8.8 fixed point
   bool wellFormed = false;      // escape copied strings and close every element
   bool extended = false;        // decode the tags and fields of every format version
   bool media = false;           // also write pictures and sounds as standard files
@@ -49,6 +52,7 @@ struct RunContext {
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end
   std::int32_t firstOverrunPos = 0;  // offset of the first of them
   FileId inputId;               // the movie, never to be replaced by an output
+  VideoStreams video;           // the video streams' side files (-x)
   FileId outputId;              // the XML document, never to be replaced by a side file
 };
 

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   corvanta::sample::AddActionAndButtonTags(tags);
   corvanta::sample::AddBitmapAndSoundTags(tags);
   corvanta::sample::AddFontAndTextTags(tags);
+  corvanta::sample::AddMovieAndVideoTags(tags);
   tags.Tag(1, SwfBytes());  // ShowFrame: the first frame ends
   // A sprite of one frame, then the second frame of the movie.
   tags.Tag(39, SwfBytes().U16(900).U16(1).Tag(1, SwfBytes()).Tag(0, SwfBytes()));

@@ -10,5 +10,6 @@ void AddDisplayAndShapeTags(test::SwfBytes& tags);  // placements, shapes, morph
 void AddActionAndButtonTags(test::SwfBytes& tags);  // frame actions, buttons
 void AddBitmapAndSoundTags(test::SwfBytes& tags);   // JPEG, lossless bitmap, sounds
 void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text fields
+void AddMovieAndVideoTags(test::SwfBytes& tags);    // movie-level, binary data and video (-x)
 
 }  // namespace corvanta::sample

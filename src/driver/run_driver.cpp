@@ -13,6 +13,7 @@
 #include "input/run_error.h"
 #include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
+#include "video/video_tags.h"
 
 namespace corvanta {
 
@@ -92,6 +93,7 @@ void WriteDocumentStart(RunContext& cx) {
   PutEol(xml);
   const std::uint8_t fraction = ReadUI8(in);
   const std::uint8_t integer = ReadUI8(in);
+  cx.frameRate = static_cast<std::uint16_t>(integer << 8 | fraction);
   Put(xml, "    frameRate=\"");
   Put(xml, FrameRateText(static_cast<std::uint16_t>(integer << 8 | fraction)));
   PutLine(xml, "\"");
@@ -189,6 +191,7 @@ void Convert(RunContext& cx, const RunOptions& options, const Console& console,
 
   WriteDocumentStart(cx);
   InterpretTagStream(cx);
+  CloseVideoFiles(cx);
 }
 
 }  // namespace

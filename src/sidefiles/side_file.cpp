@@ -102,6 +102,14 @@ std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
   return name;
 }
 
+std::string BinaryFileName(const std::string& baseName, std::uint32_t binaryCount) {
+  return baseName + "_" + CounterText(binaryCount) + ".bin";
+}
+
+std::string VideoFileName(const std::string& baseName, std::uint16_t streamId) {
+  return baseName + "_v" + CounterText(streamId) + ".flv";
+}
+
 bool IsWavName(std::string_view sideFileName) {
   return sideFileName.size() >= 4 && sideFileName.substr(sideFileName.size() - 4) == ".wav";
 }
@@ -143,6 +151,35 @@ void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
     std::fclose(file);
     throw;
   }
+  if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+}
+
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName, bool append) {
+  if (!append && NamesOwnFile(cx, sideFileName)) {
+    ReportUnsaved(cx, sideFileName, EEXIST);
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(sideFileName.c_str(), append ? "ab" : "wb");
+  if (file == nullptr) {
+    ReportUnsaved(cx, sideFileName, errno);
+    return nullptr;
+  }
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+  return file;
+}
+
+void PutSideBytes(std::FILE* file, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
+  WriteOut(file, sideFileName, data, size);
+}
+
+std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
+                             std::uint32_t count) {
+  return ConsumeBytes(cx.in, count, [file, &sideFileName](const std::uint8_t* data, std::size_t size) {
+    WriteOut(file, sideFileName, data, size);
+  });
+}
+
+void CloseSideFile(std::FILE* file, const std::string& sideFileName) {
   if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
 }
 

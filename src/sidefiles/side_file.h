@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,12 @@ std::string TablesFileName(const std::string& baseName, std::uint32_t tablesCoun
 std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
                           std::string_view extension);
 
+// baseName + "_" + counter + ".bin": the side file of a DefineBinaryData tag.
+std::string BinaryFileName(const std::string& baseName, std::uint32_t binaryCount);
+
+// baseName + "_v" + streamId + ".flv": the side file of one video stream.
+std::string VideoFileName(const std::string& baseName, std::uint16_t streamId);
+
 // True when the name ends in ".wav" (case-sensitive): such a file gets the WAV header.
 bool IsWavName(std::string_view sideFileName);
 
@@ -43,5 +50,23 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
 // or a name that is the movie or the XML document itself, is reported on the
 // console and nothing is consumed. A write or close failure throws RunError.
 void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count);
+
+// A side file that is written a piece at a time (a video stream's frames as they
+// come). Opens it to be written anew, or to be appended to; a name that cannot be
+// created, or that is the movie or the XML document itself, is reported on the
+// console as SaveSideFile reports it and gives nullptr.
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName, bool append);
+
+// Writes bytes the converter made (a file header) to an open side file. A write
+// failure throws RunError.
+void PutSideBytes(std::FILE* file, const std::string& sideFileName, const std::uint8_t* data, std::size_t size);
+
+// Copies the next `count` bytes of the movie to an open side file, as
+// SaveSideFile does; returns how many of them the movie file held.
+std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
+                             std::uint32_t count);
+
+// Closes an open side file; a failure throws RunError.
+void CloseSideFile(std::FILE* file, const std::string& sideFileName);
 
 }  // namespace corvanta

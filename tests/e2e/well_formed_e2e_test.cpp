@@ -51,8 +51,11 @@ TEST(WellFormedE2E, SampleMovieIsValid) {
   ASSERT_EQ(RunBinary(CORVANTA_SAMPLE_BINARY, dir.path(), {"sample.swf"}).exitCode, 0);
   ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-w", "sample.swf"}).exitCode, 0);
   EXPECT_EQ(Validate(dir.path(), "sample.xml"), "");
-  // The sample shows every element the document type declares.
-  const std::string xml = ReadFile(dir.File("sample.xml"));
+  ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-w", "-x", "sample.swf", "extended.xml"}).exitCode, 0);
+  EXPECT_EQ(Validate(dir.path(), "extended.xml"), "");
+  // The sample shows every element the document type declares, the extended
+  // mode's ones in its extended document.
+  const std::string xml = ReadFile(dir.File("sample.xml")) + ReadFile(dir.File("extended.xml"));
   const std::string dtd = ReadFile(kDtd);
   static const std::regex declaration("<!ELEMENT ([A-Za-z0-9]+)");
   int declared = 0;
