@@ -77,12 +77,14 @@ constexpr TagRow kRows[] = {
     // The extended mode (-x), by family. A row here for a code that has a
     // classic row replaces it in that mode.
 
-    // Movie-level tags. End, ShowFrame, StartSound and DefineMouseTarget come back
-    // with their size, as every extended element does; Protect with its password
-    // hash, FrameLabel with its anchor flag.
+    // Movie-level tags. End, ShowFrame, DefineSound, StartSound and
+    // DefineMouseTarget come back with their position and size, as every
+    // extended element has them; Protect with its password hash, FrameLabel with
+    // its anchor flag.
     {kEnd, "End", WriteEndElement, kExtended},
     {kShowFrame, "ShowFrame", WriteShowFrameElement, kExtended},
     {kProtect, "Protect", WriteProtectPassword, kExtended},
+    {kDefineSound, "DefineSound", WriteDefineSoundWithSize, kExtended},
     {kStartSound, "StartSound", WriteStartSoundInfo, kExtended, Version(1)},
     {kDefineMouseTarget, "DefineMouseTarget", WriteDefineMouseTargetSize, kExtended},
     {kProductInfo, "ProductInfo", WriteProductInfo, kExtended},

@@ -131,6 +131,21 @@ TEST(MovieTags, FrameLevelTags) {
   });
 }
 
+// DefineSound in the extended mode: its position and size first, then the classic
+// attributes and the same side file.
+TEST(MovieTags, DefineSoundWithItsPositionAndSize) {
+  TempDir dir;
+  TestRun run(SwfBytes().Tag(14, SwfBytes().U16(3).U8(0x3E).U32(2).Raw({1, 2, 3, 4})));
+  run.cx.extended = true;
+  run.cx.baseName = dir.File("movie");
+  run.InterpretNextTag();
+  EXPECT_TRUE(SameText(run.Xml(), Lines({R"(<DefineSound pos="0" size="11")", R"(    soundId="3")",
+                                         R"(    soundType="mono")", R"(    sampleSize="16bit")", R"(    rate="44k")",
+                                         R"(    compression="none")", R"(    sampleCount="2")",
+                                         "    soundFileName=\"" + dir.File("movie_0.wav") + "\" />"})));
+  EXPECT_EQ(ReadFile(dir.File("movie_0.wav")).substr(44), "\x01\x02\x03\x04");
+}
+
 // Movie strings are escaped under -w, as the classic elements' strings are.
 TEST(MovieTags, StringsEscapedInWellFormedMode) {
   EXPECT_TRUE(SameText(ConvertExtendedTag(77, SwfBytes().Str("<a b=\"1\"/>&"), true),
