@@ -23,10 +23,20 @@
 #include <vector>
 
 #include "support/swf_bytes.h"
+#include "support/swf_records.h"
 
 namespace {
 
+using corvanta::test::ActionRecord;
+using corvanta::test::CurvedEdgeRecord;
+using corvanta::test::CxformBits;
+using corvanta::test::EndShapeRecord;
+using corvanta::test::GeneralEdgeRecord;
+using corvanta::test::HorizontalEdgeRecord;
+using corvanta::test::MatrixBits;
+using corvanta::test::StyleChangeRecord;
 using corvanta::test::SwfBytes;
+using corvanta::test::VerticalEdgeRecord;
 
 constexpr double kMegabyte = 1e6;
 
@@ -106,27 +116,25 @@ std::uint16_t NextId(std::uint32_t& counter) {
 
 // A MATRIX with scale, rotate and translate groups as `random` chooses.
 void AddMatrix(SwfBytes& b, Random& random) {
-  b.Align();
-  const bool scale = random.Below(2) == 0;
-  b.Bits(scale ? 1 : 0, 1);
-  if (scale) {
-    b.Bits(20, 5).Bits(random.Field(20), 20).Bits(random.Field(20), 20);
+  MatrixBits matrix;
+  if (random.Below(2) == 0) {
+    const std::uint32_t scaleX = random.Field(20);
+    matrix.Scale(20, scaleX, random.Field(20));
   }
-  const bool rotate = random.Below(4) == 0;
-  b.Bits(rotate ? 1 : 0, 1);
-  if (rotate) {
-    b.Bits(16, 5).Bits(random.Field(16), 16).Bits(random.Field(16), 16);
+  if (random.Below(4) == 0) {
+    const std::uint32_t skew0 = random.Field(16);
+    matrix.Rotate(16, skew0, random.Field(16));
   }
-  b.Bits(15, 5).Bits(random.Field(15), 15).Bits(random.Field(15), 15);
-  b.Align();
+  const std::uint32_t translateX = random.Field(15);
+  matrix.Translate(15, translateX, random.Field(15));
+  b.Append(matrix.Bytes());
 }
 
 // A CXFORM with multiply and add terms.
 void AddCxform(SwfBytes& b, Random& random) {
-  b.Align();
-  b.Bits(1, 1).Bits(1, 1).Bits(9, 4);
-  for (int i = 0; i < 6; ++i) b.Bits(random.Field(9), 9);
-  b.Align();
+  std::uint32_t t[6];
+  for (std::uint32_t& term : t) term = random.Field(9);
+  b.Append(CxformBits(9).Mult(t[0], t[1], t[2]).Add(t[3], t[4], t[5]).Bytes());
 }
 
 void AddRgba(SwfBytes& b, Random& random) {
@@ -182,21 +190,23 @@ void AddStyles(SwfBytes& b, Random& random, int fills, int lines) {
 
 // One edge record of random kind and width.
 void AddEdge(SwfBytes& b, Random& random) {
-  const int widthCode = 4 + static_cast<int>(random.Below(12));  // 6 to 17 bits
-  const int width = widthCode + 2;
-  b.Bits(1, 1);  // edge record
+  const int width = 6 + static_cast<int>(random.Below(12));  // 6 to 17 bits
+  std::uint32_t d[4];
   switch (random.Below(4)) {
-    case 0:  // curved
-      b.Bits(0, 1).Bits(static_cast<std::uint32_t>(widthCode), 4);
-      for (int i = 0; i < 4; ++i) b.Bits(random.Field(width), width);
+    case 0:
+      for (std::uint32_t& delta : d) delta = random.Field(width);
+      CurvedEdgeRecord(b, width, d[0], d[1], d[2], d[3]);
       break;
-    case 1:  // general line
-      b.Bits(1, 1).Bits(static_cast<std::uint32_t>(widthCode), 4).Bits(1, 1);
-      b.Bits(random.Field(width), width).Bits(random.Field(width), width);
+    case 1:
+      d[0] = random.Field(width);
+      GeneralEdgeRecord(b, width, d[0], random.Field(width));
       break;
-    default:  // horizontal or vertical
-      b.Bits(1, 1).Bits(static_cast<std::uint32_t>(widthCode), 4).Bits(0, 1);
-      b.Bits(random.Below(2), 1).Bits(random.Field(width), width);
+    default:
+      if (random.Below(2) == 0) {
+        HorizontalEdgeRecord(b, width, random.Field(width));
+      } else {
+        VerticalEdgeRecord(b, width, random.Field(width));
+      }
       break;
   }
 }
@@ -207,20 +217,19 @@ void AddShapeRecords(SwfBytes& b, Random& random, int edges) {
   b.U8(0x22);  // two fill-index bits, two line-index bits
   for (int e = 0; e < edges; ++e) {
     if (e % 64 == 0) {
-      b.Bits(0, 1).Bits(1 | 4 | 8, 5);  // move-to, fill style 1, line style
+      StyleChangeRecord(b, 1 | 4 | 8);  // move-to, fill style 1, line style
       b.Bits(15, 5).Bits(random.Field(15), 15).Bits(random.Field(15), 15);
       b.Bits(random.Below(4), 2).Bits(random.Below(3), 2);
     }
     if (e > 0 && e % 500 == 0) {
-      b.Bits(0, 1).Bits(16 | 2, 5);  // fill style 0, then new styles
+      StyleChangeRecord(b, 16 | 2);  // fill style 0, then new styles
       b.Bits(random.Below(4), 2);
       AddStyles(b, random, 3, 2);
       b.U8(0x22);
     }
     AddEdge(b, random);
   }
-  b.Bits(0, 1).Bits(0, 5);  // end record
-  b.Align();
+  EndShapeRecord(b).Align();
 }
 
 void MakeShapes(MovieFile& movie, std::uint64_t target, Random& random) {
@@ -250,9 +259,7 @@ std::string Word(Random& random) {
 }
 
 // An action record with a length field and the given body.
-void AddLongAction(SwfBytes& b, std::uint8_t code, const SwfBytes& body) {
-  b.U8(code).U16(static_cast<std::uint16_t>(body.size())).Append(body);
-}
+void AddLongAction(SwfBytes& b, std::uint8_t code, const SwfBytes& body) { b.Append(ActionRecord(code, body)); }
 
 // One action record: PushData strings most often, then the other kinds.
 void AddAction(SwfBytes& b, Random& random) {

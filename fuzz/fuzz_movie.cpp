@@ -1,7 +1,7 @@
 // fuzz_movie: whole conversions through the run driver, so that the tag loop, every
 // decoder, the side-file writer and the decompressor run as they do for a user.
-// Each input is converted twice, in the default and in the well-formed mode, with
-// compressed movies accepted. The movie, the document and the side files live in a
+// Each input is converted three times, in the default mode, the well-formed mode
+// and the well-formed extended mode, with compressed movies accepted. The movie, the document and the side files live in a
 // private temporary directory that is removed after each input; the console goes
 // to memory.
 //
@@ -151,7 +151,7 @@ CORVANTA_NOT_COVERED void CheckWellFormedText(const std::string& xmlName) {
 }
 
 // One conversion of the movie in `dir` in the given mode, and the checks on it.
-void Convert(const std::string& dir, bool wellFormed) {
+void Convert(const std::string& dir, bool wellFormed, bool extended) {
   const std::string movieName = dir + "/m.swf";
   const std::string xmlName = dir + "/m.xml";
 
@@ -170,6 +170,7 @@ void Convert(const std::string& dir, bool wellFormed) {
   corvanta::RunOptions options;
   options.names = {movieName};
   options.wellFormed = wellFormed;
+  options.extended = extended;
   options.inflate = true;
   const int status = corvanta::RunDriver(options, console);
   std::fclose(console.in);
@@ -185,10 +186,12 @@ void Convert(const std::string& dir, bool wellFormed) {
     }
   }
   struct stat st {};
-  if (status == 0) {
-    // No document at all is right for a movie whose signature is not readable.
-    if (stat(xmlName.c_str(), &st) == 0 && Tail(xmlName, sizeof kDocumentEnd - 1) != kDocumentEnd) {
-      Fail("exit code 0 but the document is not closed");
+  if (status == corvanta::kExitNotConverted) {
+    // A signature that is not readable: no document at all.
+    if (stat(xmlName.c_str(), &st) == 0) Fail("exit status 3 but a document was written");
+  } else if (status == 0) {
+    if (stat(xmlName.c_str(), &st) != 0 || Tail(xmlName, sizeof kDocumentEnd - 1) != kDocumentEnd) {
+      Fail("exit code 0 but the document is missing or not closed");
     }
   } else if (errors.find("Run-time error 0: sprites nested deeper than") == std::string::npos) {
     Fail("unexpected run-time error: " + errors);
@@ -213,8 +216,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string dir = MakePrivateDir();
   WriteMovie(dir + "/m.swf", corvanta::fuzz::MovieFromInput(data, size));
-  Convert(dir, false);
-  Convert(dir, true);
+  Convert(dir, false, false);
+  Convert(dir, true, false);
+  Convert(dir, true, true);
   RemoveOutputs(dir);
   if (unlink((dir + "/m.swf").c_str()) != 0 || rmdir(dir.c_str()) != 0) Fail("cannot remove " + dir);
   return 0;

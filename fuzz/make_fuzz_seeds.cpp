@@ -36,14 +36,8 @@ SwfBytes Family(void (*add)(SwfBytes&)) {
 // The tag stream of the sample movie, as the sample generator composes it.
 SwfBytes SampleTags() {
   SwfBytes tags;
-  tags.Tag(9, SwfBytes().Raw({0x20, 0x40, 0x80}));
-  corvanta::sample::AddDisplayAndShapeTags(tags);
-  corvanta::sample::AddActionAndButtonTags(tags);
-  corvanta::sample::AddBitmapAndSoundTags(tags);
-  corvanta::sample::AddFontAndTextTags(tags);
-  tags.Tag(1, SwfBytes());
-  tags.Tag(39, SwfBytes().U16(900).U16(1).Tag(1, SwfBytes()).Tag(0, SwfBytes()));
-  return tags.Append(FrameEnd());
+  corvanta::sample::AddAllTags(tags);
+  return tags;
 }
 
 // Every tag code below 64 (End and DefineSprite aside) over the same short body.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/batch_run.h"
 #include "driver/options.h"
 #include "driver/run_driver.h"
 #include "input/compressed_source.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n", corvanta::kBannerLine1);
       return 0;
     case corvanta::CommandAction::kBadOption:
-      std::fprintf(stderr, "corvanta: unknown option %s\n", line.badOption.c_str());
+      std::fprintf(stderr, "corvanta: %s\n", line.error.c_str());
       std::fputs(corvanta::UsageText().c_str(), stderr);
       return 2;
     case corvanta::CommandAction::kConvert:
@@ -28,5 +29,6 @@ int main(int argc, char** argv) {
     std::fputs("corvanta: this build reads no compressed movies (-z needs zlib and liblzma)\n", stderr);
     return 2;
   }
+  if (!line.options.outputDir.empty()) return corvanta::RunBatch(line.options);
   return corvanta::RunDriver(line.options, corvanta::Console{});
 }

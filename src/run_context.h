@@ -51,6 +51,7 @@ struct RunContext {
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end
   std::int32_t firstOverrunPos = 0;  // offset of the first of them
+  std::uint64_t tagElements = 0;  // tags read whose decoder ran (End tags not counted), for the run's report
   FileId inputId;               // the movie, never to be replaced by an output
   VideoStreams video;           // the video streams' side files (-x)
   FileId outputId;              // the XML document, never to be replaced by a side file

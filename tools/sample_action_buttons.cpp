@@ -1,7 +1,11 @@
 #include "sample_parts.h"
+#include "support/action_bytes.h"
 
 namespace corvanta::sample {
 
+using test::ActionCode;
+using test::ActionRecord;
+using test::PushValues;
 using test::SwfBytes;
 
 namespace {
@@ -43,6 +47,47 @@ SwfBytes FixedLineActions() {
   return a.U8(0);
 }
 
+// The actions of later format versions, which extended mode (-x) decodes: a
+// constant pool and a push of every value type, the stack and object actions,
+// functions whose bodies nest a With, a Try with all three blocks and a zero
+// code, and records that the default document shows as unnamed.
+SwfBytes ExtendedActions() {
+  SwfBytes a;
+  a.Append(test::ActionConstantPool({"alpha", "beta", "gamma"}));
+  a.Append(test::ActionPush(PushValues()
+                                .String("text")
+                                .Float(1.5f)
+                                .Null()
+                                .Undefined()
+                                .Register(1)
+                                .Boolean(1)
+                                .Double(3.25)
+                                .Integer(-7)
+                                .Constant8(0)
+                                .Constant16(2)));
+  a.Append(test::ActionStoreRegister(1));
+  a.Append(ActionRecord(0x89, SwfBytes().U8(1)));  // StrictMode
+  for (const int code : {0x17, 0x2A, 0x2B, 0x2C, 0x2D}) a.U8(static_cast<std::uint8_t>(code));
+  for (std::uint8_t code = 0x3A; code <= 0x55; ++code) a.U8(code);
+  for (std::uint8_t code = 0x60; code <= 0x69; ++code) a.U8(code);
+  a.Append(test::ActionDefineFunction("f", {"a", "b"},
+                                      SwfBytes().Append(test::ActionPush(PushValues().String("x"))).U8(0x3E)));
+  const SwfBytes tryBlock = SwfBytes().U8(0x2A);  // Throw
+  const SwfBytes catchBlock = SwfBytes().U8(0x17);  // Pop
+  const SwfBytes finallyBlock = SwfBytes().U8(0x07);  // Stop
+  const SwfBytes body = SwfBytes()
+                            .Append(test::ActionWith(test::ActionTry(0x03, "e", tryBlock, catchBlock, finallyBlock)))
+                            .U8(0x00)  // a zero code inside a body
+                            .U8(0x3E);
+  a.Append(test::ActionDefineFunction2("g", 3, 0x0B01, {{1, "p"}}, body));
+  a.Append(test::ActionIf(-5));
+  a.Append(ActionRecord(0x9A, SwfBytes().U8(0xC2)));  // GetURL2: POST, load target and variables
+  a.Append(ActionRecord(0x9F, SwfBytes().U8(0x03).U16(2)));  // GotoExpression: play, scene bias 2
+  a.Append(ActionRecord(0x96, SwfBytes().U8(0x0C).U16(0)));  // a push value of a type the format lacks
+  a.Append(ActionRecord(0xA5, SwfBytes().U16(0)));  // a code no table names
+  return a.U8(0);
+}
+
 // A MATRIX with a translation in 8-bit fields.
 SwfBytes Translate(std::uint32_t x, std::uint32_t y) {
   return SwfBytes().Bits(0, 1).Bits(0, 1).Bits(8, 5).Bits(x, 8).Bits(y, 8).Align();
@@ -61,6 +106,8 @@ SwfBytes Tint() {
 void AddActionAndButtonTags(SwfBytes& tags) {
   tags.Tag(12, FrameActions());  // DoAction
   tags.Tag(12, FixedLineActions());
+  tags.Tag(12, ExtendedActions());
+  tags.Tag(59, SwfBytes().U16(900).Append(test::ActionPush(PushValues().Constant8(0))).U8(0x07).U8(0));  // DoInitAction
 
   // DefineButton 20: one record shown up and over, then its action list.
   SwfBytes button;

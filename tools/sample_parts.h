@@ -12,4 +12,8 @@ void AddBitmapAndSoundTags(test::SwfBytes& tags);   // JPEG, lossless bitmap, so
 void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text fields
 void AddMovieAndVideoTags(test::SwfBytes& tags);    // movie-level, binary data and video (-x)
 
+// The whole tag stream of the sample movie: every part, two frames, a sprite and
+// the End tag.
+void AddAllTags(test::SwfBytes& tags);
+
 }  // namespace corvanta::sample

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "actions/extended_actions.h"
 #include "context/primitives.h"
 #include "input/xml_fields.h"
 
@@ -201,9 +202,7 @@ void WriteByteAction(RunContext& cx, ActionLength& length, std::string_view name
   Put(xml, name);
   const std::uint8_t value = ReadUI8(cx.in);
   Use(length, 1);
-  Put(xml, attribute);
-  PutU8(xml, value);
-  PutLine(xml, "\" />");
+  PutU8FieldLine(xml, attribute, value, "\" />");
 }
 
 }  // namespace
@@ -241,6 +240,14 @@ void WriteAction(RunContext& cx, std::uint8_t code) {
 // a truncated list ends there.
 void WriteActions(RunContext& cx) {
   for (std::uint8_t code = ReadUI8(cx.in); code != 0; code = ReadUI8(cx.in)) WriteAction(cx, code);
+}
+
+void WriteActions(RunContext& cx, std::int32_t listEnd) {
+  if (cx.extended) {
+    WriteActionList(cx, listEnd);
+    return;
+  }
+  WriteActions(cx);
 }
 
 }  // namespace corvanta

@@ -64,7 +64,7 @@ void WriteDefineButton(RunContext& cx, const TagHeader& tag) {
   cx.lastId = ReadUI16(cx.in);
   PutS16FieldLine(xml, " buttonId=\"", cx.lastId, "\" >");
   WriteButtonRecords(cx);
-  WriteActions(cx);
+  WriteActions(cx, tag.tagEnd);
   PutLine(xml, "</DefineButton >");
 }
 
@@ -89,7 +89,7 @@ void WriteDefineButton2(RunContext& cx, const TagHeader& tag) {
     PutS16FieldLine(xml, " bacOffset=\"", offset, "\"");
     const std::uint16_t condition = ReadUI16(cx.in);
     PutS16FieldLine(xml, "    condition=\"", condition, "\" >");
-    WriteActions(cx);
+    WriteActions(cx, tag.tagEnd);
     PutLine(xml, "</Condition>");
   }
   PutLine(xml, "</DefineButton2 >");

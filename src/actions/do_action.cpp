@@ -12,8 +12,21 @@ void WriteDoAction(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DoAction ");
   PutTagPrologue(xml, tag);
   PutLine(xml, ">");
-  WriteActions(cx);
+  WriteActions(cx, tag.tagEnd);
   PutLine(xml, "</DoAction >");
+}
+
+// DoInitAction: the sprite identifier (0 where the body does not hold it), then
+// the action list.
+void WriteDoInitAction(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DoInitAction");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  const std::uint16_t spriteId = ReadUI16(cx.in);
+  PutUnsignedFieldLine(xml, "    spriteId=\"", spriteId, "\" >");
+  WriteActions(cx, tag.tagEnd);
+  PutLine(xml, "</DoInitAction >");
 }
 
 }  // namespace corvanta

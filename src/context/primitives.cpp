@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "input/xml_fields.h"
+
 namespace corvanta {
 
 std::int16_t EchoString(RunContext& cx) {
@@ -82,12 +84,8 @@ void WriteRect(RunContext& cx) {
   const std::uint16_t yMin = ReadBits(in, nBits);
   const std::uint16_t yMax = ReadBits(in, nBits);
   XmlOut& xml = cx.xml;
-  Put(xml, "    nRectBits=\"");
-  PutUnsigned(xml, nBits);
-  Put(xml, "\"");
-  PutEol(xml);
-  Put(xml, "    rect=\"");
-  PutS16(xml, xMin);
+  PutUnsignedFieldLine(xml, "    nRectBits=\"", nBits, "\"");
+  PutS16Field(xml, "    rect=\"", xMin, "");
   PutChar(xml, ' ');
   PutS16(xml, xMax);
   PutChar(xml, ' ');

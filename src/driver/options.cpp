@@ -1,41 +1,174 @@
 #include "driver/options.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace corvanta {
+
+namespace {
+
+enum class OptionId { kWellFormed, kInflate, kExtended, kMedia, kQuiet, kHelp, kVersion, kOutputDir,
+                      kJobs, kFilesFrom, kNul, kReport };
+
+struct OptionRow {
+  char shortName;  // 0: long form only
+  const char* longName;
+  bool takesValue;
+  OptionId id;
+};
+
+constexpr OptionRow kOptions[] = {
+    {'w', "well-formed", false, OptionId::kWellFormed}, {'z', "inflate", false, OptionId::kInflate},
+    {'x', "extended", false, OptionId::kExtended},      {'m', "media", false, OptionId::kMedia},
+    {'q', "quiet", false, OptionId::kQuiet},            {'h', "help", false, OptionId::kHelp},
+    {0, "version", false, OptionId::kVersion},          {'o', "output-dir", true, OptionId::kOutputDir},
+    {'j', "jobs", true, OptionId::kJobs},               {0, "files-from", true, OptionId::kFilesFrom},
+    {'0', "null", false, OptionId::kNul},               {0, "report", true, OptionId::kReport},
+};
+
+const OptionRow* FindShort(char name) {
+  for (const OptionRow& row : kOptions) {
+    if (row.shortName == name) return &row;
+  }
+  return nullptr;
+}
+
+const OptionRow* FindLong(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (name == row.longName) return &row;
+  }
+  return nullptr;
+}
+
+void Refuse(CommandLine& line, const std::string& option, const std::string& error) {
+  line.action = CommandAction::kBadOption;
+  line.badOption = option;
+  line.error = error;
+}
+
+// Applies one option; false when its value is refused.
+bool Apply(CommandLine& line, const OptionRow& row, const std::string& spelling, const std::string& value) {
+  RunOptions& o = line.options;
+  switch (row.id) {
+    case OptionId::kWellFormed: o.wellFormed = true; break;
+    case OptionId::kInflate: o.inflate = true; break;
+    case OptionId::kExtended: o.extended = true; break;
+    case OptionId::kMedia: o.media = true; break;
+    case OptionId::kQuiet: o.quiet = true; break;
+    case OptionId::kNul: o.nulSeparated = true; break;
+    case OptionId::kHelp:
+      if (line.action == CommandAction::kConvert) line.action = CommandAction::kHelp;
+      break;
+    case OptionId::kVersion:
+      if (line.action == CommandAction::kConvert) line.action = CommandAction::kVersion;
+      break;
+    case OptionId::kOutputDir:
+      if (value.empty()) {
+        Refuse(line, spelling, "option " + spelling + " needs a folder name");
+        return false;
+      }
+      o.outputDir = value;
+      break;
+    case OptionId::kJobs: {
+      unsigned jobs = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+      if (ec != std::errc() || end != value.data() + value.size() || jobs == 0 || jobs > 4096) {
+        Refuse(line, spelling, "option " + spelling + " needs a number of movies from 1 to 4096, not \"" + value + "\"");
+        return false;
+      }
+      o.jobs = jobs;
+      break;
+    }
+    case OptionId::kFilesFrom: o.filesFrom = value; break;
+    case OptionId::kReport: o.reportFile = value; break;
+  }
+  return true;
+}
+
+// Options that only make sense together with others.
+void CheckCombinations(CommandLine& line) {
+  const RunOptions& o = line.options;
+  if (line.action != CommandAction::kConvert) return;
+  if (!o.outputDir.empty()) {
+    if (o.names.empty() && o.filesFrom.empty()) Refuse(line, "-o", "option -o needs at least one input movie");
+    return;
+  }
+  const char* alone = o.jobs != 0 ? "-j" : !o.filesFrom.empty() ? "--files-from" : !o.reportFile.empty() ? "--report" : nullptr;
+  if (alone != nullptr) Refuse(line, alone, std::string("option ") + alone + " needs -o DIR");
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   bool namesOnly = false;
-  for (const std::string& arg : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     if (namesOnly || arg.size() < 2 || arg[0] != '-') {
       line.options.names.push_back(arg);
     } else if (arg == "--") {
       namesOnly = true;
-    } else if (arg == "-w" || arg == "--well-formed") {
-      line.options.wellFormed = true;
-    } else if (arg == "-z" || arg == "--inflate") {
-      line.options.inflate = true;
-    } else if (arg == "-x" || arg == "--extended") {
-      line.options.extended = true;
-    } else if (arg == "-m" || arg == "--media") {
-      line.options.media = true;
-    } else if (arg == "-h" || arg == "--help") {
-      if (line.action == CommandAction::kConvert) line.action = CommandAction::kHelp;
-    } else if (arg == "--version") {
-      if (line.action == CommandAction::kConvert) line.action = CommandAction::kVersion;
+    } else if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      const std::string spelling = "--" + name;
+      const OptionRow* row = FindLong(name);
+      if (row == nullptr) {
+        Refuse(line, arg, "unknown option " + arg);
+        return line;
+      }
+      std::string value;
+      if (row->takesValue) {
+        if (equals != std::string::npos) {
+          value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          Refuse(line, spelling, "option " + spelling + " needs a value");
+          return line;
+        }
+      } else if (equals != std::string::npos) {
+        Refuse(line, spelling, "option " + spelling + " takes no value");
+        return line;
+      }
+      if (!Apply(line, *row, spelling, value)) return line;
     } else {
-      line.action = CommandAction::kBadOption;
-      line.badOption = arg;
-      return line;
+      // A cluster of short options; one with a value takes the rest of the cluster
+      // or the next argument, and ends the cluster.
+      for (std::size_t k = 1; k < arg.size(); ++k) {
+        const std::string spelling = std::string("-") + arg[k];
+        const OptionRow* row = FindShort(arg[k]);
+        if (row == nullptr) {
+          Refuse(line, arg.size() == 2 ? arg : spelling, "unknown option " + (arg.size() == 2 ? arg : spelling));
+          return line;
+        }
+        std::string value;
+        if (row->takesValue) {
+          if (k + 1 < arg.size()) {
+            value = arg.substr(k + 1);
+          } else if (i + 1 < args.size()) {
+            value = args[++i];
+          } else {
+            Refuse(line, spelling, "option " + spelling + " needs a value");
+            return line;
+          }
+          k = arg.size();
+        }
+        if (!Apply(line, *row, spelling, value)) return line;
+      }
     }
   }
+  CheckCombinations(line);
   return line;
 }
 
 std::string UsageText() {
   return "Usage: corvanta [options] [input[.swf] [output.xml]]\n"
+         "       corvanta [options] -o DIR input... [--files-from FILE]\n"
          "Converts an SWF movie to an XML document; embedded JPEG, bitmap and sound\n"
          "payloads are copied to side files next to the input. Without an input name\n"
-         "the converter asks for one.\n"
+         "the converter asks for one. \"-\" as input reads standard input, as output\n"
+         "writes standard output.\n"
          "\n"
          "Options:\n"
          "  -w, --well-formed  escape the strings copied from the movie and close every\n"
@@ -43,9 +176,20 @@ std::string UsageText() {
          "  -z, --inflate      also read compressed movies (signatures CWS and ZWS)\n"
          "  -x, --extended     decode the tags and fields of every format version\n"
          "  -m, --media        also write pictures and sounds as files standard tools open\n"
+         "  -q, --quiet        only the console lines that report a failure\n"
+         "  -o, --output-dir DIR\n"
+         "                     every name is an input movie; documents and side files\n"
+         "                     go into DIR; nothing prompts\n"
+         "  -j, --jobs N       with -o: N movies at a time (default: one per processor)\n"
+         "      --files-from FILE\n"
+         "                     with -o: more input names, one a line (\"-\": standard input)\n"
+         "  -0, --null         the names of --files-from end with a zero byte\n"
+         "      --report FILE  with -o: one JSON object a line per movie\n"
          "  -h, --help         show this text and exit\n"
          "      --version      show the version and exit\n"
-         "  --                 every later argument is a name, even one beginning with -\n";
+         "  --                 every later argument is a name, even one beginning with -\n"
+         "\n"
+         "Exit status: 0 converted, 1 run-time error, 2 usage, 3 nothing converted.\n";
 }
 
 }  // namespace corvanta

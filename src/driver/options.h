@@ -14,10 +14,13 @@ struct CommandLine {
   CommandAction action = CommandAction::kConvert;
   RunOptions options;
   std::string badOption;  // the unknown option, for kBadOption
+  std::string error;      // what is wrong with the command line, for kBadOption
 };
 
 // Any argument before "--" that begins with "-" and is longer than "-" is an
-// option; every other argument is a name.
+// option; every other argument is a name. Short options combine ("-wxz"); an
+// option with a value takes the rest of its argument or the next argument
+// ("-oDIR", "-o DIR"), a long one "--opt=value" or "--opt value".
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text, one line per "\n".

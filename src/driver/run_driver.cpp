@@ -1,15 +1,16 @@
 #include "driver/run_driver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "driver/file_names.h"
-#include "input/compressed_source.h"
 #include "context/primitives.h"
+#include "input/compressed_source.h"
 #include "input/run_error.h"
 #include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
@@ -19,10 +20,22 @@ namespace corvanta {
 
 namespace {
 
+// Where the console lines of a run go. Under -q only the lines that report a
+// failure are written.
+struct ConsoleLines {
+  std::FILE* out = stdout;
+  bool quiet = false;
+};
+
+bool ReportsFailure(const std::string& text) {
+  return text.rfind("IOResult = ", 0) == 0 || text.rfind("This is not a valid", 0) == 0;
+}
+
 // One console line, written with its length: a signature may hold zero bytes.
-void Say(const Console& console, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), console.out);
-  std::fputs("\r\n", console.out);
+void Say(const ConsoleLines& lines, const std::string& text) {
+  if (lines.quiet && !ReportsFailure(text)) return;
+  std::fwrite(text.data(), 1, text.size(), lines.out);
+  std::fputs("\r\n", lines.out);
 }
 
 // The note on tags whose decoder read past their end, when there were any.
@@ -46,19 +59,20 @@ FileId IdOf(const struct stat& st) {
   return FileId{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// Opens the movie for reading only. A directory, or a file that cannot be read,
-// counts as a file that cannot be opened; returns the error code then.
+// Opens the movie for reading only ("-": standard input). A directory, or a file
+// that cannot be read, counts as a file that cannot be opened; returns the error
+// code then.
 int OpenInput(RunContext& cx, const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
   if (file == nullptr) return errno;
   struct stat st {};
   if (fstat(fileno(file), &st) != 0) {
     const int code = errno;
-    std::fclose(file);
+    if (file != stdin) std::fclose(file);
     return code;
   }
   if (S_ISDIR(st.st_mode)) {
-    std::fclose(file);
+    if (file != stdin) std::fclose(file);
     return EISDIR;
   }
   std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // the 128-byte records come from 64 KiB reads
@@ -72,39 +86,90 @@ void CloseInput(RunContext& cx) {
   cx.in.file = nullptr;
 }
 
+// The document's file. A regular file (or a name not yet taken) is written under
+// a temporary name beside it and renamed into place when the run ends, so two
+// runs that write one name never mix their bytes in one file; the name itself is
+// held during the run (an empty file when it was free), so that no side file
+// takes it. Anything else (a device, a pipe, a link) is written in place.
+struct DocumentFile {
+  std::string name;      // the document's name
+  std::string tempName;  // the file written, when it is renamed into place at the end
+};
+
+// A name beside `name` for the document while it is written: hidden, with the
+// process and the attempt (a file left by a killed run moves on to the next).
+// One run never writes one output name twice at a time.
+std::string TemporaryName(const std::string& name, unsigned attempt) {
+  const std::size_t slash = name.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  return dir + "." + leaf + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+// Creates the document's file; null with errno set when it cannot be created.
+std::FILE* CreateDocument(RunContext& cx, DocumentFile& doc) {
+  struct stat st {};
+  const bool exists = lstat(doc.name.c_str(), &st) == 0;
+  if (!exists || S_ISREG(st.st_mode)) {
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+      const std::string temp = TemporaryName(doc.name, attempt);
+      const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        break;  // a folder that takes no new file, a name too long: written in place
+      }
+      // Hold the name: the side files must not take it.
+      if (!exists) {
+        const int hold = open(doc.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (hold >= 0) close(hold);
+      }
+      std::FILE* file = fdopen(fd, "wb");
+      if (file == nullptr) {
+        close(fd);
+        unlink(temp.c_str());
+        return nullptr;
+      }
+      if (stat(doc.name.c_str(), &st) == 0) cx.outputId = IdOf(st);
+      doc.tempName = temp;
+      return file;
+    }
+  }
+  std::FILE* file = std::fopen(doc.name.c_str(), "wb");
+  if (file != nullptr && fstat(fileno(file), &st) == 0) cx.outputId = IdOf(st);
+  return file;
+}
+
+// Puts a document written under its temporary name in place.
+bool PlaceDocument(DocumentFile& doc) {
+  if (doc.tempName.empty()) return true;
+  const bool placed = std::rename(doc.tempName.c_str(), doc.name.c_str()) == 0;
+  if (!placed) unlink(doc.tempName.c_str());
+  doc.tempName.clear();
+  return placed;
+}
+
 // The prologue, the header element and the first frame element.
 void WriteDocumentStart(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   PutLine(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>");
   PutLine(xml, "<!DOCTYPE swffile SYSTEM \"swffile.dtd\">");
-  Put(xml, "<swffile version=\"");
-  PutU8(xml, cx.swfVersion);
-  PutLine(xml, "\">");
+  PutU8FieldLine(xml, "<swffile version=\"", cx.swfVersion, "\">");
   PutLine(xml, "<header");
   cx.bitmapCount = 0;
   cx.soundCount = 0;
   const std::uint32_t fileLength = ReadUI32(in);
-  Put(xml, "    size=\"");
-  PutS32(xml, fileLength);
-  PutLine(xml, "\"");
+  PutS32FieldLine(xml, "    size=\"", fileLength, "\"");
   in.bytesLeft = static_cast<std::int32_t>(fileLength - 8u);
   WriteRect(cx);
   PutEol(xml);
   const std::uint8_t fraction = ReadUI8(in);
   const std::uint8_t integer = ReadUI8(in);
   cx.frameRate = static_cast<std::uint16_t>(integer << 8 | fraction);
-  Put(xml, "    frameRate=\"");
-  Put(xml, FrameRateText(static_cast<std::uint16_t>(integer << 8 | fraction)));
-  PutLine(xml, "\"");
+  PutFrameRateFieldLine(xml, "    frameRate=\"", cx.frameRate, "\"");
   const std::uint16_t frameCount = ReadUI16(in);
-  Put(xml, "    frameCount=\"");
-  PutS16(xml, frameCount);
-  PutLine(xml, "\" />");
-  Put(xml, "<frame        ");
-  Put(xml, " pos=\"");
-  PutS32(xml, static_cast<std::uint32_t>(in.filePos));
-  PutLine(xml, "\" >");
+  PutS16FieldLine(xml, "    frameCount=\"", frameCount, "\" />");
+  PutS32FieldLine(xml, "<frame         pos=\"", static_cast<std::uint32_t>(in.filePos), "\" >");
   cx.frameOpen = true;
 }
 
@@ -130,31 +195,15 @@ void CloseOutput(RunContext& cx, bool checked) {
   }
 }
 
-void Convert(RunContext& cx, const RunOptions& options, const Console& console,
-             std::unique_ptr<CompressedSource>& reader) {
-  Say(console, kBannerLine1);
-  Say(console, kBannerLine2);
-
-  std::string given = options.names.size() > 0 ? options.names[0] : std::string();
-  const std::string outputArgument = options.names.size() > 1 ? options.names[1] : std::string();
-  InputNames names;
-  for (;;) {
-    if (given.empty()) {
-      std::fputs("Enter name of swf file:", console.out);
-      std::fflush(console.out);
-      given = ReadAnswer(console);
-    }
-    if (given.empty()) return;  // nothing opened: straight to shut-down
-    names = MakeInputNames(given);
-    const int code = OpenInput(cx, names.inputName);
-    if (code == 0) break;
-    Say(console, "IOResult = " + std::to_string(static_cast<std::int16_t>(code)) +
-                     ", Unable to open file \"" + names.inputName + "\"");
-    given.clear();
-  }
-  cx.baseName = names.baseName;
-
-  Say(console, "Interpreting Shockwave Flash file " + names.inputName);
+// From the opened movie on: the signature, the document and the tag walk.
+// Returns the exit status of a run that met no run-time error. A refused
+// signature of a compressed movie gets a line on console.err; any other refused
+// signature too when explainRefusal is set.
+int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines& lines,
+                  const std::string& inputName, const std::string& outputName, DocumentFile& doc,
+                  std::unique_ptr<CompressedSource>& reader, bool explainRefusal) {
+  const Console& console = cx.console;
+  Say(lines, "Interpreting Shockwave Flash file " + inputName);
   SwfInput& in = cx.in;
   if (options.inflate) {
     reader = OpenCompressedSource(in.file, console.err);
@@ -165,67 +214,189 @@ void Convert(RunContext& cx, const RunOptions& options, const Console& console,
   std::string signature;
   for (int i = 0; i < 3; ++i) signature += static_cast<char>(ReadUI8(in));
   cx.swfVersion = ReadUI8(in);
-  Say(console, "SwfID=[" + signature + "], version=" + std::to_string(cx.swfVersion));
-  const bool readable = signature == "FWS" || (options.inflate && (signature == "CWS" || signature == "ZWS"));
+  Say(lines, "SwfID=[" + signature + "], version=" + std::to_string(cx.swfVersion));
+  const bool compressed = signature == "CWS" || signature == "ZWS";
+  const bool readable = signature == "FWS" || (options.inflate && compressed);
   if (!readable) {
     CloseInput(cx);
-    Say(console, "This is not a valid Shockwave Flash file.");
-    return;
+    Say(lines, "This is not a valid Shockwave Flash file.");
+    if (compressed) {
+      std::fprintf(console.err, "corvanta: the movie is compressed (signature %s); convert it with -z\n",
+                   signature.c_str());
+    } else if (explainRefusal) {
+      std::fputs("corvanta: not an SWF movie; nothing converted\n", console.err);
+    }
+    return kExitNotConverted;
   }
 
-  const std::string outputName = MakeOutputName(outputArgument, cx.baseName);
   struct stat st {};
-  if (stat(outputName.c_str(), &st) == 0 && IdOf(st).device == cx.inputId.device &&
-      IdOf(st).inode == cx.inputId.inode) {
+  const bool toStandardOutput = outputName == "-";
+  const bool sameAsInput = toStandardOutput ? fstat(fileno(stdout), &st) == 0 : stat(outputName.c_str(), &st) == 0;
+  if (sameAsInput && IdOf(st).device == cx.inputId.device && IdOf(st).inode == cx.inputId.inode) {
     throw RunError{0, "the output \"" + outputName + "\" is the input movie itself; nothing written"};
   }
-  std::FILE* out = std::fopen(outputName.c_str(), "wb");
+  std::FILE* out = nullptr;
+  if (toStandardOutput) {
+    out = stdout;
+    cx.outputId = IdOf(st);
+  } else {
+    doc.name = outputName;
+    out = CreateDocument(cx, doc);
+  }
   if (out == nullptr) {
     const int code = errno;
     throw RunError{code, "cannot create the XML output \"" + outputName + "\": " + std::strerror(code)};
   }
   std::setvbuf(out, nullptr, _IONBF, 0);  // XmlOut buffers on its own
   cx.xml.file = out;
-  if (fstat(fileno(out), &st) == 0) cx.outputId = IdOf(st);
-  Say(console, "Creating output XML file " + outputName);
+  Say(lines, "Creating output XML file " + outputName);
 
   WriteDocumentStart(cx);
   InterpretTagStream(cx);
   CloseVideoFiles(cx);
+  return kExitConverted;
 }
 
-}  // namespace
-
-int RunDriver(const RunOptions& options, const Console& console) {
-  RunContext cx;
-  cx.console = console;
-  cx.wellFormed = options.wellFormed;
-  cx.extended = options.extended;
-  cx.media = options.media;
+// Runs `convert` (which opens the movie) and shuts the run down: closes the
+// document and puts it in place, or after a run-time error keeps what was written
+// and reports it. Returns the exit status.
+template <typename Steps>
+int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
+  const Console& console = cx.console;
   std::unique_ptr<CompressedSource> reader;
+  DocumentFile doc;
   try {
-    Convert(cx, options, console, reader);
+    const int status = convert(doc, reader);
     ReportOverruns(cx);
     CloseInput(cx);
     if (cx.xml.file != nullptr) {
       CloseDocument(cx);
       CloseOutput(cx, true);
+      const std::string name = doc.name;
+      if (!PlaceDocument(doc)) {
+        const int code = errno;
+        throw RunError{code, "cannot put the XML output \"" + name + "\" in place: " + std::strerror(code)};
+      }
+      outcome.outputWritten = true;
     }
-    return 0;
+    outcome.status = status;
   } catch (const RunError& error) {
     // Keep what was written so far, then report.
     try {
       Flush(cx.xml);
     } catch (const RunError&) {
     }
+    const bool written = cx.xml.file != nullptr || !doc.tempName.empty();
     CloseOutput(cx, false);
+    if (PlaceDocument(doc) && written) outcome.outputWritten = true;
     CloseInput(cx);
     std::fflush(console.out);
     ReportOverruns(cx);
     std::fprintf(console.err, "Run-time error %d: %s\n", error.code, error.what.c_str());
     std::fflush(console.err);
-    return 1;
+    outcome.status = kExitRunTimeError;
   }
+  outcome.tagElements = cx.tagElements;
+  outcome.sideFiles = cx.bitmapCount + cx.soundCount + cx.tablesCount;
+  outcome.bytesRead = static_cast<std::uint32_t>(cx.in.filePos);
+  return outcome.status;
+}
+
+void SetUp(RunContext& cx, const RunOptions& options, const Console& console) {
+  cx.console = console;
+  cx.wellFormed = options.wellFormed;
+  cx.extended = options.extended;
+  cx.media = options.media;
+}
+
+}  // namespace
+
+int ProbeInput(const std::string& name) {
+  if (name == "-") return 0;
+  // Nothing is opened: opening a named pipe would take it from its writer.
+  struct stat st {};
+  if (stat(name.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return access(name.c_str(), R_OK) == 0 ? 0 : errno;
+}
+
+InputNames ResolveInputNames(const std::string& given, int& code) {
+  const InputNames names = MakeInputNames(given);
+  code = ProbeInput(names.inputName);
+  if (code != 0 && names.inputName != given && ProbeInput(given) == 0) {
+    code = 0;
+    return GivenNameInputNames(given);
+  }
+  return names;
+}
+
+int RunDriver(const RunOptions& options, const Console& caller) {
+  const bool toStandardOutput = options.names.size() > 1 && options.names[1] == "-";
+  // With the document on standard output, the console lines go to standard error.
+  Console console = caller;
+  if (toStandardOutput) console.out = console.err;
+  const ConsoleLines lines{console.out, options.quiet};
+  RunContext cx;
+  SetUp(cx, options, console);
+  MovieOutcome outcome;
+  return RunConversion(cx, outcome, [&](DocumentFile& doc, std::unique_ptr<CompressedSource>& reader) {
+    Say(lines, kBannerLine1);
+    Say(lines, kBannerLine2);
+    // Names after the output name, and a second name that is no output name, are
+    // not converted: say so, since several movies need -o.
+    std::size_t ignored = options.names.size() > 2 ? options.names.size() - 2 : 0;
+    if (options.names.size() > 1 && !toStandardOutput && options.names[1].find(".xml") == std::string::npos) ++ignored;
+    if (ignored > 0) {
+      std::fprintf(console.err, "corvanta: %zu name%s after the input ignored; with -o DIR every name is an input movie\n",
+                   ignored, ignored == 1 ? "" : "s");
+    }
+
+    std::string given = options.names.size() > 0 ? options.names[0] : std::string();
+    const std::string outputArgument = options.names.size() > 1 ? options.names[1] : std::string();
+    bool refusedName = false;  // a name was given that could not be opened
+    InputNames names;
+    for (;;) {
+      if (given.empty()) {
+        std::fputs("Enter name of swf file:", console.out);
+        std::fflush(console.out);
+        given = ReadAnswer(console);
+      }
+      if (given.empty()) return refusedName ? kExitNotConverted : kExitConverted;  // nothing opened
+      names = given == "-" ? InputNames{"-", "stdin"} : MakeInputNames(given);
+      const int code = OpenInput(cx, names.inputName);
+      if (code == 0) break;
+      if (names.inputName != given && OpenInput(cx, given) == 0) {
+        names = GivenNameInputNames(given);  // GS.SWF, movie.bin: the file as named
+        break;
+      }
+      Say(lines, "IOResult = " + std::to_string(static_cast<std::int16_t>(code)) +
+                     ", Unable to open file \"" + names.inputName + "\"");
+      refusedName = true;
+      given.clear();
+    }
+    cx.baseName = names.baseName;
+    const std::string outputName = toStandardOutput ? std::string("-") : MakeOutputName(outputArgument, cx.baseName);
+    return ConvertOpened(cx, options, lines, names.inputName, outputName, doc, reader, false);
+  });
+}
+
+MovieOutcome ConvertMovie(const RunOptions& options, const Console& console, const std::string& inputName,
+                          const std::string& baseName, const std::string& outputName) {
+  const ConsoleLines lines{console.out, options.quiet};
+  RunContext cx;
+  SetUp(cx, options, console);
+  MovieOutcome outcome;
+  RunConversion(cx, outcome, [&](DocumentFile& doc, std::unique_ptr<CompressedSource>& reader) {
+    const int code = OpenInput(cx, inputName);
+    if (code != 0) {
+      std::fprintf(console.err, "corvanta: cannot open the movie: %s\n", std::strerror(code));
+      return kExitNotConverted;
+    }
+    cx.baseName = baseName;
+    return ConvertOpened(cx, options, lines, inputName, outputName, doc, reader, true);
+  });
+  if (outcome.outputWritten) outcome.outputName = outputName;
+  return outcome;
 }
 
 }  // namespace corvanta

@@ -38,9 +38,7 @@ void WriteBitmapTag(RunContext& cx, const TagHeader& tag, const BitmapTagText& t
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, text.idAttribute);
-  PutS16(xml, cx.lastId);
-  PutLine(xml, "\"");
+  PutS16FieldLine(xml, text.idAttribute, cx.lastId, "\"");
   const std::string sideFileName = BitmapFileName(cx.baseName, cx.bitmapCount);
   Put(xml, text.fileAttribute);
   PutFileName(cx, sideFileName);

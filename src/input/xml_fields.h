@@ -153,6 +153,36 @@ inline void PutHexField(XmlOut& xml, std::string_view prefix, const std::uint8_t
   Put(xml, suffix);
 }
 
+// A frame rate field (8.8 fixed point, read signed) as its value in thousandths,
+// rounded half up: "12.000", "-0.500"; right-aligned in six columns, so a rate
+// below 10 starts with a blank. Writes at most 8 characters at p.
+inline char* PutFrameRateDigits(char* p, std::uint16_t field) {
+  const std::int32_t w = static_cast<std::int16_t>(field);
+  const std::uint32_t magnitude = static_cast<std::uint32_t>(w < 0 ? -w : w);
+  // Thousandths of w / 256, exactly: w * 1000 / 256 = w * 125 / 32.
+  std::uint32_t thousandths = magnitude * 125 / 32;
+  if (magnitude * 125 % 32 >= 16) ++thousandths;
+  char text[12];
+  char* t = text;
+  if (w < 0) *t++ = '-';
+  t = PutDecimal(t, thousandths / 1000);
+  *t++ = '.';
+  const std::uint32_t fraction = thousandths % 1000;
+  *t++ = static_cast<char>('0' + fraction / 100);
+  *t++ = static_cast<char>('0' + fraction / 10 % 10);
+  *t++ = static_cast<char>('0' + fraction % 10);
+  const auto length = static_cast<std::size_t>(t - text);
+  for (std::size_t i = length; i < 6; ++i) *p++ = ' ';
+  std::memcpy(p, text, length);
+  return p + length;
+}
+
+// prefix + frame rate + suffix + EOL.
+inline void PutFrameRateFieldLine(XmlOut& xml, std::string_view prefix, std::uint16_t field,
+                                  std::string_view suffix) {
+  PutField<true>(xml, prefix, 8, [field](char* p) { return PutFrameRateDigits(p, field); }, suffix);
+}
+
 // text + EOL.
 [[gnu::always_inline]] inline void PutLine(XmlOut& xml, std::string_view text) {
   if (text.size() + 2 > kXmlBufferSize) {

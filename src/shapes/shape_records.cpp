@@ -21,16 +21,13 @@ IndexWidths FromHeaderByte(std::uint8_t header) {
 
 // " numFillBits=\"" + fill + "\"" + " numLineBits=\"" + line + "\"" + " />" + EOL.
 void PutIndexWidths(XmlOut& xml, IndexWidths widths) {
-  PutUnsignedField(xml, " numFillBits=\"", widths.fill, "\" numLineBits=\"");
-  PutUnsigned(xml, widths.line);
-  PutLine(xml, "\" />");
+  PutUnsignedField(xml, " numFillBits=\"", widths.fill, "\"");
+  PutUnsignedFieldLine(xml, " numLineBits=\"", widths.line, "\" />");
 }
 
 // attribute + value (bit-field value) + "\"", no line end.
 void PutBitField(XmlOut& xml, std::string_view attribute, std::uint16_t value) {
-  Put(xml, attribute);
-  PutS16(xml, value);
-  Put(xml, "\"");
+  PutS16Field(xml, attribute, value, "\"");
 }
 
 // Style-change record: each present field on its own line; new styles are written

@@ -4,27 +4,16 @@
 
 namespace corvanta {
 
-namespace {
-
-void PutAttributeLine(XmlOut& xml, std::string_view text) {
-  PutEol(xml);
-  Put(xml, text);
-}
-
-}  // namespace
-
 // SoundEnvelope: consecutive points and the closing tag after them share one line.
 void WriteSoundEnvelope(RunContext& cx) {
   XmlOut& xml = cx.xml;
   Put(xml, "<SoundEnvelope");
   const std::uint32_t position = ReadUI32(cx.in);
-  Put(xml, " Mark44=\"");
-  PutS32(xml, position);
+  PutS32Field(xml, " Mark44=\"", position, "\"");
   const std::uint16_t level0 = ReadUI16(cx.in);
-  Put(xml, "\" Level0=\"");
-  PutS16(xml, level0);
+  PutS16Field(xml, " Level0=\"", level0, "\"");
   const std::uint16_t level1 = ReadUI16(cx.in);
-  PutS16Field(xml, "\" Level1=\"", level1, "\" />");
+  PutS16Field(xml, " Level1=\"", level1, "\" />");
 }
 
 // SoundInfo: each attribute line starts with the line end of the one before; the
@@ -35,25 +24,28 @@ bool WriteSoundInfo(RunContext& cx) {
   XmlOut& xml = cx.xml;
   Put(xml, "<SoundInfo ");
   const std::uint8_t flags = ReadUI8(in);
-  if (flags & 0x10) PutAttributeLine(xml, "    noMultiple=\"true\"");
-  if (flags & 0x20) PutAttributeLine(xml, "    syncStop=\"true\"");
+  if (flags & 0x10) {
+    PutEol(xml);
+    Put(xml, "    noMultiple=\"true\"");
+  }
+  if (flags & 0x20) {
+    PutEol(xml);
+    Put(xml, "    syncStop=\"true\"");
+  }
   if (flags & 0x01) {
     const std::uint32_t inPoint = ReadUI32(in);
-    PutAttributeLine(xml, "    inPoint=\"");
-    PutS32(xml, inPoint);
-    Put(xml, "\"");
+    PutEol(xml);
+    PutS32Field(xml, "    inPoint=\"", inPoint, "\"");
   }
   if (flags & 0x02) {
     const std::uint32_t outPoint = ReadUI32(in);
-    PutAttributeLine(xml, "    outPoint=\"");
-    PutS32(xml, outPoint);
-    Put(xml, "\"");
+    PutEol(xml);
+    PutS32Field(xml, "    outPoint=\"", outPoint, "\"");
   }
   if (flags & 0x04) {
     const std::uint16_t loopCount = ReadUI16(in);
-    PutAttributeLine(xml, "    loopCount=\"");
-    PutS16(xml, loopCount);
-    Put(xml, "\"");
+    PutEol(xml);
+    PutS16Field(xml, "    loopCount=\"", loopCount, "\"");
   }
   if ((flags & 0x08) == 0) return true;
   const std::uint8_t points = ReadUI8(in);
@@ -85,19 +77,18 @@ void WriteStreamFormat(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint8_t mixFormat = ReadUI8(in);
-  PutAttributeLine(xml, "    mixFormat=\"");
-  PutU8(xml, mixFormat);
-  Put(xml, "\"");
+  PutEol(xml);
+  PutU8Field(xml, "    mixFormat=\"", mixFormat, "\"");
   const std::uint8_t streamByte = ReadUI8(in);
-  PutAttributeLine(xml, "    compression=\"");
-  PutU8(xml, static_cast<std::uint8_t>(streamByte >> 4));
-  Put(xml, "\"");
-  PutAttributeLine(xml, (streamByte & 0x02) ? "    soundSize=\"16\"" : "    soundSize=\"8\"");
-  PutAttributeLine(xml, (streamByte & 0x01) ? "    type=\"stereo\"" : "    type=\"mono\"");
+  PutEol(xml);
+  PutU8Field(xml, "    compression=\"", static_cast<std::uint8_t>(streamByte >> 4), "\"");
+  PutEol(xml);
+  Put(xml, (streamByte & 0x02) ? "    soundSize=\"16\"" : "    soundSize=\"8\"");
+  PutEol(xml);
+  Put(xml, (streamByte & 0x01) ? "    type=\"stereo\"" : "    type=\"mono\"");
   const std::uint16_t sampleCount = ReadUI16(in);
-  PutAttributeLine(xml, "    sampleCount=\"");
-  PutS16(xml, sampleCount);
-  Put(xml, "\"");
+  PutEol(xml);
+  PutS16Field(xml, "    sampleCount=\"", sampleCount, "\"");
 }
 
 }  // namespace corvanta

@@ -70,9 +70,7 @@ void WriteSoundFormatAndSamples(RunContext& cx, const TagHeader& tag) {
   PutLine(xml, kind.compression);
   const std::string sideFileName = SoundFileName(cx.baseName, cx.soundCount, kind.extension);
   const std::uint32_t sampleCount = ReadUI32(in);
-  Put(xml, "    sampleCount=\"");
-  PutS32(xml, sampleCount);
-  PutLine(xml, "\"");
+  PutS32FieldLine(xml, "    sampleCount=\"", sampleCount, "\"");
   Put(xml, "    soundFileName=\"");
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
@@ -92,9 +90,7 @@ void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, "<DefineSound ");
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, " soundId=\"");
-  PutS16(xml, cx.lastId);
-  PutLine(xml, "\"");
+  PutS16FieldLine(xml, " soundId=\"", cx.lastId, "\"");
   WriteSoundFormatAndSamples(cx, tag);
 }
 
@@ -117,9 +113,7 @@ void WriteStartSound(RunContext& cx, const TagHeader&) {
   XmlOut& xml = cx.xml;
   Put(xml, "<StartSound  ");
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, " soundId=\"");
-  PutS16(xml, cx.lastId);
-  PutLine(xml, cx.wellFormed ? "\" >" : "\"");
+  PutS16FieldLine(xml, " soundId=\"", cx.lastId, cx.wellFormed ? "\" >" : "\"");
   const bool leftOpen = WriteSoundInfo(cx);
   if (!cx.wellFormed || leftOpen) PutLine(xml, " />");
   if (cx.wellFormed) PutLine(xml, "</StartSound >");
@@ -138,9 +132,7 @@ void WriteDefineButtonSound(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineButtonSound");
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(cx.in);
-  Put(xml, " buttonId=\"");
-  PutS16(xml, cx.lastId);
-  PutLine(xml, "\" >");
+  PutS16FieldLine(xml, " buttonId=\"", cx.lastId, "\" >");
   for (int i = 0; i < 4; ++i) WriteButtonSound(cx);
   PutLine(xml, "</DefineButtonSound >");
 }

@@ -28,6 +28,8 @@ void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
     const bool bounded = tag.tagLength >= 0 && !row->nestedStream;
     if (bounded) SetBound(in, tag.tagEnd);
     decoder(cx, tag);
+    // The run's report counts elements: End only closes the frame.
+    if (tagCode != static_cast<std::uint16_t>(TagCode::kEnd)) ++cx.tagElements;
     if (bounded && ClearBound(in)) {
       if (cx.overrunTags == 0) cx.firstOverrunPos = tag.tagStart;
       ++cx.overrunTags;

@@ -119,6 +119,7 @@ constexpr TagRow kRows[] = {
     {kDefineBitsJpeg4, "DefineBitsJPEG4", WriteDefineBitsJpeg4, kExtended, Version(4)},
 
     // ActionScript 1 and 2.
+    {kDoInitAction, "DoInitAction", WriteDoInitAction, TagMode::kExtended},
 
     // ActionScript 3.
 };

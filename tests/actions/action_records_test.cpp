@@ -4,6 +4,7 @@
 
 #include "tags/interpret_tag.h"
 #include "input/swf_input.h"
+#include "support/swf_records.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -25,7 +26,7 @@ ListResult RunActionList(const SwfBytes& list) {
 
 TEST(ActionRecords, DoActionExample) {
   // GoToFrame to frame 5, Play, end code; the tag sits at offset 500.
-  SwfBytes body = SwfBytes().Raw({0x81, 0x02, 0x00, 0x05, 0x00}).U8(0x06).U8(0x00);
+  SwfBytes body = ActionRecord(0x81, SwfBytes().U16(5)).Append(ActionRecord(0x06)).Append(ActionEnd());
   TestRun run(SwfBytes().Fill(500, 0xCC).Tag(12, body));
   SkipBytes(run.cx.in, 500);
   run.InterpretNextTag();
@@ -105,8 +106,8 @@ TEST(ActionRecords, GenericActions) {
       {"0x17", SwfBytes().U8(0x17), R"(<Action action="23" />)"},
       {"0x2A", SwfBytes().U8(0x2A), R"(<Action action="42" />)"},
       {"0x7F", SwfBytes().U8(0x7F), R"(<Action action="127" />)"},
-      {"0x82 empty", SwfBytes().U8(0x82).U16(0), R"(<Action action="130" />)"},
-      {"0x87 four bytes", SwfBytes().U8(0x87).U16(4).Raw({0x06, 0x06, 0x00, 0x00}),
+      {"0x82 empty", ActionRecord(0x82), R"(<Action action="130" />)"},
+      {"0x87 four bytes", ActionRecord(0x87, SwfBytes().Raw({0x06, 0x06, 0x00, 0x00})),
        R"(<Action action="135" size="4" />)"},
       {"0xA0 one byte", SwfBytes().U8(0xA0).U16(1).U8(0x00), R"(<Action action="160" size="1" />)"},
       {"0xFF", SwfBytes().U8(0xFF).U16(2).U16(0), R"(<Action action="255" size="2" />)"},
@@ -141,7 +142,7 @@ TEST(ActionRecords, ActionsWithOperands) {
     std::string text;  // the record's output followed by "<Play />" and EOL
   };
   const Case cases[] = {
-      {"GoToFrame length 2", SwfBytes().U8(0x81).U16(2).U16(5),
+      {"GoToFrame length 2", ActionRecord(0x81, SwfBytes().U16(5)),
        Lines({R"(<GoToFrame size="2" frame="5" />)", "<Play />"})},
       {"GoToFrame length 4 skips the rest", SwfBytes().U8(0x81).U16(4).U16(0xFFFF).Raw({0x06, 0x06}),
        Lines({R"(<GoToFrame size="4" frame="-1" />)", "<Play />"})},
@@ -152,18 +153,18 @@ TEST(ActionRecords, ActionsWithOperands) {
       {"GetURL whose url uses up the length", SwfBytes().U8(0x83).U16(4).Str("a.b"),
        Lines({R"(<GetURL size="4")", R"(    url="a.b")", R"(" />)", "<Play />"})},
       {"GetURL length 0", SwfBytes().U8(0x83).U16(0), Lines({R"(<GetURL size="0"" />)", "<Play />"})},
-      {"WaitForFrame length 3", SwfBytes().U8(0x8A).U16(3).U16(7).U8(200),
+      {"WaitForFrame length 3", ActionRecord(0x8A, SwfBytes().U16(7).U8(200)),
        Lines({R"(<WaitForFrame size="3")", R"( frame="7" skipCount="200" />)", "<Play />"})},
       {"WaitForFrame length 2 leaves its line open", SwfBytes().U8(0x8A).U16(2).U16(7),
        Lines({R"(<WaitForFrame size="2"<Play />)"})},
       {"WaitForFrame length 4 leaves its line open", SwfBytes().U8(0x8A).U16(4).U16(7).U16(1),
        Lines({R"(<WaitForFrame size="4"<Play />)"})},
-      {"SetTarget", SwfBytes().U8(0x8B).U16(5).Str("/mc1"),
+      {"SetTarget", ActionRecord(0x8B, SwfBytes().Str("/mc1")),
        Lines({R"(<SetTarget size="5" target="/mc1" />)", "<Play />"})},
       {"SetTarget length 0", SwfBytes().U8(0x8B).U16(0), Lines({R"(<SetTarget size="0" target="" />)", "<Play />"})},
-      {"GoToLabel", SwfBytes().U8(0x8C).U16(6).Str("intro"),
+      {"GoToLabel", ActionRecord(0x8C, SwfBytes().Str("intro")),
        Lines({R"(<GoToLabel size="6" label="intro" />)", "<Play />"})},
-      {"WaitForFrameExpression", SwfBytes().U8(0x8D).U16(1).U8(9),
+      {"WaitForFrameExpression", ActionRecord(0x8D, SwfBytes().U8(9)),
        Lines({R"(<WaitForFrameExpression skipCount="9" />)", "<Play />"})},
       {"WaitForFrameExpression reads its byte whatever the length",
        SwfBytes().U8(0x8D).U16(0).U8(9), Lines({R"(<WaitForFrameExpression skipCount="9" />)", "<Play />"})},

@@ -6,6 +6,7 @@
 
 #include "input/swf_input.h"
 #include "tags/interpret_tag.h"
+#include "support/swf_records.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -13,8 +14,7 @@ namespace {
 
 // A MATRIX with only a translation, in 8-bit fields: 3 bytes.
 SwfBytes Translate(int x, int y) {
-  return SwfBytes().Bits(0, 1).Bits(0, 1).Bits(8, 5).Bits(static_cast<std::uint32_t>(x), 8)
-      .Bits(static_cast<std::uint32_t>(y), 8).Align();
+  return MatrixBits().Translate(8, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)).Aligned();
 }
 std::string TranslateLines(int x, int y) {
   return Lines({"<Matrix", "    nTransBits=\"8\" transX=\"" + std::to_string(x) + "\" transY=\"" +
@@ -23,8 +23,9 @@ std::string TranslateLines(int x, int y) {
 
 // A CXFORM with only add terms, in 4-bit fields: 18 bits, so 3 bytes.
 SwfBytes AddColor(int r, int g, int b) {
-  return SwfBytes().Bits(1, 1).Bits(0, 1).Bits(4, 4).Bits(static_cast<std::uint32_t>(r), 4)
-      .Bits(static_cast<std::uint32_t>(g), 4).Bits(static_cast<std::uint32_t>(b), 4).Align();
+  return CxformBits(4)
+      .Add(static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(b))
+      .Aligned();
 }
 std::string AddColorLines(int r, int g, int b) {
   return Lines({R"(<Cxform nCxformBits="4")", "    addColor=\"" + std::to_string(r) + " " + std::to_string(g) +

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/swf_records.h"
 #include "support/test_run.h"
 #include "tags/interpret_tag.h"
 
@@ -29,7 +30,7 @@ void RunCases(const Case* begin, const Case* end) {
   }
 }
 
-SwfBytes EmptyMatrix() { return SwfBytes().Bits(0, 1).Bits(0, 1).Bits(0, 5); }
+SwfBytes EmptyMatrix() { return MatrixBits().Bytes(); }
 
 TEST(DisplayListTags, PlaceObject) {
   const Case cases[] = {
@@ -37,8 +38,7 @@ TEST(DisplayListTags, PlaceObject) {
        Lines({R"(<PlaceObject   pos="0" size="5")", R"(     characterId="3")", R"(     depth="1" >)", "<Matrix />",
               "</PlaceObject >", R"(<ShowFrame pos="7" />)"})},
       {"colour transform after the matrix", 4,
-       SwfBytes().U16(65535).U16(32768).Append(EmptyMatrix()).Bits(1, 1).Bits(0, 1).Bits(8, 4).Bits(1, 8).Bits(2, 8)
-           .Bits(3, 8),
+       SwfBytes().U16(65535).U16(32768).Append(EmptyMatrix()).Append(CxformBits(8).Add(1, 2, 3).Bytes()),
        Lines({R"(<PlaceObject   pos="0" size="9")", R"(     characterId="-1")", R"(     depth="-32768" >)",
               "<Matrix />", R"(<Cxform nCxformBits="8")", R"(    addColor="1 2 3" />)", "</PlaceObject >",
               R"(<ShowFrame pos="11" />)"})},
@@ -59,8 +59,8 @@ TEST(DisplayListTags, PlaceObject2Flags) {
               "</PlaceObject2 >", R"(<ShowFrame pos="7" />)"})},
       {"flags 3E: every field in file order", 26,
        SwfBytes().U8(0x3E).U16(65535).U16(7)
-           .Bits(1, 1).Bits(4, 5).Bits(1, 4).Bits(2, 4).Bits(0, 1).Bits(0, 5).Align()
-           .Bits(0, 1).Bits(1, 1).Bits(4, 4).Bits(15, 4).Bits(0, 4).Bits(8, 4)
+           .Append(MatrixBits().Scale(4, 1, 2).Bytes())
+           .Append(CxformBits(4).Mult(15, 0, 8).Bytes())
            .U16(65535).Str("a\"<\xE9"),
        Lines({R"(<PlaceObject2  pos="0" size="18")", R"(     depth="-1")", R"(     characterId="7" >)", "<Matrix",
               R"(    nScaleBits="4" scaleX="1" scaleY="2" />)", R"(<Cxform nCxformBits="4")",

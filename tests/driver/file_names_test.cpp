@@ -18,6 +18,12 @@ TEST(FileNames, InputAndBaseNames) {
       {"MOVIE.SWF", "MOVIE.SWF.swf", "MOVIE.SWF"},
       {"a.swf.bak", "a.swf.bak", "a"},
       {"clip.wav.swf", "clip.wav.swf", "clip.wav"},
+      // Only the file part is cut: a ".swf" in a folder name stays.
+      {"dir.swf.d/a.swf", "dir.swf.d/a.swf", "dir.swf.d/a"},
+      {"dir.swf.d/a", "dir.swf.d/a.swf", "dir.swf.d/a"},
+      {"my.swfs/song.swf", "my.swfs/song.swf", "my.swfs/song"},
+      {"c:\\x.swf\\y", "c:\\x.swf\\y.swf", "c:\\x.swf\\y"},
+      {"a.swf/b.swf.bak", "a.swf/b.swf.bak", "a.swf/b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
@@ -31,26 +37,37 @@ TEST(FileNames, InputAndBaseNames) {
   EXPECT_EQ(MakeOutputName("", longName), longName + ".xml");
 }
 
+TEST(FileNames, NameAsGivenLosesItsLastExtension) {
+  struct Case {
+    const char* given;
+    const char* baseName;
+  };
+  const Case cases[] = {
+      {"GS.SWF", "GS"},          {"movie.bin", "movie"},     {"dir/x.tar.gz", "dir/x.tar"},
+      {"d.e/noext", "d.e/noext"}, {"dir/.hidden", "dir/.hidden"}, {"plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const InputNames names = GivenNameInputNames(c.given);
+    EXPECT_EQ(names.inputName, c.given);
+    EXPECT_EQ(names.baseName, c.baseName);
+  }
+}
+
+TEST(FileNames, FilePartAndOutputFolder) {
+  EXPECT_EQ(FilePart("a/b.swf.d/c"), "c");
+  EXPECT_EQ(FilePart("a\\b"), "b");
+  EXPECT_EQ(FilePart("plain"), "plain");
+  EXPECT_EQ(OutputFolderBaseName("out", "dir.swf.d/a"), "out/a");
+  EXPECT_EQ(OutputFolderBaseName("out/", "a"), "out/a");
+  EXPECT_EQ(OutputFolderBaseName("/abs/x", "stdin"), "/abs/x/stdin");
+}
+
 TEST(FileNames, OutputNames) {
   EXPECT_EQ(MakeOutputName("", "movie"), "movie.xml");
   EXPECT_EQ(MakeOutputName("out.xml", "movie"), "out.xml");
   EXPECT_EQ(MakeOutputName("out", "movie"), "movie.xml");
   EXPECT_EQ(MakeOutputName("a.xml.txt", "movie"), "a.xml.txt");
-}
-
-TEST(FileNames, FrameRateText) {
-  struct Case {
-    std::uint8_t fraction, integer;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0x00, 0x0C, "12.000"}, {0x00, 0x01, " 1.000"}, {0x80, 0x0C, "12.500"}, {0x10, 0x0C, "12.063"},
-      {0xF6, 0x1D, "29.961"}, {0x00, 0x78, "120.000"}, {0x00, 0xFF, "-1.000"}, {0x01, 0x00, " 0.004"},
-      {0x00, 0x80, "-128.000"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FrameRateText(static_cast<std::uint16_t>(c.integer << 8 | c.fraction)), c.text) << c.text;
-  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(Options, ParseCases) {
       {{"-", "out.xml"}, CommandAction::kConvert, {"-", "out.xml"}, false, false},
       {{"a", "-h"}, CommandAction::kHelp, {"a"}, false, false},
       {{"--version"}, CommandAction::kVersion, {}, false, false},
-      {{"a", "-q"}, CommandAction::kBadOption, {"a"}, false, false},
+      {{"a", "-y"}, CommandAction::kBadOption, {"a"}, false, false},
       {{"--wellformed"}, CommandAction::kBadOption, {}, false, false},
   };
   for (const Case& c : cases) {
@@ -34,6 +34,71 @@ TEST(Options, ParseCases) {
     EXPECT_EQ(line.options.names, c.names);
     EXPECT_EQ(line.options.wellFormed, c.wellFormed);
     EXPECT_EQ(line.options.inflate, c.inflate);
+  }
+}
+
+// Short options combine, an option with a value takes the rest of its argument or
+// the next one, long ones also "--opt=value".
+TEST(Options, CombinedAndValuedForms) {
+  struct Case {
+    std::vector<std::string> args;
+    bool wellFormed, extended, inflate, quiet;
+    std::string outputDir;
+    unsigned jobs;
+    std::string filesFrom;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"-wxz", "a"}, true, true, true, false, "", 0, "", {"a"}},
+      {{"-wz", "a", "b.xml"}, true, false, true, false, "", 0, "", {"a", "b.xml"}},
+      {{"-qo", "out", "a", "b"}, false, false, false, true, "out", 0, "", {"a", "b"}},
+      {{"-oout", "-j4", "a"}, false, false, false, false, "out", 4, "", {"a"}},
+      {{"--output-dir=out", "--jobs", "2", "a"}, false, false, false, false, "out", 2, "", {"a"}},
+      {{"--output-dir", "out", "--jobs=16", "--files-from=-"}, false, false, false, false, "out", 16, "-", {}},
+      {{"-wj", "3", "-o", "-odd", "--", "-o"}, true, false, false, false, "-odd", 3, "", {"-o"}},
+      {{"-o", "out", "--files-from", "list", "-0"}, false, false, false, false, "out", 0, "list", {}},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const CommandLine line = ParseCommandLine(c.args);
+    ASSERT_EQ(line.action, CommandAction::kConvert) << line.error;
+    EXPECT_EQ(line.options.wellFormed, c.wellFormed);
+    EXPECT_EQ(line.options.extended, c.extended);
+    EXPECT_EQ(line.options.inflate, c.inflate);
+    EXPECT_EQ(line.options.quiet, c.quiet);
+    EXPECT_EQ(line.options.outputDir, c.outputDir);
+    EXPECT_EQ(line.options.jobs, c.jobs);
+    EXPECT_EQ(line.options.filesFrom, c.filesFrom);
+    EXPECT_EQ(line.options.names, c.names);
+  }
+}
+
+TEST(Options, RefusedCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"-wy", "a"}, "unknown option -y"},
+      {{"--bogus=1"}, "unknown option --bogus=1"},
+      {{"-o"}, "option -o needs a value"},
+      {{"a", "--report"}, "option --report needs a value"},
+      {{"--quiet=yes", "a"}, "option --quiet takes no value"},
+      {{"-o", "out", "-j", "0", "a"}, "option -j needs a number of movies from 1 to 4096, not \"0\""},
+      {{"-o", "out", "--jobs=many", "a"}, "option --jobs needs a number of movies from 1 to 4096, not \"many\""},
+      {{"--output-dir=", "a"}, "option --output-dir needs a folder name"},
+      {{"-j", "2", "a"}, "option -j needs -o DIR"},
+      {{"--files-from", "list"}, "option --files-from needs -o DIR"},
+      {{"--report", "r.json", "a"}, "option --report needs -o DIR"},
+      {{"-o", "out"}, "option -o needs at least one input movie"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, CommandAction::kBadOption);
+    EXPECT_EQ(line.error, c.error);
   }
 }
 

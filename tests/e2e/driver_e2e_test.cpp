@@ -96,7 +96,7 @@ TEST(DriverE2E, DirectoryCountsAsUnopenable) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.File("sub.swf").c_str(), 0755), 0);
   const BinaryResult r = RunBinary(kBinary, dir.path(), {"sub.swf"}, "", true);
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 3);  // a named input could not be opened and the prompt ended
   EXPECT_EQ(AfterBanner(r.out), "IOResult = 21, Unable to open file \"sub.swf\"\r\nEnter name of swf file:");
 }
 
@@ -106,9 +106,10 @@ TEST(DriverE2E, CompressedSignatureIsRejectedWithoutOutput) {
   movie[0] = 'C';
   WriteFile(dir.File("c.swf"), movie);
   const BinaryResult r = RunBinary(kBinary, dir.path(), {"c.swf"});
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 3);  // nothing converted
   EXPECT_EQ(AfterBanner(r.out), Lines({"Interpreting Shockwave Flash file c.swf", "SwfID=[CWS], version=4",
                                        "This is not a valid Shockwave Flash file."}));
+  EXPECT_EQ(r.err, "corvanta: the movie is compressed (signature CWS); convert it with -z\n");
   EXPECT_FALSE(FileExists(dir.File("c.xml")));
 }
 

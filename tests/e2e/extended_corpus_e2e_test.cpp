@@ -49,7 +49,6 @@ const std::set<unsigned> kListedCodes = {
 // are merged.
 const std::set<unsigned> kCodesStillBuilt = {
     33,  // DefineText2
-    59,  // DoInitAction
     62,  // DefineFontInfo2
     70,  // PlaceObject3
     72,  // DoABC, early form

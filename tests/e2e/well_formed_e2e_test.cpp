@@ -9,6 +9,7 @@
 
 #include "support/binary_run.h"
 #include "support/test_run.h"
+#include "tags/tag_registry.h"
 
 namespace corvanta::test {
 namespace {
@@ -45,26 +46,40 @@ std::string Shared(std::string text, bool wellFormed) {
   return kept;
 }
 
+bool HasElement(const std::string& xml, const std::string& name) {
+  return xml.find("<" + name + " ") != std::string::npos || xml.find("<" + name + "\r") != std::string::npos;
+}
+
 TEST(WellFormedE2E, SampleMovieIsValid) {
   if (!HaveXmllint()) GTEST_SKIP() << "xmllint not installed (Debian package libxml2-utils); skipped";
   TempDir dir;
   ASSERT_EQ(RunBinary(CORVANTA_SAMPLE_BINARY, dir.path(), {"sample.swf"}).exitCode, 0);
   ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-w", "sample.swf"}).exitCode, 0);
-  EXPECT_EQ(Validate(dir.path(), "sample.xml"), "");
   ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-w", "-x", "sample.swf", "extended.xml"}).exitCode, 0);
+  EXPECT_EQ(Validate(dir.path(), "sample.xml"), "");
   EXPECT_EQ(Validate(dir.path(), "extended.xml"), "");
-  // The sample shows every element the document type declares, the extended
-  // mode's ones in its extended document.
-  const std::string xml = ReadFile(dir.File("sample.xml")) + ReadFile(dir.File("extended.xml"));
+  // The sample shows every element the document type declares, in the classic
+  // document or in the extended one.
+  const std::string xml = ReadFile(dir.File("sample.xml"));
+  const std::string extended = ReadFile(dir.File("extended.xml"));
   const std::string dtd = ReadFile(kDtd);
   static const std::regex declaration("<!ELEMENT ([A-Za-z0-9]+)");
   int declared = 0;
   for (std::sregex_iterator it(dtd.begin(), dtd.end(), declaration), end; it != end; ++it, ++declared) {
     const std::string name = (*it)[1].str();
-    EXPECT_TRUE(xml.find("<" + name + " ") != std::string::npos || xml.find("<" + name + "\r") != std::string::npos)
-        << name;
+    EXPECT_TRUE(HasElement(xml, name) || HasElement(extended, name)) << name;
   }
   EXPECT_GT(declared, 100);
+
+  // Every registry row's element is declared and shows in the sample's document
+  // of the row's mode. End writes no element in the classic document.
+  for (const TagRow& row : TagRegistry()) {
+    const std::string name(row.name);
+    SCOPED_TRACE(name);
+    if (row.mode == TagMode::kClassic && row.code == TagCode::kEnd) continue;
+    EXPECT_NE(dtd.find("<!ELEMENT " + name + " "), std::string::npos);
+    EXPECT_TRUE(HasElement(row.mode == TagMode::kClassic ? xml : extended, name));
+  }
 }
 
 TEST(WellFormedE2E, CorpusMoviesParseValidateAndKeepTheirContent) {

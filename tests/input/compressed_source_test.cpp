@@ -148,7 +148,8 @@ TEST(CompressedSource, HugeLzmaDictionaryIsRefusedBeforeAllocation) {
 TEST(CompressedSource, WithoutTheOptionCompressedMoviesAreRejected) {
   TempDir dir;
   const Conversion c = Convert(dir, Cws(PlainMovie()), false);
-  EXPECT_EQ(c.status, 0);
+  EXPECT_EQ(c.status, kExitNotConverted);
+  EXPECT_EQ(c.err, "corvanta: the movie is compressed (signature CWS); convert it with -z\n");
   EXPECT_FALSE(FileExists(dir.File("movie.xml")));
 }
 

@@ -44,5 +44,23 @@ TEST(XmlFields, NumberFormsOfTheLaterFields) {
   for (const Case& c : cases) EXPECT_EQ(Written(c.put), c.expected);
 }
 
+TEST(XmlFields, FrameRateIsThousandthsRoundedHalfAwayFromZeroInSixColumns) {
+  struct Case {
+    std::uint8_t fraction, integer;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0x00, 0x0C, "12.000"}, {0x00, 0x01, " 1.000"}, {0x80, 0x0C, "12.500"}, {0x10, 0x0C, "12.063"},
+      {0xF6, 0x1D, "29.961"}, {0x00, 0x78, "120.000"}, {0x00, 0xFF, "-1.000"}, {0x01, 0x00, " 0.004"},
+      {0x00, 0x80, "-128.000"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Written([&c](XmlOut& x) {
+                PutFrameRateFieldLine(x, "r=\"", static_cast<std::uint16_t>(c.integer << 8 | c.fraction), "\"");
+              }),
+              std::string("r=\"") + c.text + "\"\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace corvanta

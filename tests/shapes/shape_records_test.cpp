@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/swf_records.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -9,62 +10,52 @@ namespace {
 
 constexpr std::uint8_t kMarker = 0xA5;
 
-// Record builders in the order the fields lie in the file.
-SwfBytes& EndRecord(SwfBytes& b) { return b.Bits(0, 1).Bits(0, 5); }
-SwfBytes& StyleChange(SwfBytes& b, std::uint32_t flags) { return b.Bits(0, 1).Bits(flags, 5); }
-SwfBytes& HorizontalEdge(SwfBytes& b, int width, std::uint32_t dx) {
-  return b.Bits(1, 1).Bits(1, 1).Bits(static_cast<std::uint32_t>(width - 2), 4).Bits(0, 1).Bits(0, 1).Bits(dx, width);
-}
-SwfBytes& VerticalEdge(SwfBytes& b, int width, std::uint32_t dy) {
-  return b.Bits(1, 1).Bits(1, 1).Bits(static_cast<std::uint32_t>(width - 2), 4).Bits(0, 1).Bits(1, 1).Bits(dy, width);
-}
-
 SwfBytes Square() {
   SwfBytes b = SwfBytes().U8(0x11);
-  StyleChange(b, 13).Bits(8, 5).Bits(10, 8).Bits(10, 8).Bits(1, 1).Bits(1, 1);
-  HorizontalEdge(b, 9, 100);
-  VerticalEdge(b, 9, 100);
-  HorizontalEdge(b, 9, 412);  // -100 in 9 bits
-  VerticalEdge(b, 9, 412);
-  return EndRecord(b);
+  StyleChangeRecord(b, 13).Bits(8, 5).Bits(10, 8).Bits(10, 8).Bits(1, 1).Bits(1, 1);
+  HorizontalEdgeRecord(b, 9, 100);
+  VerticalEdgeRecord(b, 9, 100);
+  HorizontalEdgeRecord(b, 9, 412);  // -100 in 9 bits
+  VerticalEdgeRecord(b, 9, 412);
+  return EndShapeRecord(b);
 }
 
 SwfBytes OnlyEnd() {
   SwfBytes b = SwfBytes().U8(0x00);
-  return EndRecord(b);
+  return EndShapeRecord(b);
 }
 
 SwfBytes OneStyleChange(std::uint8_t header, std::uint32_t flags, std::uint32_t index, int width) {
   SwfBytes b = SwfBytes().U8(header);
-  StyleChange(b, flags).Bits(index, width);
-  return EndRecord(b);
+  StyleChangeRecord(b, flags).Bits(index, width);
+  return EndShapeRecord(b);
 }
 
 SwfBytes MoveToWidthZero() {
   SwfBytes b = SwfBytes().U8(0x00);
-  StyleChange(b, 1).Bits(0, 5);
-  return EndRecord(b);
+  StyleChangeRecord(b, 1).Bits(0, 5);
+  return EndShapeRecord(b);
 }
 
 SwfBytes CurvedEdge() {
   SwfBytes b = SwfBytes().U8(0x00);
-  b.Bits(1, 1).Bits(0, 1).Bits(3, 4).Bits(1, 5).Bits(2, 5).Bits(31, 5).Bits(16, 5);
-  return EndRecord(b);
+  CurvedEdgeRecord(b, 5, 1, 2, 31, 16);
+  return EndShapeRecord(b);
 }
 
 SwfBytes WideGeneralEdge() {
   SwfBytes b = SwfBytes().U8(0x00);
-  b.Bits(1, 1).Bits(1, 1).Bits(15, 4).Bits(1, 1).Bits(0x1FFFF, 17).Bits(32768, 17);
-  return EndRecord(b);
+  GeneralEdgeRecord(b, 17, 0x1FFFF, 32768);
+  return EndShapeRecord(b);
 }
 
 // Only the new-styles flag; one solid fill, no line style, then widths 2 and 3.
 SwfBytes NewStylesOnly() {
   SwfBytes b = SwfBytes().U8(0x11);
-  StyleChange(b, 16);
+  StyleChangeRecord(b, 16);
   b.U8(1).U8(0x00).Raw({1, 2, 3}).U8(0).U8(0x23);
-  StyleChange(b, 12).Bits(3, 2).Bits(5, 3);
-  return EndRecord(b);
+  StyleChangeRecord(b, 12).Bits(3, 2).Bits(5, 3);
+  return EndShapeRecord(b);
 }
 
 // Fill style 1 is read with the old width (1 bit) before the new styles. The
@@ -72,11 +63,11 @@ SwfBytes NewStylesOnly() {
 // header byte must start at a fresh byte, not with that bit.
 SwfBytes NewStylesWithBitmapMatrix() {
   SwfBytes b = SwfBytes().U8(0x11);
-  StyleChange(b, 20).Bits(1, 1);
+  StyleChangeRecord(b, 20).Bits(1, 1);
   b.U8(1).U8(0x40).U16(3).Bits(0, 7).Bits(1, 1);
   b.U8(1).U16(5).Raw({6, 7, 8, 9}).U8(0x23);
-  StyleChange(b, 12).Bits(3, 2).Bits(5, 3);
-  return EndRecord(b);
+  StyleChangeRecord(b, 12).Bits(3, 2).Bits(5, 3);
+  return EndShapeRecord(b);
 }
 
 // A vertical edge of 10 bits and a style change of 6 end on a byte boundary; the
@@ -84,11 +75,11 @@ SwfBytes NewStylesWithBitmapMatrix() {
 // is the next byte, not one byte later.
 SwfBytes ZeroWidthIndexOnAByteBoundary() {
   SwfBytes b = SwfBytes().U8(0x00);
-  VerticalEdge(b, 2, 1);
-  StyleChange(b, 24);
+  VerticalEdgeRecord(b, 2, 1);
+  StyleChangeRecord(b, 24);
   b.U8(1).U8(0x00).Raw({1, 2, 3}).U8(0).U8(0x10);
-  StyleChange(b, 4).Bits(1, 1);
-  return EndRecord(b);
+  StyleChangeRecord(b, 4).Bits(1, 1);
+  return EndShapeRecord(b);
 }
 
 TEST(ShapeRecords, ShapeCases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/swf_records.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -10,7 +11,7 @@ namespace {
 constexpr std::uint8_t kMarker = 0xA5;
 
 // A MATRIX with no group and no translation: seven zero bits.
-SwfBytes EmptyMatrix() { return SwfBytes().Bits(0, 1).Bits(0, 1).Bits(0, 5); }
+SwfBytes EmptyMatrix() { return MatrixBits().Bytes(); }
 
 // Runs the fill-style and then the line-style decoder over `arrays`, as a shape
 // tag reads them, and checks that exactly the arrays were consumed.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/swf_records.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -40,30 +41,30 @@ void RunRecordCases(const Case* begin, const Case* end, void (*write)(RunContext
 TEST(TransformRecords, MatrixCases) {
   const Case cases[] = {
       {"scale and translation",
-       SwfBytes().Bits(1, 1).Bits(15, 5).Bits(100, 15).Bits(200, 15).Bits(0, 1).Bits(11, 5).Bits(400, 11).Bits(300, 11),
+       MatrixBits().Scale(15, 100, 200).Translate(11, 400, 300).Bytes(),
        Lines({"<Matrix", R"(    nScaleBits="15" scaleX="100" scaleY="200")",
               R"(    nTransBits="11" transX="400" transY="300" />)"})},
-      {"no group and no translation take seven bits", SwfBytes().Bits(0, 1).Bits(0, 1).Bits(0, 5),
+      {"no group and no translation take seven bits", MatrixBits().Bytes(),
        Lines({"<Matrix />"})},
-      {"rotate only", SwfBytes().Bits(0, 1).Bits(1, 1).Bits(5, 5).Bits(3, 5).Bits(31, 5).Bits(0, 5),
+      {"rotate only", MatrixBits().Rotate(5, 3, 31).Bytes(),
        Lines({"<Matrix", R"(    nRotateBits="5" skew0="3" skew1="31" />)"})},
       {"no translation ends the last group's line",
-       SwfBytes().Bits(1, 1).Bits(2, 5).Bits(1, 2).Bits(2, 2).Bits(1, 1).Bits(3, 5).Bits(4, 3).Bits(5, 3).Bits(0, 5),
+       MatrixBits().Scale(2, 1, 2).Rotate(3, 4, 5).Bytes(),
        Lines({"<Matrix", R"(    nScaleBits="2" scaleX="1" scaleY="2")", R"(    nRotateBits="3" skew0="4" skew1="5" />)"})},
       {"all groups",
-       SwfBytes().Bits(1, 1).Bits(1, 5).Bits(1, 1).Bits(0, 1).Bits(1, 1).Bits(0, 5).Bits(1, 5).Bits(1, 1).Bits(0, 1),
+       MatrixBits().Scale(1, 1, 0).Rotate(0, 0, 0).Translate(1, 1, 0).Bytes(),
        Lines({"<Matrix", R"(    nScaleBits="1" scaleX="1" scaleY="0")", R"(    nRotateBits="0" skew0="0" skew1="0")",
               R"(    nTransBits="1" transX="1" transY="0" />)"})},
-      {"16-bit all ones is -1", SwfBytes().Bits(0, 1).Bits(0, 1).Bits(16, 5).Bits(65535, 16).Bits(32768, 16),
+      {"16-bit all ones is -1", MatrixBits().Translate(16, 65535, 32768).Bytes(),
        Lines({"<Matrix", R"(    nTransBits="16" transX="-1" transY="-32768" />)"})},
-      {"12-bit 4095 stays 4095", SwfBytes().Bits(0, 1).Bits(0, 1).Bits(12, 5).Bits(4095, 12).Bits(2048, 12),
+      {"12-bit 4095 stays 4095", MatrixBits().Translate(12, 4095, 2048).Bytes(),
        Lines({"<Matrix", R"(    nTransBits="12" transX="4095" transY="2048" />)"})},
-      {"20-bit 65536 is 0", SwfBytes().Bits(1, 1).Bits(20, 5).Bits(65536, 20).Bits(65541, 20).Bits(0, 1).Bits(0, 5),
+      {"20-bit 65536 is 0", MatrixBits().Scale(20, 65536, 65541).Bytes(),
        Lines({"<Matrix", R"(    nScaleBits="20" scaleX="0" scaleY="5" />)"})},
-      {"17-bit all ones is -1", SwfBytes().Bits(0, 1).Bits(1, 1).Bits(17, 5).Bits(0x1FFFF, 17).Bits(0x10000, 17).Bits(0, 5),
+      {"17-bit all ones is -1", MatrixBits().Rotate(17, 0x1FFFF, 0x10000).Bytes(),
        Lines({"<Matrix", R"(    nRotateBits="17" skew0="-1" skew1="0" />)"})},
       {"31-bit field keeps its low 16 bits",
-       SwfBytes().Bits(0, 1).Bits(0, 1).Bits(31, 5).Bits(0x7FFF8001, 31).Bits(0x12345, 31),
+       MatrixBits().Translate(31, 0x7FFF8001, 0x12345).Bytes(),
        Lines({"<Matrix", R"(    nTransBits="31" transX="-32767" transY="9029" />)"})},
   };
   RunRecordCases(std::begin(cases), std::end(cases), WriteMatrix);
@@ -72,18 +73,18 @@ TEST(TransformRecords, MatrixCases) {
 TEST(TransformRecords, CxformCases) {
   const Case cases[] = {
       {"add flag only: the three terms after the width are the add terms",
-       SwfBytes().Bits(1, 1).Bits(0, 1).Bits(8, 4).Bits(10, 8).Bits(20, 8).Bits(30, 8),
+       CxformBits(8).Add(10, 20, 30).Bytes(),
        Lines({R"(<Cxform nCxformBits="8")", R"(    addColor="10 20 30" />)"})},
-      {"multiply flag only", SwfBytes().Bits(0, 1).Bits(1, 1).Bits(8, 4).Bits(255, 8).Bits(128, 8).Bits(0, 8),
+      {"multiply flag only", CxformBits(8).Mult(255, 128, 0).Bytes(),
        Lines({R"(<Cxform nCxformBits="8")", R"(    multColor="255 128 0" />)"})},
       {"multiply terms come first",
-       SwfBytes().Bits(1, 1).Bits(1, 1).Bits(9, 4).Bits(256, 9).Bits(128, 9).Bits(511, 9).Bits(1, 9).Bits(2, 9).Bits(3, 9),
+       CxformBits(9).Mult(256, 128, 511).Add(1, 2, 3).Bytes(),
        Lines({R"(<Cxform nCxformBits="9")", R"(    multColor="256 128 511")", R"(    addColor="1 2 3" />)"})},
-      {"width 0 values take no bits", SwfBytes().Bits(1, 1).Bits(1, 1).Bits(0, 4),
+      {"width 0 values take no bits", CxformBits(0).Mult(0, 0, 0).Add(0, 0, 0).Bytes(),
        Lines({R"(<Cxform nCxformBits="0")", R"(    multColor="0 0 0")", R"(    addColor="0 0 0" />)"})},
-      {"no flags", SwfBytes().Bits(0, 1).Bits(0, 1).Bits(12, 4), Lines({R"(<Cxform nCxformBits="12" />)"})},
+      {"no flags", CxformBits(12).Bytes(), Lines({R"(<Cxform nCxformBits="12" />)"})},
       {"15-bit terms are unsigned",
-       SwfBytes().Bits(0, 1).Bits(1, 1).Bits(15, 4).Bits(0x7FFF, 15).Bits(0x4000, 15).Bits(1, 15),
+       CxformBits(15).Mult(0x7FFF, 0x4000, 1).Bytes(),
        Lines({R"(<Cxform nCxformBits="15")", R"(    multColor="32767 16384 1" />)"})},
   };
   RunRecordCases(std::begin(cases), std::end(cases), WriteCxform);

@@ -74,7 +74,7 @@ SwfBytes& SwfBytes::TagHeader(std::uint16_t code, std::uint32_t length, bool lon
     U16(static_cast<std::uint16_t>(code << 6 | 63));
     return U32(length);
   }
-  return U16(static_cast<std::uint16_t>(code << 6 | length));
+  return U16(static_cast<std::uint16_t>(static_cast<std::uint32_t>(code) << 6 | length));
 }
 
 SwfBytes& SwfBytes::Tag(std::uint16_t code, const SwfBytes& body, bool longForm) {

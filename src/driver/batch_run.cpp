@@ -1,0 +1,370 @@
+#include "driver/batch_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "driver/file_names.h"
+
+namespace corvanta {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One input of the run, with its names fixed before any movie is converted.
+struct BatchInput {
+  std::string given;       // as named on the command line or in the list
+  std::string inputName;   // the file opened
+  std::string baseName;    // output folder + file part of the base name
+  std::string outputName;  // baseName + ".xml"
+  std::string refusal;     // why it is not converted; empty when it is
+  std::uint64_t size = 0;  // bytes of the file, for the progress line
+};
+
+// The run-wide tallies, the report and the progress line; one movie at a time
+// under the mutex.
+struct BatchState {
+  std::mutex mutex;
+  std::FILE* report = nullptr;
+  bool progress = false;      // a progress line is kept on standard error
+  bool progressShown = false;
+  std::size_t total = 0;
+  std::size_t done = 0;
+  std::size_t converted = 0, refused = 0, failed = 0;
+  int worst = kExitConverted;
+  std::uint64_t totalBytes = 0, doneBytes = 0;
+  Clock::time_point start = Clock::now();
+};
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::string ReadWholeStream(std::FILE* file) {
+  std::string text;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// The lines of a text, without their line ends (LF, or CR LF).
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  return lines;
+}
+
+void ClearProgress(BatchState& state) {
+  if (!state.progressShown) return;
+  std::fputs("\r\033[K", stderr);
+  state.progressShown = false;
+}
+
+void DrawProgress(BatchState& state) {
+  if (!state.progress) return;
+  const double elapsed = Seconds(Clock::now() - state.start);
+  const double rate = elapsed > 0 ? static_cast<double>(state.doneBytes) / elapsed : 0;
+  char left[32] = "--:--";
+  if (rate > 0 && state.done > 0) {
+    const auto seconds = static_cast<unsigned long>(static_cast<double>(state.totalBytes - state.doneBytes) / rate);
+    std::snprintf(left, sizeof left, "%lu:%02lu", seconds / 60, seconds % 60);
+  }
+  std::fprintf(stderr, "\r\033[Kcorvanta: %zu of %zu movies, %.1f MB/s, %s left", state.done, state.total,
+               rate / 1e6, left);
+  std::fflush(stderr);
+  state.progressShown = true;
+}
+
+void WriteReportLine(std::FILE* report, const BatchInput& input, const MovieOutcome& outcome, double seconds,
+                     const std::vector<std::string>& warnings) {
+  std::string line = "{\"input\":" + JsonString(input.given);
+  line += ",\"output\":" + (outcome.outputWritten ? JsonString(outcome.outputName) : std::string("null"));
+  line += ",\"status\":" + std::to_string(outcome.status);
+  line += ",\"tagElements\":" + std::to_string(outcome.tagElements);
+  line += ",\"sideFiles\":" + std::to_string(outcome.sideFiles);
+  line += ",\"bytesRead\":" + std::to_string(outcome.bytesRead);
+  char number[32];
+  std::snprintf(number, sizeof number, "%.6f", seconds);
+  line += ",\"seconds\":";
+  line += number;
+  line += ",\"warnings\":[";
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    if (i > 0) line += ',';
+    line += JsonString(warnings[i]);
+  }
+  line += "]}\n";
+  std::fwrite(line.data(), 1, line.size(), report);
+}
+
+// Prints one movie's console lines and error lines together, and counts it.
+void Finish(BatchState& state, const BatchInput& input, const MovieOutcome& outcome, const std::string& out,
+            const std::string& err, double seconds) {
+  std::vector<std::string> warnings;
+  std::string errLines;
+  for (std::string line : LinesOf(err)) {
+    if (line.rfind("corvanta: ", 0) == 0) line.erase(0, 10);
+    errLines += "corvanta: " + input.given + ": " + line + "\n";
+    warnings.push_back(line);
+  }
+  for (const std::string& line : LinesOf(out)) {
+    if (line.rfind("IOResult = ", 0) == 0) warnings.push_back(line);
+  }
+  std::lock_guard<std::mutex> lock(state.mutex);
+  ClearProgress(state);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  std::fwrite(errLines.data(), 1, errLines.size(), stderr);
+  if (state.report != nullptr) WriteReportLine(state.report, input, outcome, seconds, warnings);
+  ++state.done;
+  state.doneBytes += input.size;
+  if (outcome.status == kExitConverted) ++state.converted;
+  else if (outcome.status == kExitNotConverted) ++state.refused;
+  else ++state.failed;
+  state.worst = std::max(state.worst, outcome.status);
+}
+
+void ConvertInput(const RunOptions& options, BatchState& state, const BatchInput& input) {
+  const Clock::time_point start = Clock::now();
+  if (!input.refusal.empty()) {
+    MovieOutcome outcome;
+    outcome.status = kExitNotConverted;
+    Finish(state, input, outcome, "", input.refusal + "\n", 0);
+    return;
+  }
+  char* outText = nullptr;
+  char* errText = nullptr;
+  std::size_t outSize = 0, errSize = 0;
+  std::FILE* out = open_memstream(&outText, &outSize);
+  std::FILE* err = open_memstream(&errText, &errSize);
+  MovieOutcome outcome;
+  if (out == nullptr || err == nullptr) {
+    outcome.status = kExitRunTimeError;
+  } else {
+    outcome = ConvertMovie(options, Console{out, nullptr, err}, input.inputName, input.baseName, input.outputName);
+  }
+  if (out != nullptr) std::fclose(out);
+  if (err != nullptr) std::fclose(err);
+  const std::string outLines = outText != nullptr ? std::string(outText, outSize) : std::string();
+  std::string errLines = errText != nullptr ? std::string(errText, errSize) : std::string();
+  if (out == nullptr || err == nullptr) errLines = std::string("cannot collect the console lines: ") + std::strerror(errno) + "\n";
+  std::free(outText);
+  std::free(errText);
+  Finish(state, input, outcome, outLines, errLines, Seconds(Clock::now() - start));
+}
+
+// Creates the folder and the folders above it that are missing.
+int MakeFolder(const std::string& dir) {
+  for (std::size_t at = 1; at <= dir.size(); ++at) {
+    if (at < dir.size() && dir[at] != '/') continue;
+    const std::string part = dir.substr(0, at);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// Fixes every input's names and refuses the ones that cannot be converted: a name
+// that cannot be opened, or an output name an earlier input of the run has.
+std::vector<BatchInput> ResolveInputs(const RunOptions& options, const std::vector<std::string>& names) {
+  std::vector<BatchInput> inputs;
+  std::map<std::string, std::string> outputsTaken;  // output name -> input that has it
+  for (const std::string& given : names) {
+    BatchInput input;
+    input.given = given;
+    InputNames resolved;
+    int code = 0;
+    if (given == "-") {
+      resolved = InputNames{"-", "stdin"};
+      if (options.filesFrom == "-") input.refusal = "standard input holds the list of names, not a movie";
+    } else {
+      resolved = ResolveInputNames(given, code);
+      if (code != 0) input.refusal = "cannot open \"" + resolved.inputName + "\": " + std::strerror(code);
+    }
+    input.inputName = resolved.inputName;
+    input.baseName = OutputFolderBaseName(options.outputDir, resolved.baseName);
+    input.outputName = input.baseName + ".xml";
+    if (input.refusal.empty()) {
+      const auto [taken, fresh] = outputsTaken.emplace(input.outputName, given);
+      if (!fresh) {
+        input.refusal = "its output \"" + input.outputName + "\" is that of " + taken->second + "; not converted";
+      }
+    }
+    struct stat st {};
+    if (input.refusal.empty() && given != "-" && stat(input.inputName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      input.size = static_cast<std::uint64_t>(st.st_size);
+    }
+    inputs.push_back(std::move(input));
+  }
+  return inputs;
+}
+
+bool ReadNameList(const RunOptions& options, std::vector<std::string>& names) {
+  if (options.filesFrom.empty()) return true;
+  std::FILE* file = options.filesFrom == "-" ? stdin : std::fopen(options.filesFrom.c_str(), "rb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "corvanta: cannot read the list of names \"%s\": %s\n", options.filesFrom.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  const std::string text = ReadWholeStream(file);
+  const bool failed = std::ferror(file) != 0;
+  const int code = errno;
+  if (file != stdin) std::fclose(file);
+  if (failed) {
+    std::fprintf(stderr, "corvanta: cannot read the list of names \"%s\": %s\n", options.filesFrom.c_str(),
+                 std::strerror(code));
+    return false;
+  }
+  for (std::string& name : SplitNameList(text, options.nulSeparated)) names.push_back(std::move(name));
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitNameList(std::string_view text, bool nulSeparated) {
+  std::vector<std::string> names;
+  const char end = nulSeparated ? '\0' : '\n';
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t stop = text.find(end, at);
+    if (stop == std::string_view::npos) stop = text.size();
+    if (stop > at) names.emplace_back(text.substr(at, stop - at));
+    at = stop + 1;
+  }
+  return names;
+}
+
+std::string JsonString(std::string_view bytes) {
+  std::string text = "\"";
+  auto escaped = [&text](unsigned value) {
+    char code[8];
+    std::snprintf(code, sizeof code, "\\u%04x", value);
+    text += code;
+  };
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      escaped(c);
+    } else if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else {
+      // A valid UTF-8 sequence passes whole (no overlong forms, no surrogates).
+      std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+      if (length != 0 && i + length <= bytes.size()) {
+        for (std::size_t k = 1; k < length; ++k) {
+          if ((static_cast<unsigned char>(bytes[i + k]) & 0xc0) != 0x80) length = 0;
+        }
+      } else {
+        length = 0;
+      }
+      if (length >= 3) {
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        if ((c == 0xe0 && second < 0xa0) || (c == 0xed && second >= 0xa0) || (c == 0xf0 && second < 0x90) ||
+            (c == 0xf4 && second >= 0x90)) {
+          length = 0;
+        }
+      }
+      if (length == 0) {
+        escaped(c);
+      } else {
+        text.append(bytes.substr(i, length));
+        i += length - 1;
+      }
+    }
+  }
+  return text + "\"";
+}
+
+int RunBatch(const RunOptions& options) {
+  std::vector<std::string> names = options.names;
+  if (!ReadNameList(options, names)) return kExitRunTimeError;
+  if (const int code = MakeFolder(options.outputDir); code != 0) {
+    std::fprintf(stderr, "corvanta: cannot create the output folder \"%s\": %s\n", options.outputDir.c_str(),
+                 std::strerror(code));
+    return kExitRunTimeError;
+  }
+  BatchState state;
+  if (!options.reportFile.empty()) {
+    state.report = options.reportFile == "-" ? stdout : std::fopen(options.reportFile.c_str(), "w");
+    if (state.report == nullptr) {
+      std::fprintf(stderr, "corvanta: cannot create the report \"%s\": %s\n", options.reportFile.c_str(),
+                   std::strerror(errno));
+      return kExitRunTimeError;
+    }
+  }
+  const std::vector<BatchInput> inputs = ResolveInputs(options, names);
+  state.total = inputs.size();
+  for (const BatchInput& input : inputs) state.totalBytes += input.size;
+  const bool several = inputs.size() > 1;
+  state.progress = several && !options.quiet && isatty(fileno(stderr)) != 0;
+
+  if (!options.quiet) {
+    std::printf("%s\r\n%s\r\n", kBannerLine1, kBannerLine2);
+    std::fflush(stdout);
+  }
+  unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(inputs.size(), 1)));
+
+  std::atomic<std::size_t> next{0};
+  std::mutex doneMutex;
+  std::condition_variable doneSignal;
+  unsigned running = jobs;
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < inputs.size();) ConvertInput(options, state, inputs[i]);
+    std::lock_guard<std::mutex> lock(doneMutex);
+    --running;
+    doneSignal.notify_all();
+  };
+  std::vector<std::thread> workers;
+  for (unsigned k = 0; k < jobs; ++k) workers.emplace_back(work);
+  {
+    // The progress line is redrawn a few times a second while the workers run.
+    std::unique_lock<std::mutex> lock(doneMutex);
+    while (running > 0) {
+      doneSignal.wait_for(lock, std::chrono::milliseconds(200));
+      if (state.progress) {
+        std::lock_guard<std::mutex> stateLock(state.mutex);
+        DrawProgress(state);
+      }
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+
+  ClearProgress(state);
+  if (several && !options.quiet) {
+    std::fprintf(stderr, "corvanta: %zu movies: %zu converted, %zu refused, %zu failed, %.1f s\n", state.total,
+                 state.converted, state.refused, state.failed, Seconds(Clock::now() - state.start));
+  }
+  if (state.report != nullptr && state.report != stdout) {
+    if (std::fclose(state.report) != 0) {
+      std::fprintf(stderr, "corvanta: cannot finish the report \"%s\": %s\n", options.reportFile.c_str(),
+                   std::strerror(errno));
+      state.worst = std::max(state.worst, kExitRunTimeError);
+    }
+  }
+  std::fflush(stdout);
+  return state.worst;
+}
+
+}  // namespace corvanta
