@@ -153,6 +153,24 @@ TEST(VideoTags, FrameCutShortByTheEndOfTheFile) {
             kFlvHeader + FlvVideoTag(0, 0x13, Text(Pattern(100, 3)) + std::string(200, '\0')));
 }
 
+// A stream whose file cannot be created is reported once; its frames are passed
+// over and the walk goes on at each tag's end.
+TEST(VideoTags, AFileThatCannotBeCreatedIsReportedOnce) {
+  TempDir dir;
+  SwfBytes tags;
+  tags.Tag(60, VideoStreamBody(2, 2, 8, 8, 0, false, 3))
+      .Tag(61, VideoFrameBody(2, 0, Pattern(6)))
+      .Tag(61, VideoFrameBody(2, 1, Pattern(6)))
+      .Tag(9, SwfBytes().Raw({1, 2, 3}))
+      .Tag(0, SwfBytes());
+  VideoRun walk(dir, tags);
+  walk.run.cx.baseName = dir.File("no/such/movie");
+  const std::string xml = walk.Walk();
+  EXPECT_EQ(walk.run.ConsoleOut(),
+            Lines({"IOResult = 2, Unable to save binary data \"" + dir.File("no/such/movie_v2.flv") + "\""}));
+  EXPECT_NE(xml.find(R"(<SetBackgroundColor pos="36" size="3")"), std::string::npos) << xml;
+}
+
 // The classic document passes over both tags and writes no side file.
 TEST(VideoTags, ClassicDocumentUnchanged) {
   TempDir dir;
