@@ -1,9 +1,9 @@
 #pragma once
-// What a run knows of the movie's video streams: the codec of every stream a
-// DefineVideoStream declared, and the few side files open at a time that the
-// frames of those streams are appended to. Memory stays the same whatever the
-// movie holds: one small entry per possible stream identifier, allocated at the
-// first stream, and a fixed number of open files.
+// What a run knows of the movie's video streams: what the DefineVideoStream of
+// each stream declared, and the few side files open at a time that the frames
+// of those streams are appended to. Memory stays the same whatever the movie
+// holds: one small entry per possible stream identifier, allocated at the first
+// stream, and a fixed number of open files.
 
 #include <array>
 #include <cstdint>
@@ -24,13 +24,19 @@ struct VideoStreamFile {
   std::uint64_t lastUse = 0;
 };
 
+// What a DefineVideoStream declared of one stream.
+struct VideoStreamInfo {
+  bool declared = false;      // a DefineVideoStream declared it
+  bool frameWritten = false;  // its file was started by its first frame
+  std::uint8_t codec = 0;
+  std::uint16_t numFrames = 0;
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+};
+
 struct VideoStreams {
-  // By stream identifier: kDeclared once a DefineVideoStream declared it,
-  // kFrameWritten once its file was started by its first frame, and the codec
-  // in the low byte.
-  static constexpr std::uint16_t kDeclared = 0x100;
-  static constexpr std::uint16_t kFrameWritten = 0x200;
-  std::unique_ptr<std::array<std::uint16_t, 65536>> streams;
+  // By stream identifier.
+  std::unique_ptr<std::array<VideoStreamInfo, 65536>> streams;
   std::array<VideoStreamFile, kOpenVideoFiles> open{};
   std::uint64_t uses = 0;
 

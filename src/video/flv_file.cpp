@@ -1,5 +1,8 @@
 #include "video/flv_file.h"
 
+#include <bit>
+#include <string_view>
+
 namespace corvanta {
 
 namespace {
@@ -25,7 +28,42 @@ struct HeadBits {
   }
 };
 
+// An AMF0 object key (16-bit length, no type byte) and number (type 0, a
+// big-endian double).
+void PutAmfNumber(std::vector<std::uint8_t>& out, std::string_view key, double value) {
+  out.push_back(0);
+  out.push_back(static_cast<std::uint8_t>(key.size()));
+  out.insert(out.end(), key.begin(), key.end());
+  out.push_back(0);
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  for (int i = 7; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> FlvMetaDataTag(const FlvStreamFacts& facts) {
+  const double rate = facts.frameRate == 0 ? 1.0 : facts.frameRate / 256.0;
+  std::vector<std::uint8_t> out(kFlvTagHeaderSize, 0);
+  out[0] = 18;  // script data
+  constexpr std::string_view kName = "onMetaData";
+  out.push_back(2);  // string
+  out.push_back(0);
+  out.push_back(static_cast<std::uint8_t>(kName.size()));
+  out.insert(out.end(), kName.begin(), kName.end());
+  out.push_back(8);  // ECMA array of five entries
+  out.insert(out.end(), {0, 0, 0, 5});
+  PutAmfNumber(out, "duration", facts.numFrames / rate);
+  PutAmfNumber(out, "width", facts.width);
+  PutAmfNumber(out, "height", facts.height);
+  PutAmfNumber(out, "framerate", rate);
+  PutAmfNumber(out, "videocodecid", facts.codec);
+  out.insert(out.end(), {0, 0, 9});  // end of the array
+  const auto dataSize = static_cast<std::uint32_t>(out.size() - kFlvTagHeaderSize);
+  PutBE24(&out[1], dataSize);
+  const auto size = FlvPreviousTagSize(static_cast<std::uint32_t>(out.size()));
+  out.insert(out.end(), size.begin(), size.end());
+  return out;
+}
 
 std::array<std::uint8_t, kFlvFileHeaderSize> FlvFileHeader() {
   return {'F', 'L', 'V', 1, 0x01, 0, 0, 0, 9, 0, 0, 0, 0};

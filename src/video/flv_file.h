@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace corvanta {
 
@@ -22,6 +23,19 @@ std::array<std::uint8_t, kFlvTagHeaderSize> FlvVideoTagHeader(std::uint32_t data
 
 // The field after each tag: the tag's whole size, its header included, big-endian.
 std::array<std::uint8_t, 4> FlvPreviousTagSize(std::uint32_t tagSize);
+
+// The script tag that follows the file header, with its previous-tag-size field:
+// "onMetaData" and an array of the stream's duration in seconds (its declared
+// frame count at the frame rate), width, height, frame rate and codec number,
+// each an AMF0 number, so that players know the picture before the first frame.
+struct FlvStreamFacts {
+  std::uint16_t numFrames = 0;
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::uint16_t frameRate = 0;  // the movie's, 8.8 fixed point; 0 counts one frame a second
+  std::uint8_t codec = 0;
+};
+std::vector<std::uint8_t> FlvMetaDataTag(const FlvStreamFacts& facts);
 
 // The largest data size a tag can state.
 inline constexpr std::uint32_t kFlvMaxDataSize = 0xFFFFFF;

@@ -27,8 +27,8 @@ void PutCodecLine(XmlOut& xml, std::uint8_t codec, std::string_view suffix) {
   }
 }
 
-std::array<std::uint16_t, 65536>& StreamTable(VideoStreams& video) {
-  if (!video.streams) video.streams = std::make_unique<std::array<std::uint16_t, 65536>>();
+std::array<VideoStreamInfo, 65536>& StreamTable(VideoStreams& video) {
+  if (!video.streams) video.streams = std::make_unique<std::array<VideoStreamInfo, 65536>>();
   return *video.streams;
 }
 
@@ -67,7 +67,7 @@ VideoStreamFile* OpenStreamFile(RunContext& cx, std::uint16_t streamId, bool app
   std::string name = VideoFileName(cx.baseName, streamId);
   std::FILE* file = OpenSideFile(cx, name, append);
   if (file == nullptr) {
-    StreamTable(video)[streamId] = 0;
+    StreamTable(video)[streamId] = VideoStreamInfo{};
     return nullptr;
   }
   VideoStreamFile& slot = FreeSlot(video);
@@ -81,26 +81,27 @@ VideoStreamFile* OpenStreamFile(RunContext& cx, std::uint16_t streamId, bool app
 // The stream's first frame starts its file with the FLV file header.
 void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum, std::uint32_t count) {
   VideoStreams& video = cx.video;
-  if (!video.streams || ((*video.streams)[streamId] & VideoStreams::kDeclared) == 0) return;
-  const std::uint16_t state = (*video.streams)[streamId];
-  const auto codec = static_cast<std::uint8_t>(state & 0xFF);
+  if (!video.streams || !(*video.streams)[streamId].declared) return;
+  VideoStreamInfo& stream = (*video.streams)[streamId];
+  const std::uint8_t codec = stream.codec;
   const std::size_t adjustment = FlvAdjustmentBytes(codec);
   if (count == 0 || count > kFlvMaxDataSize - 1 - adjustment) return;
-  const bool first = (state & VideoStreams::kFrameWritten) == 0;
+  const bool first = !stream.frameWritten;
   VideoStreamFile* slot = OpenStreamFile(cx, streamId, !first);
   if (slot == nullptr) return;
   slot->lastUse = ++video.uses;
   if (first) {
     const auto header = FlvFileHeader();
     PutSideBytes(slot->file, slot->name, header.data(), header.size());
-    (*video.streams)[streamId] = static_cast<std::uint16_t>(state | VideoStreams::kFrameWritten);
+    const auto metaData = FlvMetaDataTag({stream.numFrames, stream.width, stream.height, cx.frameRate, codec});
+    PutSideBytes(slot->file, slot->name, metaData.data(), metaData.size());
+    stream.frameWritten = true;
   }
 
   std::array<std::uint8_t, 9> head{};
   const std::size_t headSize = std::min<std::size_t>(head.size(), count);
   for (std::size_t i = 0; i < headSize; ++i) head[i] = ReadUI8(cx.in);
   const std::uint8_t frameType = FlvFrameType(codec, std::span(head.data(), headSize), first);
-
   const auto dataSize = static_cast<std::uint32_t>(1 + adjustment + count);
   const auto tagHeader = FlvVideoTagHeader(dataSize, FlvTimestamp(frameNum, cx.frameRate));
   PutSideBytes(slot->file, slot->name, tagHeader.data(), tagHeader.size());
@@ -137,17 +138,22 @@ void WriteDefineVideoStream(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineVideoStream");
   PutTagPrologue(xml, tag);
   PutEol(xml);
+  VideoStreamInfo stream;
+  stream.declared = true;
   const std::uint16_t characterId = ReadUI16(in);
   cx.lastId = characterId;
   PutUnsignedFieldLine(xml, "    characterId=\"", characterId, "\"");
-  PutUnsignedFieldLine(xml, "    numFrames=\"", ReadUI16(in), "\"");
-  PutUnsignedFieldLine(xml, "    width=\"", ReadUI16(in), "\"");
-  PutUnsignedFieldLine(xml, "    height=\"", ReadUI16(in), "\"");
+  stream.numFrames = ReadUI16(in);
+  PutUnsignedFieldLine(xml, "    numFrames=\"", stream.numFrames, "\"");
+  stream.width = ReadUI16(in);
+  PutUnsignedFieldLine(xml, "    width=\"", stream.width, "\"");
+  stream.height = ReadUI16(in);
+  PutUnsignedFieldLine(xml, "    height=\"", stream.height, "\"");
   const std::uint8_t flags = ReadUI8(in);
   PutU8FieldLine(xml, "    deblocking=\"", static_cast<std::uint8_t>(flags >> 1 & 7), "\"");
   if ((flags & 1) != 0) PutLine(xml, "    smoothing=\"true\"");
-  const std::uint8_t codec = ReadUI8(in);
-  PutCodecLine(xml, codec, "\"");
+  stream.codec = ReadUI8(in);
+  PutCodecLine(xml, stream.codec, "\"");
   const std::string name = VideoFileName(cx.baseName, characterId);
   Put(xml, "    flvFileName=\"");
   PutFileName(cx, name);
@@ -156,7 +162,7 @@ void WriteDefineVideoStream(RunContext& cx, const TagHeader& tag) {
   // The file is started by the stream's first frame: a stream that the movie
   // never feeds (one played from outside the movie) writes none. A stream
   // declared again starts its file anew.
-  StreamTable(cx.video)[characterId] = static_cast<std::uint16_t>(VideoStreams::kDeclared | codec);
+  StreamTable(cx.video)[characterId] = stream;
   if (VideoStreamFile* open = OpenSlot(cx.video, characterId)) {
     std::FILE* file = open->file;
     open->file = nullptr;

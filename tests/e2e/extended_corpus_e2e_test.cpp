@@ -184,6 +184,19 @@ TEST(ExtendedCorpusE2E, WellFormedExtendedDocumentsAreValid) {
   }
 }
 
+// The sample movie's video stream: two frames after the onMetaData tag.
+TEST(ExtendedCorpusE2E, SampleVideoFileOpensInFfprobe) {
+  if (!Have("ffprobe")) GTEST_SKIP() << "ffprobe not installed (Debian package ffmpeg); skipped";
+  TempDir dir;
+  ASSERT_EQ(RunBinary(CORVANTA_SAMPLE_BINARY, dir.path(), {"sample.swf"}).exitCode, 0);
+  ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-x", "sample.swf"}).exitCode, 0);
+  const BinaryResult r = RunBinary("ffprobe", dir.path(),
+                                   {"-v", "quiet", "-count_packets", "-show_entries",
+                                    "stream=codec_type,codec_name,nb_read_packets", "-of", "csv=p=0", "sample_v32.flv"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "flv1,video,2\n");
+}
+
 // Each FLV side file holds one video stream that ffprobe reads, with as many
 // frames as the document has VideoFrame elements for that stream.
 TEST(ExtendedCorpusE2E, VideoSideFilesOpenInFfprobe) {

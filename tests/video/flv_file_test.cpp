@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <string_view>
 #include <vector>
 
 #include "support/movie_records.h"
@@ -18,6 +21,40 @@ TEST(FlvFile, HeaderTagHeaderAndTagSize) {
   EXPECT_EQ(Bytes(FlvVideoTagHeader(0x012345, 0x89ABCDEF)),
             (std::vector<std::uint8_t>{9, 0x01, 0x23, 0x45, 0xAB, 0xCD, 0xEF, 0x89, 0, 0, 0}));
   EXPECT_EQ(Bytes(FlvPreviousTagSize(0x01020304)), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+}
+
+// Big-endian bytes of a double, as AMF0 numbers hold them.
+std::vector<std::uint8_t> Amf(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  std::vector<std::uint8_t> b;
+  for (int i = 7; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+  return b;
+}
+
+// onMetaData: 10 frames at 12.5 frames a second last 0.8 seconds.
+TEST(FlvFile, MetaDataTag) {
+  std::vector<std::uint8_t> data = {2, 0, 10, 'o', 'n', 'M', 'e', 't', 'a', 'D', 'a', 't', 'a', 8, 0, 0, 0, 5};
+  const auto entry = [&data](std::string_view key, double value) {
+    data.insert(data.end(), {0, static_cast<std::uint8_t>(key.size())});
+    data.insert(data.end(), key.begin(), key.end());
+    data.push_back(0);
+    const auto number = Amf(value);
+    data.insert(data.end(), number.begin(), number.end());
+  };
+  entry("duration", 0.8);
+  entry("width", 320);
+  entry("height", 240);
+  entry("framerate", 12.5);
+  entry("videocodecid", 4);
+  data.insert(data.end(), {0, 0, 9});
+  std::vector<std::uint8_t> expected = {18, 0, 0, static_cast<std::uint8_t>(data.size()), 0, 0, 0, 0, 0, 0, 0};
+  expected.insert(expected.end(), data.begin(), data.end());
+  expected.insert(expected.end(), {0, 0, 0, static_cast<std::uint8_t>(11 + data.size())});
+  EXPECT_EQ(FlvMetaDataTag({10, 320, 240, 0x0C80, 4}), expected);
+  // A frame rate of 0 counts one frame a second.
+  const auto zeroRate = FlvMetaDataTag({3, 1, 1, 0, 2});
+  const auto three = Amf(3.0);
+  EXPECT_TRUE(std::equal(three.begin(), three.end(), zeroRate.begin() + 11 + 18 + 2 + 8 + 1));
 }
 
 TEST(FlvFile, TimestampsFromTheFrameRate) {

@@ -10,6 +10,7 @@
 #include "support/movie_records.h"
 #include "support/test_run.h"
 #include "tags/interpret_tag.h"
+#include "video/flv_file.h"
 
 namespace corvanta::test {
 namespace {
@@ -36,6 +37,13 @@ std::string BigEndian(std::uint32_t value, int bytes) {
 }
 
 const std::string kFlvHeader = std::string("FLV\x01\x01\x00\x00\x00\x09\x00\x00\x00\x00", 13);
+
+// The file header and the onMetaData tag (its bytes are FlvFile's test) of a
+// stream in a movie of 12 frames a second.
+std::string FlvStart(std::uint16_t numFrames, std::uint16_t width, std::uint16_t height, std::uint8_t codec) {
+  const auto tag = FlvMetaDataTag({numFrames, width, height, 0x0C00, codec});
+  return kFlvHeader + std::string(tag.begin(), tag.end());
+}
 
 // One FLV video tag: header, the byte of frame type and codec, any adjustment
 // byte, the frame's data, then the tag's size.
@@ -75,7 +83,7 @@ TEST(VideoTags, StreamAndFramesToOneFlvFile) {
                                         R"(<End pos="61" size="0" />)",
                                     })));
   EXPECT_EQ(ReadFile(dir.File("movie_v5.flv")),
-            kFlvHeader + FlvVideoTag(0, 0x12, Text(key)) + FlvVideoTag(250, 0x22, Text(inter)));
+            FlvStart(2, 320, 240, 2) + FlvVideoTag(0, 0x12, Text(key)) + FlvVideoTag(250, 0x22, Text(inter)));
 }
 
 // VP6 frames get FLV's size adjustment byte; a codec no version defines is
@@ -92,8 +100,9 @@ TEST(VideoTags, Vp6AdjustmentByteAndAnUnknownCodec) {
   const std::string xml = walk.Walk();
   EXPECT_NE(xml.find("    codecId=\"VP6\"\r\n"), std::string::npos);
   EXPECT_NE(xml.find("    codecId=\"12\"\r\n"), std::string::npos);
-  EXPECT_EQ(ReadFile(dir.File("movie_v1.flv")), kFlvHeader + FlvVideoTag(0, 0x24, std::string("\0\x80\x01\x02", 4)));
-  EXPECT_EQ(ReadFile(dir.File("movie_v2.flv")), kFlvHeader + FlvVideoTag(0, 0x1C, "\x07\x08"));
+  EXPECT_EQ(ReadFile(dir.File("movie_v1.flv")),
+            FlvStart(1, 16, 16, 4) + FlvVideoTag(0, 0x24, std::string("\0\x80\x01\x02", 4)));
+  EXPECT_EQ(ReadFile(dir.File("movie_v2.flv")), FlvStart(1, 16, 16, 12) + FlvVideoTag(0, 0x1C, "\x07\x08"));
 }
 
 // More streams take turns than files stay open: each file is closed and opened
@@ -114,7 +123,7 @@ TEST(VideoTags, InterleavedStreamsBeyondTheOpenFiles) {
   walk.Walk();
   for (int s = 1; s <= kStreams; ++s) {
     SCOPED_TRACE(s);
-    std::string expected = kFlvHeader;
+    std::string expected = FlvStart(3, 8, 8, 3);
     for (int f = 0; f < 3; ++f) {
       expected += FlvVideoTag(static_cast<std::uint32_t>(f) * 1000u / 12u, f == 0 ? 0x13 : 0x23,
                               Text(Pattern(5, static_cast<std::uint8_t>(s * 10 + f))));
@@ -150,7 +159,7 @@ TEST(VideoTags, FrameCutShortByTheEndOfTheFile) {
   VideoRun walk(dir, tags);
   walk.Walk();
   EXPECT_EQ(ReadFile(dir.File("movie_v4.flv")),
-            kFlvHeader + FlvVideoTag(0, 0x13, Text(Pattern(100, 3)) + std::string(200, '\0')));
+            FlvStart(1, 8, 8, 3) + FlvVideoTag(0, 0x13, Text(Pattern(100, 3)) + std::string(200, '\0')));
 }
 
 // A stream whose file cannot be created is reported once; its frames are passed
