@@ -5,6 +5,7 @@
 //   text      DefineFont2 fonts with many glyphs, DefineText and text fields
 //   payload   large DefineBitsJpeg2 and DefineSound payloads
 //   sprites   sprites nested deeply (below the converter's nesting limit) and widely
+//   abc       DoABC tags of about 1 MB each: pools, classes, methods and their code
 // Movies are written as they are made, one tag (or one sprite tree, or one payload
 // chunk) at a time; the header's file length and frame count are filled in at the
 // end. The content is pseudo-random but fixed, so a movie of a given size is the
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/abc_bytes.h"
 #include "support/swf_bytes.h"
 #include "support/swf_records.h"
 
@@ -482,6 +484,107 @@ void MakeSprites(MovieFile& movie, std::uint64_t target, Random& random) {
   }
 }
 
+// One ABC file of about `target` bytes: a string, namespace and multiname pool of
+// identifiers, classes with slot and method traits, and method bodies whose code
+// mixes calls, property access, arithmetic, branches and switches, kept within
+// the stack and scope depths the body declares.
+corvanta::test::AbcBytes AbcFile(std::size_t target, Random& random) {
+  corvanta::test::AbcBytes a;
+  constexpr std::uint32_t kNames = 2000;
+  a.Version();
+  a.U30(256);
+  for (int i = 1; i < 256; ++i) a.S32(static_cast<std::int32_t>(random.Next()));
+  a.U30(64);
+  for (int i = 1; i < 64; ++i) a.U30(random.Next());
+  a.U30(64);
+  for (int i = 1; i < 64; ++i) a.D64(static_cast<double>(random.Next()) / 1024.0);
+  a.U30(kNames + 1);
+  for (std::uint32_t i = 1; i <= kNames; ++i) a.StringInfo("name" + std::to_string(i) + (i % 7 == 0 ? ".pkg" : ""));
+  a.U30(17);
+  for (std::uint32_t i = 1; i <= 16; ++i) a.U8(i % 2 == 0 ? 0x16 : 0x05).U30(i * 7);
+  a.U30(2).U30(3).U30(1).U30(2).U30(3);
+  a.U30(kNames + 1);
+  for (std::uint32_t i = 1; i <= kNames; ++i) {
+    if (i % 10 == 0) {
+      a.U8(0x09).U30(i).U30(1);
+    } else {
+      a.U8(0x07).U30(1 + i % 16).U30(i);
+    }
+  }
+  // Methods: as many as the bodies that fit, counted first.
+  const std::uint32_t classes = 50;
+  const std::uint32_t bodyBytes = 600;
+  const std::uint32_t methods = static_cast<std::uint32_t>(target / (bodyBytes + 40)) + 2 * classes + 1;
+  a.U30(methods);
+  for (std::uint32_t m = 0; m < methods; ++m) {
+    const std::uint32_t params = m % 3;
+    a.U30(params).U30(1 + random.Below(kNames));
+    for (std::uint32_t p = 0; p < params; ++p) a.U30(1 + random.Below(kNames));
+    a.U30(1 + random.Below(kNames)).U8(params > 0 ? 0x80 : 0x00);
+    for (std::uint32_t p = 0; p < params; ++p) a.U30(1 + random.Below(kNames));
+  }
+  a.U30(0);
+  a.U30(classes);
+  for (std::uint32_t c = 0; c < classes; ++c) {
+    a.U30(1 + c).U30(1 + random.Below(kNames)).U8(0x01).U30(0).U30(2 * c);
+    a.U30(4);
+    for (int t = 0; t < 4; ++t) {
+      if (t % 2 == 0) {
+        a.U30(1 + random.Below(kNames)).U8(0x00).U30(0).U30(1 + random.Below(kNames)).U30(0);
+      } else {
+        a.U30(1 + random.Below(kNames)).U8(0x01).U30(0).U30(2 * classes + 1 + random.Below(methods - 2 * classes - 1));
+      }
+    }
+  }
+  for (std::uint32_t c = 0; c < classes; ++c) a.U30(2 * c + 1).U30(0);
+  a.U30(1).U30(2 * classes).U30(0);
+  a.U30(methods);
+  for (std::uint32_t m = 0; m < methods; ++m) {
+    corvanta::test::AbcBytes code;
+    code.U8(0xD0).U8(0x30);  // getlocal0, pushscope
+    while (code.size() < bodyBytes) {
+      const auto name = [&random] { return 1 + random.Below(kNames); };
+      switch (random.Below(6)) {
+        case 0:  // trace-like call: findpropstrict, pushstring, pushint, callpropvoid 2
+          code.U8(0x5D).U30(name()).U8(0x2C).U30(name()).U8(0x2D).U30(1 + random.Below(255));
+          code.U8(0x4F).U30(name()).U30(2);
+          break;
+        case 1:  // getlex, getproperty, setlocal1
+          code.U8(0x60).U30(name()).U8(0x66).U30(name()).U8(0xD5);
+          break;
+        case 2:  // arithmetic into a local
+          code.U8(0x24).U8(static_cast<std::uint8_t>(random.Next())).U8(0x2F).U30(1 + random.Below(63));
+          code.U8(0xA0).U8(0x73).U8(0x63).U30(1);
+          break;
+        case 3: {  // a forward branch over a call
+          code.U8(0xD1).U8(0x12).S24(5);
+          code.U8(0x5D).U30(1).U8(0x4F).U30(1).U30(0);
+          break;
+        }
+        case 4:  // debugline, coerce, pop
+          code.U8(0xF0).U30(random.Below(5000)).U8(0xD1).U8(0x80).U30(name()).U8(0x29);
+          break;
+        default: {  // a switch on a local over three cases to the next instruction
+          code.U8(0xD1).U8(0x1B).S24(14).U30(2).S24(14).S24(14).S24(14);
+          break;
+        }
+      }
+    }
+    code.U8(0x47);
+    a.U30(m).U30(4).U30(2).U30(0).U30(1).U30(static_cast<std::uint32_t>(code.size())).Append(code);
+    a.U30(0).U30(0);
+  }
+  return a;
+}
+
+void MakeAbc(MovieFile& movie, std::uint64_t target, Random& random) {
+  while (movie.size() < target) {
+    const corvanta::test::AbcBytes abc = AbcFile(1000000, random);
+    movie.Write(SwfBytes().Tag(82, corvanta::test::DoAbcBody(abc, "frame", 1), true));
+    movie.ShowFrame();
+  }
+}
+
 struct Family {
   const char* name;
   void (*make)(MovieFile&, std::uint64_t, Random&);
@@ -489,7 +592,7 @@ struct Family {
 
 constexpr Family kFamilies[] = {
     {"shapes", MakeShapes}, {"actions", MakeActions}, {"text", MakeText},
-    {"payload", MakePayload}, {"sprites", MakeSprites},
+    {"payload", MakePayload}, {"sprites", MakeSprites}, {"abc", MakeAbc},
 };
 
 const Family* FindFamily(std::string_view name) {
@@ -510,7 +613,7 @@ int Usage() {
   std::fputs(
       "usage: make_movies [-o DIR] [-s MB] [FAMILY[:MB]]...\n"
       "Writes DIR/FAMILY_MB.swf for each family named (all when none is):\n"
-      "shapes, actions, text, payload, sprites. MB defaults to 50.\n",
+      "shapes, actions, text, payload, sprites, abc. MB defaults to 50.\n",
       stderr);
   return 2;
 }

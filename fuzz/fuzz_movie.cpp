@@ -27,6 +27,7 @@
 
 #include "driver/run_driver.h"
 #include "fuzz_input.h"
+#include "media/media_files.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ void Convert(const std::string& dir, bool wellFormed, bool extended) {
   options.names = {movieName};
   options.wellFormed = wellFormed;
   options.extended = extended;
+  options.media = extended && corvanta::CanWriteMedia();  // the extended run writes the media files too
   options.inflate = true;
   const int status = corvanta::RunDriver(options, console);
   std::fclose(console.in);

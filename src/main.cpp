@@ -7,6 +7,7 @@
 #include "driver/options.h"
 #include "driver/run_driver.h"
 #include "input/compressed_source.h"
+#include "media/media_files.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -27,6 +28,10 @@ int main(int argc, char** argv) {
   }
   if (line.options.inflate && !corvanta::CanReadCompressedMovies()) {
     std::fputs("corvanta: this build reads no compressed movies (-z needs zlib and liblzma)\n", stderr);
+    return 2;
+  }
+  if (line.options.media && !corvanta::CanWriteMedia()) {
+    std::fputs("corvanta: this build writes no media files (-m needs libjpeg-turbo, libpng and zlib)\n", stderr);
     return 2;
   }
   if (!line.options.outputDir.empty()) return corvanta::RunBatch(line.options);

@@ -14,6 +14,8 @@
 
 namespace corvanta {
 
+struct MediaFiles;  // media/media_files.h
+
 // The console: progress and error messages, the prompt and its answer.
 struct Console {
   std::FILE* out = stdout;
@@ -37,7 +39,9 @@ struct RunContext {
   std::uint16_t lastId = 0;     // identifier most recently read by an identifier step
   std::uint32_t bitmapCount = 0;  // running number of bitmap side files; never wraps
   std::uint32_t soundCount = 0;   // running number of sound side files; never wraps
+  std::uint32_t fontCount = 0;    // running number of font data side files; never wraps
   std::uint32_t tablesCount = 0;  // JPEG tables side files written so far
+  std::uint32_t abcCount = 0;     // running number of ABC side files (DoABC); never wraps
   std::uint32_t binaryCount = 0;  // running number of binary data side files (-x); never wraps
   std::uint8_t soundChannels = 0;  // current sound format, set by DefineSound
   std::uint8_t soundBits = 0;
@@ -48,6 +52,8 @@ struct RunContext {
   bool wellFormed = false;      // escape copied strings and close every element
   bool extended = false;        // decode the tags and fields of every format version
   bool media = false;           // also write pictures and sounds as standard files
+  MediaFiles* mediaFiles = nullptr;  // their state under -m (owned by the driver)
+  std::uint16_t spriteId = 0;   // the sprite whose tags are being interpreted; 0: the movie's
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end
   std::int32_t firstOverrunPos = 0;  // offset of the first of them

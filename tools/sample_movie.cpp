@@ -11,6 +11,8 @@ void AddAllTags(SwfBytes& tags) {
   AddActionAndButtonTags(tags);
   AddBitmapAndSoundTags(tags);
   AddFontAndTextTags(tags);
+  AddExtendedFontAndTextTags(tags);
+  AddAbcTags(tags);
   AddMovieAndVideoTags(tags);
   tags.Tag(1, SwfBytes());  // ShowFrame: the first frame ends
   // A sprite of one frame, then the second frame of the movie.

@@ -10,6 +10,8 @@ void AddDisplayAndShapeTags(test::SwfBytes& tags);  // placements, shapes, morph
 void AddActionAndButtonTags(test::SwfBytes& tags);  // frame actions, buttons
 void AddBitmapAndSoundTags(test::SwfBytes& tags);   // JPEG, lossless bitmap, sounds
 void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text fields
+void AddExtendedFontAndTextTags(test::SwfBytes& tags);  // the later versions' font and text tags
+void AddAbcTags(test::SwfBytes& tags);              // ActionScript 3: both forms of DoABC
 void AddMovieAndVideoTags(test::SwfBytes& tags);    // movie-level, binary data and video (-x)
 
 // The whole tag stream of the sample movie: every part, two frames, a sprite and

@@ -14,6 +14,7 @@
 #include "input/run_error.h"
 #include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
+#include "media/media_files.h"
 #include "video/video_tags.h"
 
 namespace corvanta {
@@ -158,6 +159,7 @@ void WriteDocumentStart(RunContext& cx) {
   PutLine(xml, "<header");
   cx.bitmapCount = 0;
   cx.soundCount = 0;
+  cx.fontCount = 0;
   const std::uint32_t fileLength = ReadUI32(in);
   PutS32FieldLine(xml, "    size=\"", fileLength, "\"");
   in.bytesLeft = static_cast<std::int32_t>(fileLength - 8u);
@@ -263,6 +265,8 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
 template <typename Steps>
 int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   const Console& console = cx.console;
+  MediaFiles media(console.err);  // closes the stream sound files at the end of the run
+  if (cx.media) cx.mediaFiles = &media;
   std::unique_ptr<CompressedSource> reader;
   DocumentFile doc;
   try {
@@ -299,6 +303,7 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   outcome.tagElements = cx.tagElements;
   outcome.sideFiles = cx.bitmapCount + cx.soundCount + cx.tablesCount;
   outcome.bytesRead = static_cast<std::uint32_t>(cx.in.filePos);
+  cx.mediaFiles = nullptr;
   return outcome.status;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "context/movie_text.h"
+#include "media/media_files.h"
 #include "input/xml_fields.h"
 #include "sidefiles/side_file.h"
 #include "context/tag_prologue.h"
@@ -16,19 +17,20 @@ struct BitmapTagText {
   std::string_view element;        // element name, trailing blanks included
   std::string_view idAttribute;    // the character identifier's attribute
   std::string_view fileAttribute;  // the side file's attribute
+  PictureForm media;               // what the payload is, for the media files (-m)
 };
 
 // DefineBits keeps three trailing blanks and DefineBitsLossless2 spells its
 // identifier "bitMapId"; every one of them names a ".jpx" file, lossless or not.
 // The JPEG tags by version 1 to 3, then the lossless ones by version 1 and 2.
 constexpr BitmapTagText kJpegTags[] = {
-    {"<DefineBits   ", "    bitmapId=\"", "    JpegBitsFileName=\""},
-    {"<DefineBitsJpeg2", "    bitmapId=\"", "    JpegFileName=\""},
-    {"<DefineBitsJpeg3", "    bitmapId=\"", "    JpegFileName=\""},
+    {"<DefineBits   ", "    bitmapId=\"", "    JpegBitsFileName=\"", PictureForm::kJpegWithTables},
+    {"<DefineBitsJpeg2", "    bitmapId=\"", "    JpegFileName=\"", PictureForm::kJpeg},
+    {"<DefineBitsJpeg3", "    bitmapId=\"", "    JpegFileName=\"", PictureForm::kJpegAlpha},
 };
 constexpr BitmapTagText kLosslessTags[] = {
-    {"<DefineBitsLossless", "    bitmapId=\"", "    bitmapFileName=\""},
-    {"<DefineBitsLossless2", "    bitMapId=\"", "    bitmapFileName=\""},
+    {"<DefineBitsLossless", "    bitmapId=\"", "    bitmapFileName=\"", PictureForm::kLossless},
+    {"<DefineBitsLossless2", "    bitMapId=\"", "    bitmapFileName=\"", PictureForm::kLosslessAlpha},
 };
 
 // Identifier, then the rest of the body to the next ".jpx" file.
@@ -44,8 +46,9 @@ void WriteBitmapTag(RunContext& cx, const TagHeader& tag, const BitmapTagText& t
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
   ++cx.bitmapCount;
-  SaveSideFile(cx, sideFileName,
-               static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 2u));
+  const bool saved = SaveSideFile(cx, sideFileName,
+                                  static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 2u));
+  if (saved && cx.media) MediaPicture(cx, tag, text.media, sideFileName);
 }
 
 }  // namespace
@@ -71,7 +74,7 @@ void WriteJpegTables(RunContext& cx, const TagHeader& tag) {
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
   ++cx.tablesCount;
-  SaveSideFile(cx, sideFileName, tag.tagLength);
+  if (SaveSideFile(cx, sideFileName, tag.tagLength) && cx.media) MediaJpegTables(cx, sideFileName);
 }
 
 }  // namespace corvanta

@@ -4,9 +4,12 @@
 // xml_out.h.
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <span>
 #include <string_view>
 
 #include "input/xml_out.h"
@@ -74,6 +77,23 @@ inline void PutFloatField(XmlOut& xml, std::string_view prefix, float value, std
   PutField(xml, prefix, 32, [value](char* p) { return std::to_chars(p, p + 32, value).ptr; }, suffix);
 }
 
+// prefix + a 16-bit float (sign bit, 5 exponent bits, 10 fraction bits, as
+// the bit pattern stands in the movie) + suffix, in the 32-bit float form: every
+// 16-bit value is exactly a 32-bit float. Subnormals, infinities and NaN are kept.
+inline void PutHalfFloatField(XmlOut& xml, std::string_view prefix, std::uint16_t bits, std::string_view suffix) {
+  const int exponent = (bits >> 10) & 0x1F;
+  const int fraction = bits & 0x3FF;
+  float magnitude;
+  if (exponent == 0x1F) {
+    magnitude = fraction != 0 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+  } else if (exponent == 0) {
+    magnitude = std::ldexp(static_cast<float>(fraction), -24);
+  } else {
+    magnitude = std::ldexp(static_cast<float>(fraction | 0x400), exponent - 25);
+  }
+  PutFloatField(xml, prefix, (bits & 0x8000) != 0 ? -magnitude : magnitude, suffix);
+}
+
 // prefix + a signed fixed-point value with fractionBits bits after the point
 // (16.16 fields: 16; 8.8 fields: 8) + suffix. Exact: every such value is a double.
 inline void PutFixedField(XmlOut& xml, std::string_view prefix, std::int32_t raw, int fractionBits,
@@ -137,6 +157,19 @@ inline void PutIsoDateField(XmlOut& xml, std::string_view prefix, std::uint64_t 
         return p;
       },
       suffix);
+}
+
+// prefix + the name of an enumeration's value + suffix; a value past the end of
+// `names` (one the format does not define) is written as its number.
+inline void PutNameOrNumberField(XmlOut& xml, std::string_view prefix, std::span<const std::string_view> names,
+                                 std::uint32_t value, std::string_view suffix) {
+  if (value < names.size()) {
+    Put(xml, prefix);
+    Put(xml, names[value]);
+    Put(xml, suffix);
+    return;
+  }
+  PutUnsignedField(xml, prefix, value, suffix);
 }
 
 // prefix + bytes as two lowercase hexadecimal digits each + suffix.

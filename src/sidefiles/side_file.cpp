@@ -86,6 +86,10 @@ void FillSideFile(RunContext& cx, std::FILE* file, const std::string& name, std:
 
 std::string CounterText(std::uint32_t counter) { return std::to_string(counter); }
 
+std::string FontFileName(const std::string& baseName, std::uint32_t fontCount) {
+  return baseName + "_" + CounterText(fontCount) + ".cff";
+}
+
 std::string BitmapFileName(const std::string& baseName, std::uint32_t bitmapCount) {
   return baseName + "_" + CounterText(bitmapCount) + ".jpx";
 }
@@ -108,6 +112,10 @@ std::string BinaryFileName(const std::string& baseName, std::uint32_t binaryCoun
 
 std::string VideoFileName(const std::string& baseName, std::uint16_t streamId) {
   return baseName + "_v" + CounterText(streamId) + ".flv";
+}
+
+std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount) {
+  return baseName + "_" + CounterText(abcCount) + ".abc";
 }
 
 bool IsWavName(std::string_view sideFileName) {
@@ -134,17 +142,31 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
   return h;
 }
 
-void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName) {
   if (NamesOwnFile(cx, sideFileName)) {
     ReportUnsaved(cx, sideFileName, EEXIST);
-    return;
+    return nullptr;
   }
   std::FILE* file = std::fopen(sideFileName.c_str(), "wb");
   if (file == nullptr) {
     ReportUnsaved(cx, sideFileName, errno);
-    return;
+    return nullptr;
   }
   std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // payload records gather into large writes
+  return file;
+}
+
+void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size) {
+  WriteOut(file, sideFileName, data, size);
+}
+
+void CloseSideFile(std::FILE* file, const std::string& sideFileName) {
+  if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+}
+
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
+  std::FILE* file = OpenSideFile(cx, sideFileName);
+  if (file == nullptr) return false;
   try {
     FillSideFile(cx, file, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
   } catch (...) {
@@ -152,14 +174,11 @@ void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
     throw;
   }
   if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
+  return true;
 }
 
-std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName, bool append) {
-  if (!append && NamesOwnFile(cx, sideFileName)) {
-    ReportUnsaved(cx, sideFileName, EEXIST);
-    return nullptr;
-  }
-  std::FILE* file = std::fopen(sideFileName.c_str(), append ? "ab" : "wb");
+std::FILE* ReopenSideFile(RunContext& cx, const std::string& sideFileName) {
+  std::FILE* file = std::fopen(sideFileName.c_str(), "ab");
   if (file == nullptr) {
     ReportUnsaved(cx, sideFileName, errno);
     return nullptr;
@@ -168,19 +187,11 @@ std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName, bool ap
   return file;
 }
 
-void PutSideBytes(std::FILE* file, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
-  WriteOut(file, sideFileName, data, size);
-}
-
 std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
                              std::uint32_t count) {
   return ConsumeBytes(cx.in, count, [file, &sideFileName](const std::uint8_t* data, std::size_t size) {
     WriteOut(file, sideFileName, data, size);
   });
-}
-
-void CloseSideFile(std::FILE* file, const std::string& sideFileName) {
-  if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
 }
 
 }  // namespace corvanta

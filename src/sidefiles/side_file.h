@@ -3,6 +3,7 @@
 // header in front of uncompressed sound, and the copy from the movie into a file.
 
 #include <array>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,9 @@ std::string CounterText(std::uint32_t counter);
 // baseName + "_" + counter + ".jpx": the side file of a bitmap tag.
 std::string BitmapFileName(const std::string& baseName, std::uint32_t bitmapCount);
 
+// baseName + "_" + counter + ".cff": the font data of a DefineFont4 tag.
+std::string FontFileName(const std::string& baseName, std::uint32_t fontCount);
+
 // baseName + ".tbl" for the first JPEG tables of a run, baseName + "_" + k + ".tbl"
 // for the k-th one after it, so that no tables file replaces another.
 std::string TablesFileName(const std::string& baseName, std::uint32_t tablesCount);
@@ -34,6 +38,9 @@ std::string BinaryFileName(const std::string& baseName, std::uint32_t binaryCoun
 
 // baseName + "_v" + streamId + ".flv": the side file of one video stream.
 std::string VideoFileName(const std::string& baseName, std::uint16_t streamId);
+
+// baseName + "_" + counter + ".abc": the side file of an ABC file (DoABC).
+std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount);
 
 // True when the name ends in ".wav" (case-sensitive): such a file gets the WAV header.
 bool IsWavName(std::string_view sideFileName);
@@ -49,24 +56,25 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
 // written, and the header states how many that was. A file that cannot be created,
 // or a name that is the movie or the XML document itself, is reported on the
 // console and nothing is consumed. A write or close failure throws RunError.
-void SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count);
+// Returns true when the file was written.
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count);
 
-// A side file that is written a piece at a time (a video stream's frames as they
-// come). Opens it to be written anew, or to be appended to; a name that cannot be
-// created, or that is the movie or the XML document itself, is reported on the
-// console as SaveSideFile reports it and gives nullptr.
-std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName, bool append);
+// For a decoder that reads a payload itself and copies it on as it goes: creates
+// the side file, or reports it on the console as SaveSideFile does and returns
+// null. WriteSideFile appends bytes, CloseSideFile closes; both throw RunError on
+// a write or close failure.
+std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName);
+void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size);
+void CloseSideFile(std::FILE* file, const std::string& sideFileName);
 
-// Writes bytes the converter made (a file header) to an open side file. A write
-// failure throws RunError.
-void PutSideBytes(std::FILE* file, const std::string& sideFileName, const std::uint8_t* data, std::size_t size);
+// Opens a side file that this run created and closed again, to append to it (a
+// video stream's file, closed while other streams' files were open). A failure
+// is reported on the console as SaveSideFile reports it and gives null.
+std::FILE* ReopenSideFile(RunContext& cx, const std::string& sideFileName);
 
 // Copies the next `count` bytes of the movie to an open side file, as
 // SaveSideFile does; returns how many of them the movie file held.
 std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
                              std::uint32_t count);
-
-// Closes an open side file; a failure throws RunError.
-void CloseSideFile(std::FILE* file, const std::string& sideFileName);
 
 }  // namespace corvanta

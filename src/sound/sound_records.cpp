@@ -73,7 +73,7 @@ void WriteButtonSound(RunContext& cx) {
 
 // Stream format: the mix byte whole, then the stream byte's compression, sample
 // size and channel bits; bits 2 and 3 of the stream byte are not written.
-void WriteStreamFormat(RunContext& cx) {
+std::uint8_t WriteStreamFormat(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint8_t mixFormat = ReadUI8(in);
@@ -89,6 +89,7 @@ void WriteStreamFormat(RunContext& cx) {
   const std::uint16_t sampleCount = ReadUI16(in);
   PutEol(xml);
   PutS16Field(xml, "    sampleCount=\"", sampleCount, "\"");
+  return streamByte;
 }
 
 }  // namespace corvanta

@@ -19,7 +19,7 @@ bool WriteSoundInfo(RunContext& cx);
 void WriteButtonSound(RunContext& cx);
 
 // Reads the format of a streaming sound and writes five attribute lines, each
-// begun with a line end; the last is not ended.
-void WriteStreamFormat(RunContext& cx);
+// begun with a line end; the last is not ended. Returns the stream format byte.
+std::uint8_t WriteStreamFormat(RunContext& cx);
 
 }  // namespace corvanta

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "context/movie_text.h"
+#include "media/media_files.h"
 #include "input/xml_fields.h"
 #include "sidefiles/side_file.h"
 #include "sound/sound_records.h"
@@ -79,7 +80,7 @@ void WriteSoundFormatAndSamples(RunContext& cx, const TagHeader& tag) {
     SkipBytes(in, 2);
     count -= 2;
   }
-  SaveSideFile(cx, sideFileName, count);
+  if (SaveSideFile(cx, sideFileName, count) && cx.media) MediaDefineSound(cx, tag, format, sampleCount, sideFileName);
   ++cx.soundCount;
 }
 
@@ -142,8 +143,9 @@ void WriteSoundStreamHead(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, tag.variant.version == 2 ? "<SoundStreamHead2" : "<SoundStreamHead");
   PutTagPrologue(xml, tag);
-  WriteStreamFormat(cx);
+  const std::uint8_t streamByte = WriteStreamFormat(cx);
   PutLine(xml, " />");
+  if (cx.media) MediaStreamHead(cx, tag, streamByte);
 }
 
 // SoundStreamBlock: the body as decimal byte values, 16 to a line, in columns of
@@ -156,8 +158,10 @@ void WriteSoundStreamBlock(RunContext& cx, const TagHeader& tag) {
   bool wroteData = false;
   if (tag.tagLength > 0) {
     std::uint32_t index = 0;
+    MediaStream* stream = cx.media ? MediaStreamBlock(cx, tag) : nullptr;  // the sound data to a file (-m)
     ConsumeBytes(cx.in, static_cast<std::uint32_t>(tag.tagLength),
-                 [&xml, &index](const std::uint8_t* data, std::size_t size) {
+                 [&cx, &xml, &index, stream](const std::uint8_t* data, std::size_t size) {
+                   if (stream != nullptr) MediaStreamBytes(cx, *stream, data, size);
                    for (std::size_t i = 0; i < size; ++i, ++index) {
                      if (index % 16 == 0) {
                        PutEol(xml);

@@ -125,7 +125,10 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
                           std::to_string(tag.tagStart)};
   }
   ++cx.spriteDepth;
+  const std::uint16_t outerSprite = cx.spriteId;
+  cx.spriteId = cx.lastId;
   InterpretTagStream(cx);
+  cx.spriteId = outerSprite;
   --cx.spriteDepth;
 
   CloseFrame(cx);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "abc/abc_tags.h"
 #include "actions/button_tags.h"
 #include "actions/do_action.h"
 #include "display/display_list_tags.h"
@@ -13,6 +14,8 @@
 #include "sound/sound_tags.h"
 #include "tags/interpret_tag.h"
 #include "text/define_font2.h"
+#include "text/extended_font_tags.h"
+#include "text/extended_text_tags.h"
 #include "text/font_tags.h"
 #include "text/text_field.h"
 #include "text/text_records.h"
@@ -111,6 +114,17 @@ constexpr TagRow kRows[] = {
     // Shapes.
 
     // Fonts and text.
+    {kDefineText, "DefineText", WriteDefineTextExtended, TagMode::kExtended, Version(1, kRgb)},
+    {kDefineFontInfo, "DefineFontInfo", WriteDefineFontInfoExtended, TagMode::kExtended, Version(1)},
+    {kDefineText2, "DefineText2", WriteDefineTextExtended, TagMode::kExtended, Version(2, kRgba)},
+    {kDefineEditText, "DefineEditText", WriteDefineEditText, TagMode::kExtended},
+    {kDefineFont2, "DefineFont2", WriteDefineFont2Extended, TagMode::kExtended, Version(2, kRgba)},
+    {kDefineFontInfo2, "DefineFontInfo2", WriteDefineFontInfoExtended, TagMode::kExtended, Version(2)},
+    {kDefineFontAlignZones, "DefineFontAlignZones", WriteDefineFontAlignZones, TagMode::kExtended},
+    {kCsmTextSettings, "CSMTextSettings", WriteCsmTextSettings, TagMode::kExtended},
+    {kDefineFont3, "DefineFont3", WriteDefineFont2Extended, TagMode::kExtended, Version(3, kRgba)},
+    {kDefineFontName, "DefineFontName", WriteDefineFontName, TagMode::kExtended},
+    {kDefineFont4, "DefineFont4", WriteDefineFont4, TagMode::kExtended},
 
     // Images, binary data and video.
     {kDefineVideoStream, "DefineVideoStream", WriteDefineVideoStream, kExtended},
@@ -122,6 +136,8 @@ constexpr TagRow kRows[] = {
     {kDoInitAction, "DoInitAction", WriteDoInitAction, TagMode::kExtended},
 
     // ActionScript 3.
+    {kDoAbcEarly, "DoABC", WriteDoAbc, TagMode::kExtended, Version(1)},
+    {kDoAbc, "DoABC", WriteDoAbc, TagMode::kExtended, Version(2)},
 };
 
 // Tag codes are ten bits wide.

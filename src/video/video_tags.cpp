@@ -65,7 +65,7 @@ VideoStreamFile* OpenStreamFile(RunContext& cx, std::uint16_t streamId, bool app
     CloseSideFile(file, open->name);
   }
   std::string name = VideoFileName(cx.baseName, streamId);
-  std::FILE* file = OpenSideFile(cx, name, append);
+  std::FILE* file = append ? ReopenSideFile(cx, name) : OpenSideFile(cx, name);
   if (file == nullptr) {
     StreamTable(video)[streamId] = VideoStreamInfo{};
     return nullptr;
@@ -92,9 +92,9 @@ void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum,
   slot->lastUse = ++video.uses;
   if (first) {
     const auto header = FlvFileHeader();
-    PutSideBytes(slot->file, slot->name, header.data(), header.size());
+    WriteSideFile(slot->file, slot->name, header.data(), header.size());
     const auto metaData = FlvMetaDataTag({stream.numFrames, stream.width, stream.height, cx.frameRate, codec});
-    PutSideBytes(slot->file, slot->name, metaData.data(), metaData.size());
+    WriteSideFile(slot->file, slot->name, metaData.data(), metaData.size());
     stream.frameWritten = true;
   }
 
@@ -104,21 +104,21 @@ void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum,
   const std::uint8_t frameType = FlvFrameType(codec, std::span(head.data(), headSize), first);
   const auto dataSize = static_cast<std::uint32_t>(1 + adjustment + count);
   const auto tagHeader = FlvVideoTagHeader(dataSize, FlvTimestamp(frameNum, cx.frameRate));
-  PutSideBytes(slot->file, slot->name, tagHeader.data(), tagHeader.size());
+  WriteSideFile(slot->file, slot->name, tagHeader.data(), tagHeader.size());
   const std::uint8_t lead[2] = {static_cast<std::uint8_t>(frameType << 4 | (codec & 0x0F)), 0};
-  PutSideBytes(slot->file, slot->name, lead, 1 + adjustment);
-  PutSideBytes(slot->file, slot->name, head.data(), headSize);
+  WriteSideFile(slot->file, slot->name, lead, 1 + adjustment);
+  WriteSideFile(slot->file, slot->name, head.data(), headSize);
   const auto rest = static_cast<std::uint32_t>(count - headSize);
   const std::uint32_t held = CopyToSideFile(cx, slot->file, slot->name, rest);
   // The movie ended inside the frame: zeros keep the tag the size it states.
   static constexpr std::uint8_t kZeros[256] = {};
   for (std::uint32_t missing = rest - held; missing > 0;) {
     const std::uint32_t n = std::min<std::uint32_t>(missing, sizeof kZeros);
-    PutSideBytes(slot->file, slot->name, kZeros, n);
+    WriteSideFile(slot->file, slot->name, kZeros, n);
     missing -= n;
   }
   const auto size = FlvPreviousTagSize(static_cast<std::uint32_t>(kFlvTagHeaderSize) + dataSize);
-  PutSideBytes(slot->file, slot->name, size.data(), size.size());
+  WriteSideFile(slot->file, slot->name, size.data(), size.size());
 }
 
 // Bytes of the body from filePos to the tag's end.

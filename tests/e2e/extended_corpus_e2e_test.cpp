@@ -48,24 +48,9 @@ const std::set<unsigned> kListedCodes = {
 // still give UnknownTag elements. The lead empties this list when their branches
 // are merged.
 const std::set<unsigned> kCodesStillBuilt = {
-    33,  // DefineText2
-    62,  // DefineFontInfo2
     70,  // PlaceObject3
-    72,  // DoABC, early form
-    73,  // DefineFontAlignZones
-    74,  // CSMTextSettings
-    75,  // DefineFont3
-    82,  // DoABC
     83,  // DefineShape4
     84,  // DefineMorphShape2
-    88,  // DefineFontName
-    91,  // DefineFont4
-};
-
-// Codes whose classic element has no position yet, left to the family that gives
-// them their extended row; the lead empties this list with the one above.
-const std::set<unsigned> kPositionsStillBuilt = {
-    13,  // DefineFontInfo (fonts and text, with DefineFontInfo2)
 };
 
 // The tag headers the converter reads, found from the lengths alone: a stream
@@ -99,7 +84,7 @@ class TagWalk {
     do {
       const unsigned header = Byte(at) | Byte(at + 1) << 8;
       code = header >> 6;
-      if (kPositionsStillBuilt.count(code) == 0) offsets.push_back(at);
+      offsets.push_back(at);
       std::uint32_t length = header & 63;
       at += 2;
       if (length == 63) {

@@ -28,6 +28,24 @@ TEST(XmlFields, NumberFormsOfTheLaterFields) {
       {[](XmlOut& x) { PutFixedField(x, "v=\"", -0x18000, 16, "\""); }, "v=\"-1.5\""},
       {[](XmlOut& x) { PutFixedField(x, "v=\"", 1, 16, "\""); }, "v=\"1.52587890625e-05\""},
       {[](XmlOut& x) { PutFixedField(x, "v=\"", 0x0180, 8, "\""); }, "v=\"1.5\""},
+      {[](XmlOut& x) { PutHalfFloatField(x, "v=\"", 0x3E00, "\""); }, "v=\"1.5\""},
+      {[](XmlOut& x) { PutHalfFloatField(x, "v=\"", 0xC400, "\""); }, "v=\"-4\""},
+      {[](XmlOut& x) { PutHalfFloatField(x, "v=\"", 0x7BFF, "\""); }, "v=\"65504\""},
+      {[](XmlOut& x) { PutHalfFloatField(x, "v=\"", 0x0001, "\""); }, "v=\"5.9604645e-08\""},
+      {[](XmlOut& x) { PutHalfFloatField(x, "v=\"", 0x2E66, "\""); }, "v=\"0.099975586\""},
+      {[](XmlOut& x) { PutHalfFloatField(x, "v=\"", 0x8000, "\""); }, "v=\"-0\""},
+      {[](XmlOut& x) { PutHalfFloatField(x, "v=\"", 0xFC00, "\""); }, "v=\"-inf\""},
+      {[](XmlOut& x) { PutHalfFloatField(x, "v=\"", 0x7E00, "\""); }, "v=\"nan\""},
+      {[](XmlOut& x) {
+         static constexpr std::string_view kNames[] = {"thin", "medium"};
+         PutNameOrNumberField(x, "v=\"", kNames, 1, "\"");
+       },
+       "v=\"medium\""},
+      {[](XmlOut& x) {
+         static constexpr std::string_view kNames[] = {"thin", "medium"};
+         PutNameOrNumberField(x, "v=\"", kNames, 2, "\"");
+       },
+       "v=\"2\""},
       {[](XmlOut& x) { PutS64Field(x, "v=\"", -9007199254740993, "\""); }, "v=\"-9007199254740993\""},
       {[](XmlOut& x) { PutU64Field(x, "v=\"", 18446744073709551615u, "\""); }, "v=\"18446744073709551615\""},
       {[](XmlOut& x) { PutIsoDateField(x, "d=\"", 0, "\""); }, "d=\"1970-01-01T00:00:00.000Z\""},

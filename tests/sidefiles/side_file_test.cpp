@@ -199,28 +199,28 @@ TEST(SaveSideFile, NeverReplacesTheMovieOrTheDocument) {
 }
 
 // A side file written a piece at a time: refused as SaveSideFile refuses the movie
-// and a name that cannot be created; appended to once it exists.
+// and a name that cannot be created; reopened, it is appended to.
 TEST(OpenSideFile, RefusalsAndAppending) {
   TempDir dir;
   const std::vector<std::uint8_t> movie(8, 0x11);
   WriteFile(dir.File("m.swf"), movie);
   TestRun run(Pattern(6));
   run.cx.inputId = IdOfName(dir.File("m.swf"));
-  EXPECT_EQ(OpenSideFile(run.cx, dir.File("m.swf"), false), nullptr);
-  EXPECT_EQ(OpenSideFile(run.cx, dir.File("no/such/m_v1.flv"), false), nullptr);
+  EXPECT_EQ(OpenSideFile(run.cx, dir.File("m.swf")), nullptr);
+  EXPECT_EQ(OpenSideFile(run.cx, dir.File("no/such/m_v1.flv")), nullptr);
   EXPECT_EQ(run.ConsoleOut(), Lines({"IOResult = 17, Unable to save binary data \"" + dir.File("m.swf") + "\"",
                                      "IOResult = 2, Unable to save binary data \"" + dir.File("no/such/m_v1.flv") +
                                          "\""}));
   EXPECT_EQ(ReadFile(dir.File("m.swf")), std::string(movie.begin(), movie.end()));
 
   const std::string name = dir.File("m_v1.flv");
-  std::FILE* file = OpenSideFile(run.cx, name, false);
+  std::FILE* file = OpenSideFile(run.cx, name);
   ASSERT_NE(file, nullptr);
   const std::uint8_t head[] = {'F', 'L', 'V'};
-  PutSideBytes(file, name, head, sizeof head);
+  WriteSideFile(file, name, head, sizeof head);
   EXPECT_EQ(CopyToSideFile(run.cx, file, name, 2), 2u);
   CloseSideFile(file, name);
-  file = OpenSideFile(run.cx, name, true);
+  file = ReopenSideFile(run.cx, name);
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(CopyToSideFile(run.cx, file, name, 10), 4u);  // the movie holds 4 more bytes
   CloseSideFile(file, name);

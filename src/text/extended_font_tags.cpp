@@ -1,0 +1,232 @@
+#include "text/extended_font_tags.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "context/primitives.h"
+#include "context/tag_prologue.h"
+#include "input/xml_fields.h"
+#include "shapes/shape_records.h"
+#include "sidefiles/side_file.h"
+#include "text/extended_attributes.h"
+
+namespace corvanta {
+
+namespace {
+
+constexpr std::uint8_t kHasLayout = 0x80;
+constexpr std::uint8_t kWideOffsets = 0x08;
+constexpr std::uint8_t kWideCodes = 0x04;
+
+// The flag byte of DefineFont2 and DefineFont3, most significant bit first.
+constexpr FlagAttribute kFont2Flags[] = {
+    {kHasLayout, "    hasLayout=\"true\""}, {0x40, "    shiftJIS=\"true\""},
+    {0x20, "    smallText=\"true\""},      {0x10, "    ansi=\"true\""},
+    {kWideOffsets, "    wideOffsets=\"true\""}, {kWideCodes, "    wideCodes=\"true\""},
+    {0x02, "    italic=\"true\""},         {0x01, "    bold=\"true\""},
+};
+
+// The flag byte of DefineFontInfo and DefineFontInfo2; the two high bits are reserved.
+constexpr std::uint8_t kInfoWideCodes = 0x01;
+constexpr FlagAttribute kFontInfoFlags[] = {
+    {0x20, "    smallText=\"true\""}, {0x10, "    shiftJIS=\"true\""}, {0x08, "    ansi=\"true\""},
+    {0x04, "    italic=\"true\""},    {0x02, "    bold=\"true\""},     {kInfoWideCodes, "    wideCodes=\"true\""},
+};
+
+// The flag byte of DefineFont4; the five high bits are reserved.
+constexpr FlagAttribute kFont4Flags[] = {
+    {0x04, "    hasFontData=\"true\""},
+    {0x02, "    italic=\"true\""},
+    {0x01, "    bold=\"true\""},
+};
+
+constexpr std::string_view kCsmTableHints[] = {"thin", "medium", "thick"};
+
+// A character code of a code table or a kerning record: 16 bits wide or 8.
+std::uint16_t ReadCode(SwfInput& in, bool wide) { return wide ? ReadUI16(in) : ReadUI8(in); }
+
+// The layout after the code table: ascent, descent, leading and the advances
+// as attributes, then the bounds of each glyph and the kerning records.
+void WriteFontLayout(RunContext& cx, const TagHeader& tag, std::uint16_t numGlyphs, bool wideCodes) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<FontLayout");
+  PutUnsignedLine(xml, "    fontAscent=\"", ReadUI16(in));
+  PutUnsignedLine(xml, "    fontDescent=\"", ReadUI16(in));
+  PutS16Line(xml, "    fontLeading=\"", ReadUI16(in));
+  PutEol(xml);
+  Put(xml, "    fontAdvanceTable=\"");
+  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
+    if (i > 0) PutChar(xml, ' ');
+    PutS16(xml, ReadUI16(in));
+  }
+  PutLine(xml, "\" >");
+  PutLine(xml, "<FontBoundsTable >");
+  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
+    PutRectElement(xml, "Rect", ReadRectValues(in));
+  }
+  PutLine(xml, "</FontBoundsTable >");
+  const std::uint16_t kerningCount = ReadUI16(in);
+  PutUnsignedField(xml, "<FontKerningTable kerningCount=\"", kerningCount, "\" >");
+  PutEol(xml);
+  for (std::uint16_t i = 0; i < kerningCount && InsideTag(cx, tag); ++i) {
+    PutUnsignedField(xml, "<KerningRecord fontKerningCode1=\"", ReadCode(in, wideCodes), "\"");
+    PutUnsignedField(xml, " fontKerningCode2=\"", ReadCode(in, wideCodes), "\"");
+    PutS16FieldLine(xml, " fontKerningAdjustment=\"", ReadUI16(in), "\" />");
+  }
+  PutLine(xml, "</FontKerningTable >");
+  PutLine(xml, "</FontLayout >");
+}
+
+}  // namespace
+
+// The glyph outlines are read one after the other from the end of the offset
+// table; where the code table offset points past the last of them, the bytes
+// between are passed over so that the code table is read where the offset says.
+// A font of no glyphs may leave out the code table offset: it is read only when
+// the body has room for it and for the layout's fixed fields (and, in any font,
+// only when the offset table did not already reach the body's end).
+void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, tag.variant.version >= 3 ? "<DefineFont3" : "<DefineFont2");
+  PutTagPrologue(xml, tag);
+  PutUnsignedLine(xml, "    fontId=\"", ReadUI16(in));
+  const std::uint8_t flags = ReadUI8(in);
+  PutFlagLines(xml, flags, kFont2Flags);
+  PutNamedLine(xml, "    languageCode=\"", kLanguageNames, ReadUI8(in));
+  PutCharsLine(cx, "    fontName=\"", ReadUI8(in));
+  const std::uint16_t numGlyphs = ReadUI16(in);
+  PutUnsignedLine(xml, "    numGlyphs=\"", numGlyphs);
+
+  const bool wideOffsets = (flags & kWideOffsets) != 0;
+  const bool hasLayout = (flags & kHasLayout) != 0;
+  const std::int32_t tableStart = in.filePos;
+  PutEol(xml);
+  Put(xml, "    offsetTable=\"");
+  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
+    if (i > 0) PutChar(xml, ' ');
+    PutUnsigned(xml, wideOffsets ? ReadUI32(in) : ReadUI16(in));
+  }
+  PutChar(xml, '"');
+  const std::uint32_t offsetBytes = wideOffsets ? 4u : 2u;
+  std::uint32_t codeTableOffset = 0;
+  const std::uint32_t room = numGlyphs > 0 ? offsetBytes : offsetBytes + (hasLayout ? 8u : 0u);
+  if (BytesLeftInTag(cx, tag) >= room) {
+    codeTableOffset = wideOffsets ? ReadUI32(in) : ReadUI16(in);
+    PutUnsignedLine(xml, "    codeTableOffset=\"", codeTableOffset);
+  }
+  PutLine(xml, " >");
+
+  PutLine(xml, "<GlyphShapeTable >");
+  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) WriteShape(cx, ColourForm::kRgba);
+  PutLine(xml, "</GlyphShapeTable >");
+  const std::uint32_t read = static_cast<std::uint32_t>(in.filePos - tableStart);
+  if (codeTableOffset > read) {
+    SkipBytes(in, std::min(codeTableOffset - read, BytesLeftInTag(cx, tag)));
+  }
+
+  const bool wideCodes = (flags & kWideCodes) != 0;
+  Put(xml, "<CodeTable codes=\"");
+  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
+    if (i > 0) PutChar(xml, ' ');
+    PutUnsigned(xml, ReadCode(in, wideCodes));
+  }
+  PutLine(xml, "\" />");
+  if (hasLayout) WriteFontLayout(cx, tag, numGlyphs, wideCodes);
+  PutLine(xml, tag.variant.version >= 3 ? "</DefineFont3 >" : "</DefineFont2 >");
+}
+
+// The code table has no count of its own: it fills the rest of the body.
+void WriteDefineFontInfoExtended(RunContext& cx, const TagHeader& tag) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const bool second = tag.variant.version >= 2;
+  Put(xml, second ? "<DefineFontInfo2" : "<DefineFontInfo");
+  PutTagPrologue(xml, tag);
+  PutUnsignedLine(xml, "    fontId=\"", ReadUI16(in));
+  PutCharsLine(cx, "    fontName=\"", ReadUI8(in));
+  const std::uint8_t flags = ReadUI8(in);
+  PutFlagLines(xml, flags, kFontInfoFlags);
+  if (second) PutNamedLine(xml, "    languageCode=\"", kLanguageNames, ReadUI8(in));
+  const bool wideCodes = (flags & kInfoWideCodes) != 0;
+  PutEol(xml);
+  Put(xml, "    codeTable=\"");
+  for (bool first = true; BytesLeftInTag(cx, tag) >= (wideCodes ? 2u : 1u); first = false) {
+    if (!first) PutChar(xml, ' ');
+    PutUnsigned(xml, ReadCode(in, wideCodes));
+  }
+  PutLine(xml, "\" />");
+}
+
+// The font data is whatever follows the name; a tag without any writes no file.
+void WriteDefineFont4(RunContext& cx, const TagHeader& tag) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineFont4");
+  PutTagPrologue(xml, tag);
+  PutUnsignedLine(xml, "    fontId=\"", ReadUI16(in));
+  PutFlagLines(xml, ReadUI8(in), kFont4Flags);
+  PutStringLine(cx, "    fontName=\"");
+  const std::uint32_t dataBytes = BytesLeftInTag(cx, tag);
+  if (dataBytes == 0) {
+    PutLine(xml, " />");
+    return;
+  }
+  const std::string sideFileName = FontFileName(cx.baseName, cx.fontCount);
+  PutEol(xml);
+  Put(xml, "    fontDataFileName=\"");
+  PutFileName(cx, sideFileName);
+  PutLine(xml, "\" />");
+  ++cx.fontCount;
+  SaveSideFile(cx, sideFileName, static_cast<std::int32_t>(dataBytes));
+}
+
+// Each zone record: its count of zone data, the data (two 16-bit floats each),
+// then the two mask bits. The record is read whole before it is written, so that
+// the masks stand as attributes before the data; a count is at most 255.
+void WriteDefineFontAlignZones(RunContext& cx, const TagHeader& tag) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineFontAlignZones");
+  PutTagPrologue(xml, tag);
+  PutUnsignedLine(xml, "    fontId=\"", ReadUI16(in));
+  const std::uint8_t hint = ReadUI8(in);
+  PutNamedLine(xml, "    csmTableHint=\"", kCsmTableHints, static_cast<std::uint32_t>(hint >> 6));
+  PutLine(xml, " >");
+  std::array<std::uint16_t, 2 * 255> zoneData{};
+  while (InsideTag(cx, tag)) {
+    const std::uint8_t numZoneData = ReadUI8(in);
+    for (std::size_t i = 0; i < 2u * numZoneData; ++i) zoneData[i] = ReadUI16(in);
+    const std::uint8_t masks = ReadUI8(in);
+    PutUnsignedField(xml, "<ZoneRecord numZoneData=\"", numZoneData, "\"");
+    if (masks & 0x02) Put(xml, " zoneMaskY=\"true\"");
+    if (masks & 0x01) Put(xml, " zoneMaskX=\"true\"");
+    if (numZoneData == 0) {
+      PutLine(xml, " />");
+      continue;
+    }
+    PutLine(xml, " >");
+    for (std::size_t i = 0; i < numZoneData; ++i) {
+      PutHalfFloatField(xml, "<ZoneData alignmentCoordinate=\"", zoneData[2 * i], "\"");
+      PutHalfFloatField(xml, " range=\"", zoneData[2 * i + 1], "\" />");
+      PutEol(xml);
+    }
+    PutLine(xml, "</ZoneRecord >");
+  }
+  PutLine(xml, "</DefineFontAlignZones >");
+}
+
+void WriteDefineFontName(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineFontName");
+  PutTagPrologue(xml, tag);
+  PutUnsignedLine(xml, "    fontId=\"", ReadUI16(cx.in));
+  PutStringLine(cx, "    fontName=\"");
+  PutStringLine(cx, "    fontCopyright=\"");
+  PutLine(xml, " />");
+}
+
+}  // namespace corvanta

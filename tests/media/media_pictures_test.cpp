@@ -1,0 +1,219 @@
+// Pictures as standard files: each JPEG form and quirk, and every lossless format
+// and depth, with the pixels of the written file checked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "media/media_test_run.h"
+#include "sidefiles/payload.h"
+#include "support/media_records.h"
+
+namespace corvanta::test {
+namespace {
+
+constexpr std::uint16_t kDefineBits = 6;
+constexpr std::uint16_t kJpegTables = 8;
+constexpr std::uint16_t kDefineBitsLossless = 20;
+constexpr std::uint16_t kDefineBitsJpeg2 = 21;
+constexpr std::uint16_t kDefineBitsJpeg3 = 35;
+constexpr std::uint16_t kDefineBitsLossless2 = 36;
+
+using Rgba = std::vector<std::uint8_t>;
+
+struct PictureCase {
+  std::string name;
+  SwfBytes tags;
+  std::string file;        // the media file written; empty when none must be
+  bool alphaChannel = false;
+  std::uint32_t x = 0, y = 0;
+  Rgba pixel;              // expected at (x, y)
+  int tolerance = 0;       // per component (JPEG is lossy)
+  std::string message;     // a piece of the console text; empty: nothing on it
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+const SwfBytes kJpeg = SolidJpeg(8, 8, 200, 40, 90);
+const JpegParts kParts = SplitJpeg(kJpeg);
+const Rgba kJpegPixel = {200, 40, 90, 255};
+
+SwfBytes Jpeg3(const SwfBytes& image, const SwfBytes& alpha) {
+  return SwfBytes().U16(1).U32(static_cast<std::uint32_t>(image.size())).Append(image).Append(alpha);
+}
+
+std::vector<PictureCase> Cases() {
+  const SwfBytes gif = SwfBytes().Chars("GIF89a").Raw({1, 0, 1, 0, 0, 0, 0, 0x3B});
+  return {
+      {"Jpeg2Whole", SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(kJpeg)), "movie_0.jpg", false, 3, 3,
+       kJpegPixel, 4, ""},
+      {"Jpeg2LeadingEndStartPair",
+       SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Raw({0xFF, 0xD9, 0xFF, 0xD8}).Append(kJpeg)),
+       "movie_0.jpg", false, 3, 3, kJpegPixel, 4, ""},
+      {"Jpeg2TablesThenSecondStartOfImage",
+       SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(kParts.tables).Append(kParts.image)),
+       "movie_0.jpg", false, 7, 7, kJpegPixel, 4, ""},
+      {"DefineBitsWithJpegTables",
+       SwfBytes().Tag(kJpegTables, kParts.tables).Tag(kDefineBits, SwfBytes().U16(1).Append(kParts.image)),
+       "movie_0.jpg", false, 0, 0, kJpegPixel, 4, ""},
+      {"DefineBitsWithoutJpegTables", SwfBytes().Tag(kDefineBits, SwfBytes().U16(1).Append(kParts.image), true),
+       "", false, 0, 0, {}, 0, "corvanta: -m: DefineBits at pos 0: not converted: the JPEG data does not decode"},
+      {"Jpeg3AlphaPlane", SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(kJpeg, Zlib(SwfBytes().Fill(64, 0x80)))),
+       "movie_0.png", true, 5, 2, {200, 40, 90, 128}, 4, ""},
+      {"Jpeg3WithoutAlphaStaysJpeg", SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(kJpeg, SwfBytes())), "movie_0.jpg",
+       false, 1, 1, kJpegPixel, 4, ""},
+      {"Jpeg3AlphaPlaneShort", SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(kJpeg, Zlib(SwfBytes().Fill(20, 0x80)))), "",
+       false, 0, 0, {}, 0, "DefineBitsJpeg3 at pos 0: not converted: alpha plane: the zlib data ends early at row 2 of 8"},
+      {"PngInJpeg2", SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(TinyPng(9, 8, 7, 6))),
+       "movie_0.png", true, 0, 0, {9, 8, 7, 6}, 0, ""},
+      {"PngInJpeg3", SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(TinyPng(1, 2, 3, 4), Zlib(SwfBytes().U8(0)))),
+       "movie_0.png", true, 0, 0, {1, 2, 3, 4}, 0, ""},
+      {"GifInJpeg2", SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(gif)), "movie_0.gif", false, 0, 0,
+       {}, 0, ""},
+      // Colour-mapped, 5 x 2: each row of indices padded to 8 bytes.
+      {"Lossless8BitColourMapped",
+       SwfBytes().Tag(kDefineBitsLossless,
+                      SwfBytes().U16(1).Append(BitmapData(3, 5, 2,
+                                                          SwfBytes()
+                                                              .Raw({10, 20, 30, 200, 100, 50})
+                                                              .Raw({0, 1, 0, 1, 1, 0, 0, 0})
+                                                              .Raw({1, 0, 0, 0, 0, 0, 0, 0}),
+                                                          2))),
+       "movie_0.png", false, 0, 1, {200, 100, 50, 255}, 0, ""},
+      // 15-bit: 0 11111 00000 10000, then two bytes of row padding.
+      {"Lossless15Bit",
+       SwfBytes().Tag(kDefineBitsLossless,
+                      SwfBytes().U16(1).Append(BitmapData(4, 1, 1, SwfBytes().Raw({0x7C, 0x10, 0, 0})))),
+       "movie_0.png", false, 0, 0, {255, 0, 132, 255}, 0, ""},
+      {"Lossless24Bit",
+       SwfBytes().Tag(kDefineBitsLossless, SwfBytes().U16(1).Append(BitmapData(
+                                               5, 2, 1, SwfBytes().Raw({0xFF, 1, 2, 3, 0, 250, 251, 252})))),
+       "movie_0.png", false, 1, 0, {250, 251, 252, 255}, 0, ""},
+      // Premultiplied colours: 50 and 25 at alpha 128 are 100 and 50.
+      {"Lossless2ColourMappedAlpha",
+       SwfBytes().Tag(kDefineBitsLossless2,
+                      SwfBytes().U16(1).Append(BitmapData(
+                          3, 2, 1, SwfBytes().Raw({50, 25, 0, 128, 0, 0, 0, 0}).Raw({0, 1, 0, 0}), 2))),
+       "movie_0.png", true, 0, 0, {100, 50, 0, 128}, 0, ""},
+      {"Lossless2ArgbAlpha",
+       SwfBytes().Tag(kDefineBitsLossless2, SwfBytes().U16(1).Append(BitmapData(
+                                                5, 2, 1, SwfBytes().Raw({128, 64, 32, 0, 255, 10, 20, 30})))),
+       "movie_0.png", true, 0, 0, {128, 64, 0, 128}, 0, ""},
+      {"Lossless2ArgbOpaquePixel",
+       SwfBytes().Tag(kDefineBitsLossless2, SwfBytes().U16(1).Append(BitmapData(
+                                                5, 2, 1, SwfBytes().Raw({128, 64, 32, 0, 255, 10, 20, 30})))),
+       "movie_0.png", true, 1, 0, {10, 20, 30, 255}, 0, ""},
+      {"LosslessPixelsCutShort",
+       SwfBytes().Tag(kDefineBitsLossless,
+                      SwfBytes().U16(1).Append(BitmapData(5, 4, 4, SwfBytes().Fill(40, 7)))),
+       "", false, 0, 0, {}, 0,
+       "DefineBitsLossless at pos 0: not converted: pixels: the zlib data ends early at row 2 of 4"},
+      {"LosslessUnknownFormat",
+       SwfBytes().Tag(kDefineBitsLossless2, SwfBytes().U16(1).Append(BitmapData(6, 1, 1, SwfBytes().Fill(4, 0)))),
+       "", false, 0, 0, {}, 0, "DefineBitsLossless2 at pos 0: not converted: bitmap format 6 is none the format defines"},
+      {"LosslessOverThePixelLimit",
+       SwfBytes().Tag(kDefineBitsLossless, SwfBytes().U16(1).Append(BitmapData(5, 0xFFFF, 0xFFFF, SwfBytes()))),
+       "", false, 0, 0, {}, 0, "65535 x 65535 pixels is over the limit of 67108864 pixels"},
+  };
+}
+
+class MediaPictures : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(MediaPictures, WritesTheDecodedPicture) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  const PictureCase& c = GetParam();
+  TempDir dir;
+  MediaRun media(dir, c.tags);
+  const std::string console = media.Walk();
+  if (c.message.empty()) {
+    EXPECT_EQ(console, "");
+  } else {
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+  }
+  for (const char* ext : {".jpg", ".png", ".gif"}) {
+    const std::string name = std::string("movie_0") + ext;
+    EXPECT_EQ(FileExists(dir.File(name)), name == c.file) << name;
+  }
+  if (c.file.empty() || c.pixel.empty()) return;
+  const bool png = c.file.ends_with(".png");
+  const Picture picture = png ? ReadPng(dir.File(c.file)) : ReadJpeg(dir.File(c.file));
+  ASSERT_GT(picture.width, c.x);
+  ASSERT_GT(picture.height, c.y);
+  if (png) {
+    EXPECT_EQ(picture.alphaChannel, c.alphaChannel);
+  }
+  const Rgba got = picture.Pixel(c.x, c.y);
+  ASSERT_EQ(got.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_LE(std::abs(int(got[i]) - int(c.pixel[i])), c.tolerance) << "component " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachForm, MediaPictures, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<PictureCase>& row) { return row.param.name; });
+
+// The cleaned JPEG has one start-of-image and one end-of-image marker, at its ends.
+TEST(MediaPictures, JpegMarkersOnlyAtTheEnds) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  TempDir dir;
+  MediaRun media(dir, SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes()
+                                                           .U16(1)
+                                                           .Raw({0xFF, 0xD9, 0xFF, 0xD8})
+                                                           .Append(kParts.tables)
+                                                           .Append(kParts.image)));
+  EXPECT_EQ(media.Walk(), "");
+  const std::string jpg = ReadFile(dir.File("movie_0.jpg"));
+  ASSERT_GE(jpg.size(), 4u);
+  EXPECT_EQ(jpg.substr(0, 2), "\xFF\xD8");
+  EXPECT_EQ(jpg.substr(jpg.size() - 2), "\xFF\xD9");
+  EXPECT_EQ(jpg.find("\xFF\xD8", 2), std::string::npos);
+  EXPECT_EQ(jpg.find("\xFF\xD9"), jpg.size() - 2);
+}
+
+// The embedded PNG and GIF data are written as the movie holds them, and the
+// side file stays the exact payload.
+TEST(MediaPictures, PngAndGifDataAsTheyAre) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  TempDir dir;
+  const SwfBytes png = TinyPng(1, 2, 3, 4);
+  const SwfBytes gif = SwfBytes().Chars("GIF87a").Fill(10, 0);
+  MediaRun media(dir, SwfBytes()
+                          .Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(png))
+                          .Tag(kDefineBitsJpeg3, Jpeg3(gif, SwfBytes())));
+  EXPECT_EQ(media.Walk(), "");
+  EXPECT_EQ(ReadFile(dir.File("movie_0.png")), Text(png));
+  EXPECT_EQ(ReadFile(dir.File("movie_0.jpx")), Text(png));
+  EXPECT_EQ(ReadFile(dir.File("movie_1.gif")), Text(gif));
+}
+
+// DefineBitsJPEG4 (an extended-mode tag) hands its side file over the same way:
+// the deblocking parameter after the alpha offset is passed over.
+TEST(MediaPictures, Jpeg4AlphaPlaneAfterTheDeblockingParameter) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  TempDir dir;
+  TestRun run(SwfBytes{});
+  MediaFiles media(run.cx.console.err);
+  run.cx.mediaFiles = &media;
+  const SwfBytes body = SwfBytes()
+                            .U32(static_cast<std::uint32_t>(kJpeg.size()))
+                            .U16(0x0100)
+                            .Append(kJpeg)
+                            .Append(Zlib(SwfBytes().Fill(64, 0x40)));
+  WriteFile(dir.File("movie_0.jpx"), body.bytes);
+  TagHeader tag;
+  tag.tagStart = 77;
+  MediaPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_0.jpx"));
+  EXPECT_EQ(run.ConsoleOut(), "");
+  const Picture picture = ReadPng(dir.File("movie_0.png"));
+  EXPECT_TRUE(picture.alphaChannel);
+  const Rgba pixel = picture.Pixel(7, 7);
+  ASSERT_EQ(pixel.size(), 4u);
+  EXPECT_EQ(pixel[3], 0x40);
+  EXPECT_LE(std::abs(int(pixel[1]) - 40), 4);
+  // Cut inside its header it is reported by the tag's name and position.
+  WriteFile(dir.File("movie_1.jpx"), {1, 2, 3, 4, 5});
+  MediaPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_1.jpx"));
+  EXPECT_EQ(run.ConsoleOut(), "corvanta: -m: DefineBitsJPEG4 at pos 77: not converted: the body ends inside its alpha offset\n");
+}
+
+}  // namespace
+}  // namespace corvanta::test
