@@ -13,6 +13,7 @@ void AddAllTags(SwfBytes& tags) {
   AddFontAndTextTags(tags);
   AddExtendedFontAndTextTags(tags);
   AddAbcTags(tags);
+  AddExtendedDisplayAndShapeTags(tags);
   AddMovieAndVideoTags(tags);
   tags.Tag(1, SwfBytes());  // ShowFrame: the first frame ends
   // A sprite of one frame, then the second frame of the movie.

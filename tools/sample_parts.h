@@ -12,6 +12,8 @@ void AddBitmapAndSoundTags(test::SwfBytes& tags);   // JPEG, lossless bitmap, so
 void AddFontAndTextTags(test::SwfBytes& tags);      // fonts, static text, text fields
 void AddExtendedFontAndTextTags(test::SwfBytes& tags);  // the later versions' font and text tags
 void AddAbcTags(test::SwfBytes& tags);              // ActionScript 3: both forms of DoABC
+// Later versions' placements, button records, shapes and morph shapes (-x).
+void AddExtendedDisplayAndShapeTags(test::SwfBytes& tags);
 void AddMovieAndVideoTags(test::SwfBytes& tags);    // movie-level, binary data and video (-x)
 
 // The whole tag stream of the sample movie: every part, two frames, a sprite and

@@ -4,12 +4,15 @@
 
 #include "abc/abc_tags.h"
 #include "actions/button_tags.h"
+#include "actions/button_tags_extended.h"
 #include "actions/do_action.h"
 #include "display/display_list_tags.h"
+#include "display/extended_place_tags.h"
 #include "images/bitmap_tags.h"
 #include "images/image_data_tags.h"
 #include "movie/asset_tags.h"
 #include "movie/movie_tags.h"
+#include "shapes/extended_shape_tags.h"
 #include "shapes/shape_tags.h"
 #include "sound/sound_tags.h"
 #include "tags/interpret_tag.h"
@@ -110,8 +113,22 @@ constexpr TagRow kRows[] = {
     {kEnableTelemetry, "EnableTelemetry", WriteEnableTelemetry, kExtended},
 
     // Display list.
+    {kPlaceObject, "PlaceObject", WritePlaceObjectExtended, TagMode::kExtended},
+    {kPlaceObject2, "PlaceObject2", WritePlaceObject23Extended, TagMode::kExtended, Version(2)},
+    {kPlaceObject3, "PlaceObject3", WritePlaceObject23Extended, TagMode::kExtended, Version(3)},
+    {kDefineButton, "DefineButton", WriteDefineButtonExtended, TagMode::kExtended},
+    {kDefineButton2, "DefineButton2", WriteDefineButton2Extended, TagMode::kExtended},
+    {kDefineButtonCxform, "DefineButtonCxform", WriteDefineButtonCxformExtended, TagMode::kExtended},
 
     // Shapes.
+    {kDefineShape, "DefineShape", WriteDefineShapeExtended, TagMode::kExtended, Version(1, kRgb)},
+    {kDefineShape2, "DefineShape2", WriteDefineShapeExtended, TagMode::kExtended, Version(2, kRgb)},
+    {kDefineShape3, "DefineShape3", WriteDefineShapeExtended, TagMode::kExtended, Version(3, kRgba)},
+    {kDefineShape4, "DefineShape4", WriteDefineShapeExtended, TagMode::kExtended, Version(4, kRgba)},
+    {kDefineMorphShape, "DefineMorphShape", WriteDefineMorphShapeExtended, TagMode::kExtended,
+     Version(1, kRgba)},
+    {kDefineMorphShape2, "DefineMorphShape2", WriteDefineMorphShapeExtended, TagMode::kExtended,
+     Version(2, kRgba)},
 
     // Fonts and text.
     {kDefineText, "DefineText", WriteDefineTextExtended, TagMode::kExtended, Version(1, kRgb)},

@@ -9,8 +9,10 @@
 
 #include "context/movie_text.h"
 #include "context/primitives.h"
+#include "input/field_readers.h"
 #include "input/xml_fields.h"
 #include "run_context.h"
+#include "shapes/extended_records.h"
 
 namespace corvanta {
 
@@ -60,84 +62,6 @@ inline void PutStringLine(RunContext& cx, std::string_view prefix) {
   Put(cx.xml, prefix);
   EchoString(cx);
   PutChar(cx.xml, '"');
-}
-
-// An unsigned bit field of any width, most significant bit first: its low 32
-// bits. ReadBits keeps 16, so wider fields are read in pieces.
-inline std::uint32_t ReadFieldBits(SwfInput& in, std::uint32_t width) {
-  while (width > 32) {
-    const std::uint32_t excess = width - 32 > 16 ? 16 : width - 32;
-    ReadBits(in, static_cast<std::uint8_t>(excess));
-    width -= excess;
-  }
-  if (width <= 16) return ReadBits(in, static_cast<std::uint8_t>(width));
-  const std::uint32_t high = ReadBits(in, static_cast<std::uint8_t>(width - 16));
-  return high << 16 | ReadBits(in, 16);
-}
-
-// A signed bit field: the top bit of its width is the sign. Fields wider than 32
-// bits keep their low 32.
-inline std::int32_t ReadSignedFieldBits(SwfInput& in, std::uint32_t width) {
-  const std::uint32_t raw = ReadFieldBits(in, width);
-  if (width == 0 || width >= 32) return static_cast<std::int32_t>(raw);
-  const std::uint32_t sign = 1u << (width - 1);
-  return static_cast<std::int32_t>((raw ^ sign) - sign);
-}
-
-// A RECT read whole, its coordinates signed, so that a tag may write the
-// attributes it reads after the record before the record's element.
-struct RectValues {
-  std::uint8_t nBits = 0;
-  std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-};
-
-// Starts at a fresh byte; leaves the record's leftover bits behind.
-inline RectValues ReadRectValues(SwfInput& in) {
-  ResetBits(in);
-  RectValues r;
-  r.nBits = static_cast<std::uint8_t>(ReadBits(in, 5));
-  r.xMin = ReadSignedFieldBits(in, r.nBits);
-  r.xMax = ReadSignedFieldBits(in, r.nBits);
-  r.yMin = ReadSignedFieldBits(in, r.nBits);
-  r.yMax = ReadSignedFieldBits(in, r.nBits);
-  return r;
-}
-
-// "<" + name + " nBits=... xMin=... xMax=... yMin=... yMax=... />" + EOL.
-inline void PutRectElement(XmlOut& xml, std::string_view name, const RectValues& r) {
-  Put(xml, "<");
-  Put(xml, name);
-  PutU8Field(xml, " nBits=\"", r.nBits, "\"");
-  PutS32Field(xml, " xMin=\"", static_cast<std::uint32_t>(r.xMin), "\"");
-  PutS32Field(xml, " xMax=\"", static_cast<std::uint32_t>(r.xMax), "\"");
-  PutS32Field(xml, " yMin=\"", static_cast<std::uint32_t>(r.yMin), "\"");
-  PutS32FieldLine(xml, " yMax=\"", static_cast<std::uint32_t>(r.yMax), "\" />");
-}
-
-// Reads a MATRIX and writes it as one Matrix element: the scale and rotation
-// terms (16.16) as decimals, the translation signed, each group with its width.
-// Starts at a fresh byte; leaves the record's leftover bits behind.
-inline void PutMatrixElement(RunContext& cx) {
-  SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
-  ResetBits(in);
-  Put(xml, "<Matrix");
-  if (ReadBits(in, 1) != 0) {
-    const std::uint8_t bits = static_cast<std::uint8_t>(ReadBits(in, 5));
-    PutU8Field(xml, " nScaleBits=\"", bits, "\"");
-    PutFixedField(xml, " scaleX=\"", ReadSignedFieldBits(in, bits), 16, "\"");
-    PutFixedField(xml, " scaleY=\"", ReadSignedFieldBits(in, bits), 16, "\"");
-  }
-  if (ReadBits(in, 1) != 0) {
-    const std::uint8_t bits = static_cast<std::uint8_t>(ReadBits(in, 5));
-    PutU8Field(xml, " nRotateBits=\"", bits, "\"");
-    PutFixedField(xml, " rotateSkew0=\"", ReadSignedFieldBits(in, bits), 16, "\"");
-    PutFixedField(xml, " rotateSkew1=\"", ReadSignedFieldBits(in, bits), 16, "\"");
-  }
-  const std::uint8_t bits = static_cast<std::uint8_t>(ReadBits(in, 5));
-  PutU8Field(xml, " nTranslateBits=\"", bits, "\"");
-  PutS32Field(xml, " translateX=\"", static_cast<std::uint32_t>(ReadSignedFieldBits(in, bits)), "\"");
-  PutS32FieldLine(xml, " translateY=\"", static_cast<std::uint32_t>(ReadSignedFieldBits(in, bits)), "\" />");
 }
 
 // True while the next byte lies inside the tag's body and the file. A list whose

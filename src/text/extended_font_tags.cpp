@@ -65,7 +65,7 @@ void WriteFontLayout(RunContext& cx, const TagHeader& tag, std::uint16_t numGlyp
   PutLine(xml, "\" >");
   PutLine(xml, "<FontBoundsTable >");
   for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
-    PutRectElement(xml, "Rect", ReadRectValues(in));
+    PutRectRecord(xml, "Rect", ReadRectRecord(in));
   }
   PutLine(xml, "</FontBoundsTable >");
   const std::uint16_t kerningCount = ReadUI16(in);

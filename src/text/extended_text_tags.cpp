@@ -54,8 +54,8 @@ void WriteTextRecord(RunContext& cx, const TagHeader& tag, std::uint8_t first, s
   // Entries narrower than a byte share it: those in the bit buffer are inside the
   // tag even when its last byte has been taken.
   for (std::uint8_t i = 0; i < glyphCount && (in.bitsLeft > 0 || InsideTag(cx, tag)); ++i) {
-    PutUnsignedField(xml, "<GlyphEntry glyphIndex=\"", ReadFieldBits(in, glyphBits), "\"");
-    const std::int32_t advance = ReadSignedFieldBits(in, advanceBits);
+    PutUnsignedField(xml, "<GlyphEntry glyphIndex=\"", ReadUB(in, glyphBits), "\"");
+    const std::int32_t advance = ReadSB(in, advanceBits);
     PutS32FieldLine(xml, " glyphAdvance=\"", static_cast<std::uint32_t>(advance), "\" />");
   }
   PutLine(xml, "</TextRecord >");
@@ -105,8 +105,8 @@ void WriteDefineTextExtended(RunContext& cx, const TagHeader& tag) {
   cx.lastId = ReadUI16(in);
   PutUnsignedLine(xml, "    characterId=\"", cx.lastId);
   PutLine(xml, " >");
-  PutRectElement(xml, "TextBounds", ReadRectValues(in));
-  PutMatrixElement(cx);
+  PutRectRecord(xml, "TextBounds", ReadRectRecord(in));
+  WriteMatrixRecord(cx, "Matrix");
   const std::uint8_t glyphBits = ReadUI8(in);
   PutU8Field(xml, "<TextRecords glyphBits=\"", glyphBits, "\"");
   const std::uint8_t advanceBits = ReadUI8(in);
@@ -130,7 +130,7 @@ void WriteDefineEditText(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   cx.lastId = ReadUI16(in);
   PutUnsignedLine(xml, "    characterId=\"", cx.lastId);
-  const RectValues bounds = ReadRectValues(in);
+  const RectRecord bounds = ReadRectRecord(in);
   const std::uint8_t flags1 = ReadUI8(in);
   const std::uint8_t flags2 = ReadUI8(in);
   PutFlagLines(xml, flags1, kEditTextFlags1);
@@ -157,7 +157,7 @@ void WriteDefineEditText(RunContext& cx, const TagHeader& tag) {
   PutStringLine(cx, "    variableName=\"");
   if (flags1 & kHasText) PutStringLine(cx, "    initialText=\"");
   PutLine(xml, " >");
-  PutRectElement(xml, "Bounds", bounds);
+  PutRectRecord(xml, "Bounds", bounds);
   PutLine(xml, "</DefineEditText >");
 }
 

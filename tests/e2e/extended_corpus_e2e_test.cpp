@@ -44,14 +44,6 @@ const std::set<unsigned> kListedCodes = {
     70, 71, 72, 73, 74, 75, 76, 77, 78, 82, 83, 84, 86, 87, 88, 89, 90, 91, 93,
 };
 
-// Codes whose extended decoders other families are still building: they may
-// still give UnknownTag elements. The lead empties this list when their branches
-// are merged.
-const std::set<unsigned> kCodesStillBuilt = {
-    70,  // PlaceObject3
-    83,  // DefineShape4
-    84,  // DefineMorphShape2
-};
 
 // The tag headers the converter reads, found from the lengths alone: a stream
 // ends after its End tag or when the header's file length is used up, and at
@@ -149,7 +141,7 @@ TEST(ExtendedCorpusE2E, EveryTagHeaderGivesOneElementAndNoListedCodeIsUnknown) {
     TagElements(ReadFile(dir.File("movie.xml")), positions, unknown);
     EXPECT_EQ(positions, headers);
     for (const unsigned code : unknown) {
-      EXPECT_TRUE(kListedCodes.count(code) == 0 || kCodesStillBuilt.count(code) != 0) << "UnknownTag code " << code;
+      EXPECT_EQ(kListedCodes.count(code), 0u) << "UnknownTag code " << code;
     }
     ++walked;
   }

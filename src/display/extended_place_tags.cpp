@@ -1,0 +1,151 @@
+#include "display/extended_place_tags.h"
+
+#include <string>
+#include <string_view>
+
+#include "context/movie_text.h"
+#include "context/tag_prologue.h"
+#include "display/clip_actions.h"
+#include "display/filters.h"
+#include "input/xml_fields.h"
+#include "shapes/extended_records.h"
+
+namespace corvanta {
+
+namespace {
+
+// The bytes of a NUL-terminated string, the terminator left out; at the tag's end
+// it reads as 0, so a string without one ends there.
+std::string ReadStringBytes(SwfInput& in) {
+  std::string bytes;
+  for (std::uint8_t byte = ReadUI8(in); byte != 0; byte = ReadUI8(in)) bytes += static_cast<char>(byte);
+  return bytes;
+}
+
+// prefix + the string, escaped as every movie string is + "\"".
+void PutMovieString(RunContext& cx, std::string_view prefix, const std::string& bytes) {
+  Put(cx.xml, prefix);
+  for (const char c : bytes) PutMovieByte(cx, static_cast<std::uint8_t>(c));
+  EndMovieText(cx);
+  Put(cx.xml, "\"");
+}
+
+struct PlaceFlag {
+  std::uint16_t bit;
+  std::string_view line;
+};
+
+// The flags of PlaceObject2, then the second byte of PlaceObject3 (bits 8 to 15
+// here, its reserved top bit left out).
+constexpr PlaceFlag kPlaceFlags[] = {
+    {0x0080, "\r\n    placeFlagHasClipActions=\"true\""},
+    {0x0040, "\r\n    placeFlagHasClipDepth=\"true\""},
+    {0x0020, "\r\n    placeFlagHasName=\"true\""},
+    {0x0010, "\r\n    placeFlagHasRatio=\"true\""},
+    {0x0008, "\r\n    placeFlagHasColorTransform=\"true\""},
+    {0x0004, "\r\n    placeFlagHasMatrix=\"true\""},
+    {0x0002, "\r\n    placeFlagHasCharacter=\"true\""},
+    {0x0001, "\r\n    placeFlagMove=\"true\""},
+    {0x4000, "\r\n    placeFlagOpaqueBackground=\"true\""},
+    {0x2000, "\r\n    placeFlagHasVisible=\"true\""},
+    {0x1000, "\r\n    placeFlagHasImage=\"true\""},
+    {0x0800, "\r\n    placeFlagHasClassName=\"true\""},
+    {0x0400, "\r\n    placeFlagHasCacheAsBitmap=\"true\""},
+    {0x0200, "\r\n    placeFlagHasBlendMode=\"true\""},
+    {0x0100, "\r\n    placeFlagHasFilterList=\"true\""},
+};
+
+constexpr std::uint16_t kHasClipActions = 0x0080;
+constexpr std::uint16_t kHasClipDepth = 0x0040;
+constexpr std::uint16_t kHasName = 0x0020;
+constexpr std::uint16_t kHasRatio = 0x0010;
+constexpr std::uint16_t kHasColorTransform = 0x0008;
+constexpr std::uint16_t kHasMatrix = 0x0004;
+constexpr std::uint16_t kHasCharacter = 0x0002;
+constexpr std::uint16_t kOpaqueBackground = 0x4000;
+constexpr std::uint16_t kHasVisible = 0x2000;
+constexpr std::uint16_t kHasClassName = 0x0800;
+constexpr std::uint16_t kHasCacheAsBitmap = 0x0400;
+constexpr std::uint16_t kHasBlendMode = 0x0200;
+constexpr std::uint16_t kHasFilterList = 0x0100;
+
+}  // namespace
+
+// PlaceObject: identifier, depth, MATRIX, and a CXFORM when the body goes on.
+void WritePlaceObjectExtended(RunContext& cx, const TagHeader& tag) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  Put(xml, "<PlaceObject");
+  PutTagPrologue(xml, tag);
+  PutUnsignedField(xml, "\r\n    characterId=\"", ReadUI16(in), "\"");
+  PutUnsignedField(xml, "\r\n    depth=\"", ReadUI16(in), "\" >");
+  PutEol(xml);
+  WriteMatrixRecord(cx, "Matrix");
+  if (in.filePos < tag.tagEnd) PutCxformRecord(xml, ReadCxformRecord(in, false));
+  PutLine(xml, "</PlaceObject >");
+}
+
+// The fields up to the clip depth are read before the element opens, so that
+// they stand on it as attributes in file order, the transforms following as
+// children. PlaceObject3's later fields come after its filter list, whose size
+// only its decoding tells, so they are children too.
+void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const bool three = tag.variant.version >= 3;
+  const std::string_view name = three ? "PlaceObject3" : "PlaceObject2";
+  Put(xml, "<");
+  Put(xml, name);
+  PutTagPrologue(xml, tag);
+  std::uint16_t flags = ReadUI8(in);
+  if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
+  for (const PlaceFlag& flag : kPlaceFlags) {
+    if ((flags & flag.bit) != 0) Put(xml, flag.line);
+  }
+  PutUnsignedField(xml, "\r\n    depth=\"", ReadUI16(in), "\"");
+  // Only the class-name flag announces the name: movies that set the image flag
+  // with a character identifier hold no name.
+  if (three && (flags & kHasClassName) != 0) {
+    PutMovieString(cx, "\r\n    className=\"", ReadStringBytes(in));
+  }
+  if ((flags & kHasCharacter) != 0) PutUnsignedField(xml, "\r\n    characterId=\"", ReadUI16(in), "\"");
+  MatrixRecord matrix;
+  if ((flags & kHasMatrix) != 0) matrix = ReadMatrixRecord(in);
+  CxformRecord cxform;
+  if ((flags & kHasColorTransform) != 0) cxform = ReadCxformRecord(in, true);
+  if ((flags & kHasRatio) != 0) PutUnsignedField(xml, "\r\n    ratio=\"", ReadUI16(in), "\"");
+  if ((flags & kHasName) != 0) PutMovieString(cx, "\r\n    name=\"", ReadStringBytes(in));
+  if ((flags & kHasClipDepth) != 0) PutUnsignedField(xml, "\r\n    clipDepth=\"", ReadUI16(in), "\"");
+  constexpr std::uint16_t kChildren = kHasMatrix | kHasColorTransform | kHasClipActions | kHasFilterList |
+                                      kHasBlendMode | kHasCacheAsBitmap | kHasVisible | kOpaqueBackground;
+  if ((flags & kChildren) == 0) {
+    PutLine(xml, " />");
+    return;
+  }
+  PutLine(xml, " >");
+  if ((flags & kHasMatrix) != 0) PutMatrixRecord(xml, "Matrix", matrix);
+  if ((flags & kHasColorTransform) != 0) PutCxformRecord(xml, cxform);
+  bool known = true;
+  if (three) {
+    if ((flags & kHasFilterList) != 0) known = WriteFilterList(cx, "SurfaceFilterList");
+    if (known && (flags & kHasBlendMode) != 0) WriteBlendMode(cx);
+    if (known && (flags & kHasCacheAsBitmap) != 0) {
+      PutU8Field(xml, "<BitmapCache bitmapCache=\"", ReadUI8(in), "\" />");
+      PutEol(xml);
+    }
+    if (known && (flags & kHasVisible) != 0) {
+      PutU8Field(xml, "<Visible visible=\"", ReadUI8(in), "\" />");
+      PutEol(xml);
+    }
+    if (known && (flags & kOpaqueBackground) != 0) {
+      WriteColourRecord(cx, "<BackgroundColor backgroundColor=\"", ColourForm::kRgba, "\" />");
+      PutEol(xml);
+    }
+  }
+  if (known && (flags & kHasClipActions) != 0) WriteClipActions(cx);
+  Put(xml, "</");
+  Put(xml, name);
+  PutLine(xml, " >");
+}
+
+}  // namespace corvanta

@@ -1,0 +1,21 @@
+#pragma once
+// The filter list and blend mode of PlaceObject3 and of DefineButton2's button
+// records (extended mode).
+
+#include <cstdint>
+#include <string_view>
+
+#include "run_context.h"
+
+namespace corvanta {
+
+// Reads a FILTERLIST and writes one element named `name` with one child per
+// filter. A filter kind no version defines is written as its number, and the
+// list, whose length is then unknown, ends there: returns false, and the caller
+// stops decoding its tag.
+bool WriteFilterList(RunContext& cx, std::string_view name);
+
+// Reads a blend mode byte and writes <BlendMode blendMode="name or number" />.
+void WriteBlendMode(RunContext& cx);
+
+}  // namespace corvanta

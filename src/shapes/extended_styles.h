@@ -1,0 +1,35 @@
+#pragma once
+// Fill and line styles of the extended mode: every fill type (focal radial
+// gradients and the four bitmap fills included), gradients with their spread and
+// interpolation modes, LINESTYLE2 with caps, joins, miter limit and fill, and the
+// morph styles with their start and end values.
+//
+// A fill type that no version defines is written as its number; nothing after it
+// can be placed, so the writers return false and the tag's decoder stops there
+// (the walk goes on at the next tag).
+
+#include <cstdint>
+
+#include "run_context.h"
+
+namespace corvanta {
+
+// What the styles of a shape depend on: the DefineShape version (1 to 4; 4 has
+// LINESTYLE2) and the colour form (RGBA from version 3 on).
+struct ShapeForm {
+  std::uint8_t version = 1;
+  ColourForm colours = ColourForm::kRgb;
+};
+
+// One FILLSTYLEARRAY / LINESTYLEARRAY: one element per style.
+bool WriteFillStyleArray(RunContext& cx, ShapeForm form);
+bool WriteLineStyleArray(RunContext& cx, ShapeForm form);
+
+// One FILLSTYLE: a FillStyle element.
+bool WriteFillStyle(RunContext& cx, ShapeForm form);
+
+// MORPHFILLSTYLEARRAY and MORPHLINESTYLEARRAY; morphVersion 2 has MORPHLINESTYLE2.
+bool WriteMorphFillStyleArray(RunContext& cx);
+bool WriteMorphLineStyleArray(RunContext& cx, std::uint8_t morphVersion);
+
+}  // namespace corvanta
