@@ -2,8 +2,10 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "movie/element_lines.h"
+#include "shapes/extended_records.h"
 #include "sound/sound_records.h"
 
 namespace corvanta {
@@ -18,16 +20,6 @@ std::uint64_t ReadUI64(SwfInput& in) {
   const std::uint64_t low = ReadUI32(in);
   const std::uint64_t high = ReadUI32(in);
   return high << 32 | low;
-}
-
-// A signed bit field of up to 32 bits, sign-extended.
-std::int32_t ReadSignedBits(SwfInput& in, std::uint8_t width) {
-  if (width == 0) return 0;
-  std::uint32_t value = width > 16 ? static_cast<std::uint32_t>(ReadBits(in, static_cast<std::uint8_t>(width - 16))) << 16 |
-                                         ReadBits(in, 16)
-                                   : ReadBits(in, width);
-  if (width < 32 && (value >> (width - 1) & 1u) != 0) value |= ~0u << width;
-  return static_cast<std::int32_t>(value);
 }
 
 }  // namespace
@@ -78,13 +70,8 @@ void WriteProductInfo(RunContext& cx, const TagHeader& tag) {
   OpenTagElement(xml, "ProductInfo", tag);
   PutUnsignedAttribute(xml, "productId=\"", ReadUI32(in));
   const std::uint32_t edition = ReadUI32(in);
-  if (edition < std::size(kEditions)) {
-    StartAttribute(xml, "edition=\"");
-    Put(xml, kEditions[edition]);
-    Put(xml, "\"");
-  } else {
-    PutUnsignedAttribute(xml, "edition=\"", edition);
-  }
+  StartAttribute(xml, "");
+  PutNameOrNumberField(xml, "edition=\"", kEditions, edition, "\"");
   PutUnsignedAttribute(xml, "majorVersion=\"", ReadUI8(in));
   PutUnsignedAttribute(xml, "minorVersion=\"", ReadUI8(in));
   const std::uint64_t build = ReadUI64(in);
@@ -146,12 +133,11 @@ void WriteDefineScalingGrid(RunContext& cx, const TagHeader& tag) {
   cx.lastId = ReadUI16(cx.in);
   PutUnsignedAttribute(xml, "characterId=\"", cx.lastId);
   // The splitter RECT, its four fields signed.
-  SwfInput& in = cx.in;
-  ResetBits(in);
-  const auto nBits = static_cast<std::uint8_t>(ReadBits(in, 5));
-  PutUnsignedAttribute(xml, "nBits=\"", nBits);
-  for (const std::string_view name : {"xMin=\"", "xMax=\"", "yMin=\"", "yMax=\""}) {
-    const std::int32_t value = ReadSignedBits(in, nBits);
+  const RectRecord splitter = ReadRectRecord(cx.in);
+  PutUnsignedAttribute(xml, "nBits=\"", splitter.nBits);
+  const std::pair<std::string_view, std::int32_t> edges[] = {
+      {"xMin=\"", splitter.xMin}, {"xMax=\"", splitter.xMax}, {"yMin=\"", splitter.yMin}, {"yMax=\"", splitter.yMax}};
+  for (const auto& [name, value] : edges) {
     StartAttribute(xml, name);
     PutS32Field(xml, "", static_cast<std::uint32_t>(value), "\"");
   }

@@ -64,13 +64,13 @@ VideoStreamFile* OpenStreamFile(RunContext& cx, std::uint16_t streamId, bool app
     open->file = nullptr;
     CloseSideFile(file, open->name);
   }
+  VideoStreamFile& slot = FreeSlot(video);
   std::string name = VideoFileName(cx.baseName, streamId);
   std::FILE* file = append ? ReopenSideFile(cx, name) : OpenSideFile(cx, name);
   if (file == nullptr) {
     StreamTable(video)[streamId] = VideoStreamInfo{};
     return nullptr;
   }
-  VideoStreamFile& slot = FreeSlot(video);
   slot.file = file;
   slot.name = std::move(name);
   slot.streamId = streamId;
