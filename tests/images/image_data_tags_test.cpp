@@ -18,7 +18,8 @@ std::string WalkExtended(TestRun& run, const TempDir& dir) {
   return run.Xml();
 }
 
-// The JPEG4 payload (image and alpha data) takes the next bitmap number after a
+// The JPEG4 payload (the body after the identifier, as for DefineBitsJpeg3) takes
+// the next bitmap number after a
 // DefineBitsJpeg3; binary data count on their own from 0.
 TEST(ImageDataTags, Jpeg4AndBinaryDataSideFiles) {
   TempDir dir;
@@ -48,7 +49,7 @@ TEST(ImageDataTags, Jpeg4AndBinaryDataSideFiles) {
                                                    "    binaryFileName=\"" + dir.File("movie_1.bin") + "\" />",
                                                    R"(<End pos="150" size="0" />)",
                                                })));
-  EXPECT_EQ(ReadFile(dir.File("movie_1.jpx")), Text(image));
+  EXPECT_EQ(ReadFile(dir.File("movie_1.jpx")), Text(SwfBytes().U32(36).U16(0x0140).Append(image)));
   EXPECT_EQ(ReadFile(dir.File("movie_0.bin")), Text(data));
   EXPECT_TRUE(FileExists(dir.File("movie_1.bin")));
   EXPECT_EQ(ReadFile(dir.File("movie_1.bin")), "");
