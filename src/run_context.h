@@ -8,6 +8,7 @@
 
 #include "context/movie_text.h"
 #include "context/tag_header.h"
+#include "context/video_streams.h"
 #include "input/swf_input.h"
 #include "input/xml_out.h"
 
@@ -41,11 +42,13 @@ struct RunContext {
   std::uint32_t fontCount = 0;    // running number of font data side files; never wraps
   std::uint32_t tablesCount = 0;  // JPEG tables side files written so far
   std::uint32_t abcCount = 0;     // running number of ABC side files (DoABC); never wraps
+  std::uint32_t binaryCount = 0;  // running number of binary data side files (-x); never wraps
   std::uint8_t soundChannels = 0;  // current sound format, set by DefineSound
   std::uint8_t soundBits = 0;
   std::int32_t soundRate = 0;
   int spriteDepth = 0;          // sprite nesting level of the tag being interpreted
   std::uint8_t swfVersion = 0;  // the movie's version byte
+  std::uint16_t frameRate = 0;  // the header's frame rate, 8.8 fixed point
   bool wellFormed = false;      // escape copied strings and close every element
   bool extended = false;        // decode the tags and fields of every format version
   bool media = false;           // also write pictures and sounds as standard files
@@ -56,6 +59,7 @@ struct RunContext {
   std::int32_t firstOverrunPos = 0;  // offset of the first of them
   std::uint64_t tagElements = 0;  // tags read whose decoder ran (End tags not counted), for the run's report
   FileId inputId;               // the movie, never to be replaced by an output
+  VideoStreams video;           // the video streams' side files (-x)
   FileId outputId;              // the XML document, never to be replaced by a side file
 };
 

@@ -14,6 +14,7 @@ void AddAllTags(SwfBytes& tags) {
   AddExtendedFontAndTextTags(tags);
   AddAbcTags(tags);
   AddExtendedDisplayAndShapeTags(tags);
+  AddMovieAndVideoTags(tags);
   tags.Tag(1, SwfBytes());  // ShowFrame: the first frame ends
   // A sprite of one frame, then the second frame of the movie.
   tags.Tag(39, SwfBytes().U16(900).U16(1).Tag(1, SwfBytes()).Tag(0, SwfBytes()));

@@ -14,6 +14,7 @@ void AddExtendedFontAndTextTags(test::SwfBytes& tags);  // the later versions' f
 void AddAbcTags(test::SwfBytes& tags);              // ActionScript 3: both forms of DoABC
 // Later versions' placements, button records, shapes and morph shapes (-x).
 void AddExtendedDisplayAndShapeTags(test::SwfBytes& tags);
+void AddMovieAndVideoTags(test::SwfBytes& tags);    // movie-level, binary data and video (-x)
 
 // The whole tag stream of the sample movie: every part, two frames, a sprite and
 // the End tag.

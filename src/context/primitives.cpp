@@ -47,6 +47,16 @@ std::int16_t EchoString(RunContext& cx) {
   }
 }
 
+std::uint32_t ReadEncodedU32(SwfInput& in) {
+  std::uint32_t value = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    const std::uint8_t byte = ReadUI8(in);
+    value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) break;
+  }
+  return value;
+}
+
 void WriteRGB(RunContext& cx) {
   const std::uint8_t red = ReadUI8(cx.in);
   const std::uint8_t green = ReadUI8(cx.in);

@@ -12,6 +12,10 @@ namespace corvanta {
 // the bytes consumed, the terminating 0 included (an empty string gives 1).
 std::int16_t EchoString(RunContext& cx);
 
+// Reads an EncodedU32: one to five bytes, seven bits each, least significant
+// first; a byte below 0x80 ends it. Bits past the 32nd are dropped.
+std::uint32_t ReadEncodedU32(SwfInput& in);
+
 // Reads red, green, blue and writes them as unsigned bytes separated by blanks.
 void WriteRGB(RunContext& cx);
 

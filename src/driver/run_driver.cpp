@@ -15,6 +15,7 @@
 #include "input/xml_fields.h"
 #include "tags/interpret_tag.h"
 #include "media/media_files.h"
+#include "video/video_tags.h"
 
 namespace corvanta {
 
@@ -165,7 +166,8 @@ void WriteDocumentStart(RunContext& cx) {
   PutEol(xml);
   const std::uint8_t fraction = ReadUI8(in);
   const std::uint8_t integer = ReadUI8(in);
-  PutFrameRateFieldLine(xml, "    frameRate=\"", static_cast<std::uint16_t>(integer << 8 | fraction), "\"");
+  cx.frameRate = static_cast<std::uint16_t>(integer << 8 | fraction);
+  PutFrameRateFieldLine(xml, "    frameRate=\"", cx.frameRate, "\"");
   const std::uint16_t frameCount = ReadUI16(in);
   PutS16FieldLine(xml, "    frameCount=\"", frameCount, "\" />");
   PutS32FieldLine(xml, "<frame         pos=\"", static_cast<std::uint32_t>(in.filePos), "\" >");
@@ -252,6 +254,7 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
 
   WriteDocumentStart(cx);
   InterpretTagStream(cx);
+  CloseVideoFiles(cx);
   return kExitConverted;
 }
 

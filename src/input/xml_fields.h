@@ -106,6 +106,59 @@ inline void PutS64Field(XmlOut& xml, std::string_view prefix, std::int64_t value
   PutField(xml, prefix, 20, [value](char* p) { return std::to_chars(p, p + 20, value).ptr; }, suffix);
 }
 
+// prefix + value (64-bit, unsigned) + suffix.
+inline void PutU64Field(XmlOut& xml, std::string_view prefix, std::uint64_t value, std::string_view suffix) {
+  PutField(xml, prefix, 20, [value](char* p) { return std::to_chars(p, p + 20, value).ptr; }, suffix);
+}
+
+// prefix + a time given in milliseconds since 1970-01-01 00:00 UTC, as an ISO 8601
+// date and time in UTC ("2009-02-13T23:31:30.123Z") + suffix. Years past 9999 keep
+// all their digits.
+inline void PutIsoDateField(XmlOut& xml, std::string_view prefix, std::uint64_t milliseconds,
+                            std::string_view suffix) {
+  const std::uint64_t ms = milliseconds % 1000;
+  const std::uint64_t seconds = milliseconds / 1000;
+  const std::uint64_t secondOfDay = seconds % 86400;
+  // Days to a civil date in the proleptic Gregorian calendar, counted from 0000-03-01
+  // so that the leap day ends the year.
+  const std::uint64_t days = seconds / 86400 + 719468;
+  const std::uint64_t era = days / 146097;
+  const std::uint64_t dayOfEra = days - era * 146097;
+  const std::uint64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::uint64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::uint64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  const std::uint64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  const std::uint64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  const std::uint64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  PutField(
+      xml, prefix, 40,
+      [=](char* p) {
+        const auto digits = [](char* at, std::uint64_t value, int width) {
+          for (int i = width - 1; i >= 0; --i) {
+            at[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+          }
+          return at + width;
+        };
+        p = year > 9999 ? std::to_chars(p, p + 20, year).ptr : digits(p, year, 4);
+        *p++ = '-';
+        p = digits(p, month, 2);
+        *p++ = '-';
+        p = digits(p, day, 2);
+        *p++ = 'T';
+        p = digits(p, secondOfDay / 3600, 2);
+        *p++ = ':';
+        p = digits(p, secondOfDay / 60 % 60, 2);
+        *p++ = ':';
+        p = digits(p, secondOfDay % 60, 2);
+        *p++ = '.';
+        p = digits(p, ms, 3);
+        *p++ = 'Z';
+        return p;
+      },
+      suffix);
+}
+
 // prefix + the name of an enumeration's value + suffix; a value past the end of
 // `names` (one the format does not define) is written as its number.
 inline void PutNameOrNumberField(XmlOut& xml, std::string_view prefix, std::span<const std::string_view> names,

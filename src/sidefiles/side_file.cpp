@@ -110,6 +110,14 @@ std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
   return name;
 }
 
+std::string BinaryFileName(const std::string& baseName, std::uint32_t binaryCount) {
+  return baseName + "_" + CounterText(binaryCount) + ".bin";
+}
+
+std::string VideoFileName(const std::string& baseName, std::uint16_t streamId) {
+  return baseName + "_v" + CounterText(streamId) + ".flv";
+}
+
 std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount) {
   return baseName + "_" + CounterText(abcCount) + ".abc";
 }
@@ -186,6 +194,23 @@ bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
   }
   if (close(fd) != 0) ThrowWriteError(sideFileName, errno);
   return true;
+}
+
+std::FILE* ReopenSideFile(RunContext& cx, const std::string& sideFileName) {
+  std::FILE* file = std::fopen(sideFileName.c_str(), "ab");
+  if (file == nullptr) {
+    ReportUnsaved(cx, sideFileName, errno);
+    return nullptr;
+  }
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
+  return file;
+}
+
+std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
+                             std::uint32_t count) {
+  return ConsumeBytes(cx.in, count, [file, &sideFileName](const std::uint8_t* data, std::size_t size) {
+    WriteOut(file, sideFileName, data, size);
+  });
 }
 
 }  // namespace corvanta

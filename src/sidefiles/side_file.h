@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ std::string TablesFileName(const std::string& baseName, std::uint32_t tablesCoun
 // baseName + "_" + counter + extension (".wav", ".snd" or ".mp3").
 std::string SoundFileName(const std::string& baseName, std::uint32_t soundCount,
                           std::string_view extension);
+
+// baseName + "_" + counter + ".bin": the side file of a DefineBinaryData tag.
+std::string BinaryFileName(const std::string& baseName, std::uint32_t binaryCount);
+
+// baseName + "_v" + streamId + ".flv": the side file of one video stream.
+std::string VideoFileName(const std::string& baseName, std::uint16_t streamId);
 
 // baseName + "_" + counter + ".abc": the side file of an ABC file (DoABC).
 std::string AbcFileName(const std::string& baseName, std::uint32_t abcCount);
@@ -59,5 +66,15 @@ bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t 
 std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName);
 void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size);
 void CloseSideFile(std::FILE* file, const std::string& sideFileName);
+
+// Opens a side file that this run created and closed again, to append to it (a
+// video stream's file, closed while other streams' files were open). A failure
+// is reported on the console as SaveSideFile reports it and gives null.
+std::FILE* ReopenSideFile(RunContext& cx, const std::string& sideFileName);
+
+// Copies the next `count` bytes of the movie to an open side file, as
+// SaveSideFile does; returns how many of them the movie file held.
+std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
+                             std::uint32_t count);
 
 }  // namespace corvanta

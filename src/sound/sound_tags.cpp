@@ -52,17 +52,12 @@ constexpr SoundFormat kSoundFormats[16] = {
 
 constexpr int kMp3Format = 2;
 
-}  // namespace
-
-// DefineSound: no tag prologue. The format byte sets the sound format the WAV
-// header uses; an MP3 sound's seek-sample count is left out of its ".mp3" file so
-// that the file holds the frames alone.
-void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
+// DefineSound from its format byte on. The format byte sets the sound format the
+// WAV header uses; an MP3 sound's seek-sample count is left out of its ".mp3"
+// file so that the file holds the frames alone.
+void WriteSoundFormatAndSamples(RunContext& cx, const TagHeader& tag) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  Put(xml, "<DefineSound ");
-  cx.lastId = ReadUI16(in);
-  PutS16FieldLine(xml, " soundId=\"", cx.lastId, "\"");
   const std::uint8_t format = ReadUI8(in);
   cx.soundChannels = (format & 0x01) ? 2 : 1;
   PutLine(xml, cx.soundChannels == 2 ? "    soundType=\"stereo\"" : "    soundType=\"mono\"");
@@ -87,6 +82,29 @@ void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
   }
   if (SaveSideFile(cx, sideFileName, count) && cx.media) MediaDefineSound(cx, tag, format, sampleCount, sideFileName);
   ++cx.soundCount;
+}
+
+}  // namespace
+
+// DefineSound: no tag prologue; the identifier shares the first line.
+void WriteDefineSound(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineSound ");
+  cx.lastId = ReadUI16(cx.in);
+  PutS16FieldLine(xml, " soundId=\"", cx.lastId, "\"");
+  WriteSoundFormatAndSamples(cx, tag);
+}
+
+// The extended mode's DefineSound: the tag prologue first, as every extended
+// element has it, then the classic attributes and side file.
+void WriteDefineSoundWithSize(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<DefineSound");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  cx.lastId = ReadUI16(cx.in);
+  PutS16FieldLine(xml, "    soundId=\"", cx.lastId, "\"");
+  WriteSoundFormatAndSamples(cx, tag);
 }
 
 // StartSound: no tag prologue; " />" follows whatever SoundInfo left, so a record

@@ -6,6 +6,8 @@
 namespace corvanta {
 
 void WriteDefineSound(RunContext& cx, const TagHeader& tag);
+// DefineSound in the extended mode: with its position and size.
+void WriteDefineSoundWithSize(RunContext& cx, const TagHeader& tag);
 void WriteStartSound(RunContext& cx, const TagHeader& tag);
 void WriteStopSound(RunContext& cx, const TagHeader& tag);
 void WriteDefineButtonSound(RunContext& cx, const TagHeader& tag);

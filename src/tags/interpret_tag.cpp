@@ -34,6 +34,12 @@ void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
       if (cx.overrunTags == 0) cx.firstOverrunPos = tag.tagStart;
       ++cx.overrunTags;
     }
+  } else if (cx.extended) {
+    // The extended document drops no tag: a code without a decoder says where it is.
+    XmlOut& xml = cx.xml;
+    Put(xml, "<UnknownTag");
+    PutTagPrologue(xml, tag);
+    PutUnsignedFieldLine(xml, " code=\"", tagCode, "\" />");
   }
 
   // Skip what the decoder left of the body. Past the physical end the skip costs
@@ -65,18 +71,38 @@ static void CloseFrame(RunContext& cx) {
 
 void WriteEnd(RunContext& cx, const TagHeader&) { CloseFrame(cx); }
 
+void WriteEndElement(RunContext& cx, const TagHeader& tag) {
+  CloseFrame(cx);
+  Put(cx.xml, "<End");
+  PutTagPrologue(cx.xml, tag);
+  PutLine(cx.xml, " />");
+}
+
+// The frame that follows is opened by the same rule in both modes.
+static void OpenNextFrame(RunContext& cx) {
+  // The file-wide count decides, also inside a sprite: with only the closing End
+  // tag left no new frame is opened.
+  if (cx.in.bytesLeft > 2) {
+    PutLine(cx.xml, "<frame >");
+    cx.frameOpen = true;
+  }
+}
+
+void WriteShowFrameElement(RunContext& cx, const TagHeader& tag) {
+  CloseFrame(cx);
+  Put(cx.xml, "<ShowFrame");
+  PutTagPrologue(cx.xml, tag);
+  PutLine(cx.xml, " />");
+  OpenNextFrame(cx);
+}
+
 void WriteShowFrame(RunContext& cx, const TagHeader& tag) {
   CloseFrame(cx);
   XmlOut& xml = cx.xml;
   Put(xml, "<ShowFrame");
   PutTagPos(xml, tag);
   PutLine(xml, " />");
-  // The file-wide count decides, also inside a sprite: with only the closing End
-  // tag left no new frame is opened.
-  if (cx.in.bytesLeft > 2) {
-    PutLine(xml, "<frame >");
-    cx.frameOpen = true;
-  }
+  OpenNextFrame(cx);
 }
 
 // DefineSprite: a nested tag stream that ends only at its End tag or when the

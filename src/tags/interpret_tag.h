@@ -26,4 +26,9 @@ void WriteEnd(RunContext& cx, const TagHeader& tag);
 void WriteShowFrame(RunContext& cx, const TagHeader& tag);
 void WriteDefineSprite(RunContext& cx, const TagHeader& tag);
 
+// The extended mode's End and ShowFrame: each closes the open frame as the
+// classic one does, and writes one element with the tag's position and size.
+void WriteEndElement(RunContext& cx, const TagHeader& tag);
+void WriteShowFrameElement(RunContext& cx, const TagHeader& tag);
+
 }  // namespace corvanta

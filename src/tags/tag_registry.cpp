@@ -9,6 +9,9 @@
 #include "display/display_list_tags.h"
 #include "display/extended_place_tags.h"
 #include "images/bitmap_tags.h"
+#include "images/image_data_tags.h"
+#include "movie/asset_tags.h"
+#include "movie/movie_tags.h"
 #include "shapes/extended_shape_tags.h"
 #include "shapes/shape_tags.h"
 #include "sound/sound_tags.h"
@@ -19,6 +22,7 @@
 #include "text/font_tags.h"
 #include "text/text_field.h"
 #include "text/text_records.h"
+#include "video/video_tags.h"
 
 namespace corvanta {
 
@@ -31,6 +35,7 @@ constexpr TagVariant Version(std::uint8_t version, ColourForm colours = ColourFo
 }
 constexpr ColourForm kRgb = ColourForm::kRgb;
 constexpr ColourForm kRgba = ColourForm::kRgba;
+constexpr TagMode kExtended = TagMode::kExtended;
 
 constexpr TagRow kRows[] = {
     {kEnd, "End", WriteEnd},
@@ -78,7 +83,34 @@ constexpr TagRow kRows[] = {
     // The extended mode (-x), by family. A row here for a code that has a
     // classic row replaces it in that mode.
 
-    // Movie-level tags.
+    // Movie-level tags. End, ShowFrame, DefineSound, StartSound and
+    // DefineMouseTarget come back with their position and size, as every
+    // extended element has them; Protect with its password hash, FrameLabel with
+    // its anchor flag.
+    {kEnd, "End", WriteEndElement, kExtended},
+    {kShowFrame, "ShowFrame", WriteShowFrameElement, kExtended},
+    {kProtect, "Protect", WriteProtectPassword, kExtended},
+    {kDefineSound, "DefineSound", WriteDefineSoundWithSize, kExtended},
+    {kStartSound, "StartSound", WriteStartSoundInfo, kExtended, Version(1)},
+    {kDefineMouseTarget, "DefineMouseTarget", WriteDefineMouseTargetSize, kExtended},
+    {kProductInfo, "ProductInfo", WriteProductInfo, kExtended},
+    {kFrameLabel, "FrameLabel", WriteFrameLabelAnchor, kExtended},
+    {kExportAssets, "ExportAssets", WriteExportAssets, kExtended},
+    {kImportAssets, "ImportAssets", WriteImportAssets, kExtended, Version(1)},
+    {kEnableDebugger, "EnableDebugger", WriteEnableDebugger, kExtended, Version(1)},
+    {kDebugId, "DebugID", WriteDebugId, kExtended},
+    {kEnableDebugger2, "EnableDebugger2", WriteEnableDebugger, kExtended, Version(2)},
+    {kScriptLimits, "ScriptLimits", WriteScriptLimits, kExtended},
+    {kSetTabIndex, "SetTabIndex", WriteSetTabIndex, kExtended},
+    {kFileAttributes, "FileAttributes", WriteFileAttributes, kExtended},
+    {kImportAssets2, "ImportAssets2", WriteImportAssets, kExtended, Version(2)},
+    {kSymbolClass, "SymbolClass", WriteSymbolClass, kExtended},
+    {kMetadata, "Metadata", WriteMetadata, kExtended},
+    {kDefineScalingGrid, "DefineScalingGrid", WriteDefineScalingGrid, kExtended},
+    {kDefineSceneAndFrameLabelData, "DefineSceneAndFrameLabelData", WriteDefineSceneAndFrameLabelData,
+     kExtended},
+    {kStartSound2, "StartSound2", WriteStartSoundInfo, kExtended, Version(2)},
+    {kEnableTelemetry, "EnableTelemetry", WriteEnableTelemetry, kExtended},
 
     // Display list.
     {kPlaceObject, "PlaceObject", WritePlaceObjectExtended, TagMode::kExtended},
@@ -112,6 +144,10 @@ constexpr TagRow kRows[] = {
     {kDefineFont4, "DefineFont4", WriteDefineFont4, TagMode::kExtended},
 
     // Images, binary data and video.
+    {kDefineVideoStream, "DefineVideoStream", WriteDefineVideoStream, kExtended},
+    {kVideoFrame, "VideoFrame", WriteVideoFrame, kExtended},
+    {kDefineBinaryData, "DefineBinaryData", WriteDefineBinaryData, kExtended},
+    {kDefineBitsJpeg4, "DefineBitsJPEG4", WriteDefineBitsJpeg4, kExtended, Version(4)},
 
     // ActionScript 1 and 2.
     {kDoInitAction, "DoInitAction", WriteDoInitAction, TagMode::kExtended},

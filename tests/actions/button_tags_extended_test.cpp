@@ -55,11 +55,11 @@ TEST(ExtendedButtonTags, DefineButton2) {
               R"(    buttonStateDown="true")", R"(    buttonStateUp="true")", R"(    characterId="6")",
               R"(    placeDepth="3" >)", R"(<Matrix nTranslateBits="0" translateX="0" translateY="0" />)",
               R"(<CxformWithAlpha nBits="0" />)", "</ButtonRecord >", "</DefineButton2 >",
-              R"(<ShowFrame pos="47" />)"})},
+              R"(<ShowFrame pos="47" size="0" />)", R"(<End pos="49" size="0" />)"})},
       {"conditions by name, key code, each list inside its size", 34, conditions,
-       Lines({R"(<DefineButton2 pos="0" size="26")", R"(    buttonId="30")", R"(    actionOffset="12" >)", "<ButtonRecord", R"(    buttonStateUp="true")", R"(    characterId="5")", R"(    placeDepth="1" >)", R"(<Matrix nTranslateBits="0" translateX="0" translateY="0" />)", R"(<CxformWithAlpha nBits="0" />)", "</ButtonRecord >", "<ButtonCondAction", R"(    condActionSize="5")", R"(    condIdleToOverDown="true")", R"(    condIdleToOverUp="true")", R"(    condKeyPress="0" >)", R"(<Play offset="0" />)", "</ButtonCondAction >", "<ButtonCondAction", R"(    condActionSize="0")", R"(    condKeyPress="65")", R"(    condOverDownToIdle="true" >)", R"(<Stop offset="0" />)", "</ButtonCondAction >", "</DefineButton2 >", R"(<ShowFrame pos="28" />)"})},
+       Lines({R"(<DefineButton2 pos="0" size="26")", R"(    buttonId="30")", R"(    actionOffset="12" >)", "<ButtonRecord", R"(    buttonStateUp="true")", R"(    characterId="5")", R"(    placeDepth="1" >)", R"(<Matrix nTranslateBits="0" translateX="0" translateY="0" />)", R"(<CxformWithAlpha nBits="0" />)", "</ButtonRecord >", "<ButtonCondAction", R"(    condActionSize="5")", R"(    condIdleToOverDown="true")", R"(    condIdleToOverUp="true")", R"(    condKeyPress="0" >)", R"(<Play offset="0" />)", "</ButtonCondAction >", "<ButtonCondAction", R"(    condActionSize="0")", R"(    condKeyPress="65")", R"(    condOverDownToIdle="true" >)", R"(<Stop offset="0" />)", "</ButtonCondAction >", "</DefineButton2 >", R"(<ShowFrame pos="28" size="0" />)", R"(<End pos="30" size="0" />)"})},
       {"a filter kind no version defines ends the decoding", 34, unknown,
-       Lines({R"(<DefineButton2 pos="0" size="20")", R"(    buttonId="30")", R"(    actionOffset="0" >)", "<ButtonRecord", R"(    buttonHasFilterList="true")", R"(    buttonStateUp="true")", R"(    characterId="5")", R"(    placeDepth="1" >)", R"(<Matrix nTranslateBits="0" translateX="0" translateY="0" />)", R"(<CxformWithAlpha nBits="0" />)", R"(<FilterList numberOfFilters="1" >)", R"(<Filter filterId="8" />)", "</FilterList >", "</ButtonRecord >", "</DefineButton2 >", R"(<ShowFrame pos="22" />)"})},
+       Lines({R"(<DefineButton2 pos="0" size="20")", R"(    buttonId="30")", R"(    actionOffset="0" >)", "<ButtonRecord", R"(    buttonHasFilterList="true")", R"(    buttonStateUp="true")", R"(    characterId="5")", R"(    placeDepth="1" >)", R"(<Matrix nTranslateBits="0" translateX="0" translateY="0" />)", R"(<CxformWithAlpha nBits="0" />)", R"(<FilterList numberOfFilters="1" >)", R"(<Filter filterId="8" />)", "</FilterList >", "</ButtonRecord >", "</DefineButton2 >", R"(<ShowFrame pos="22" size="0" />)", R"(<End pos="24" size="0" />)"})},
   };
   RunExtendedCases(std::begin(cases), std::end(cases));
 }
@@ -73,9 +73,9 @@ TEST(ExtendedButtonTags, DefineButtonAndCxform) {
   CXFORM(cxform, 10, {256, -256, 511}, {-512, 0, 1});
   const ExtendedCase cases[] = {
       {"DefineButton: reserved bits skipped, no transform", 7, button,
-       Lines({R"(<DefineButton pos="0" size="13")", R"(    buttonId="31" >)", "<ButtonRecord", R"(    buttonStateHitTest="true")", R"(    buttonStateUp="true")", R"(    characterId="7")", R"(    placeDepth="1" >)", R"(<Matrix nTranslateBits="8" translateX="40" translateY="-40" />)", "</ButtonRecord >", R"(<Play offset="0" />)", "</DefineButton >", R"(<ShowFrame pos="15" />)"})},
+       Lines({R"(<DefineButton pos="0" size="13")", R"(    buttonId="31" >)", "<ButtonRecord", R"(    buttonStateHitTest="true")", R"(    buttonStateUp="true")", R"(    characterId="7")", R"(    placeDepth="1" >)", R"(<Matrix nTranslateBits="8" translateX="40" translateY="-40" />)", "</ButtonRecord >", R"(<Play offset="0" />)", "</DefineButton >", R"(<ShowFrame pos="15" size="0" />)", R"(<End pos="17" size="0" />)"})},
       {"DefineButtonCxform: signed terms", 23, cxform,
-       Lines({R"(<DefineButtonCxform pos="0" size="11")", R"(    buttonId="31" >)", R"(<Cxform nBits="10" redMultTerm="256" greenMultTerm="-256" blueMultTerm="511" redAddTerm="-512" greenAddTerm="0" blueAddTerm="1" />)", "</DefineButtonCxform >", R"(<ShowFrame pos="13" />)"})},
+       Lines({R"(<DefineButtonCxform pos="0" size="11")", R"(    buttonId="31" >)", R"(<Cxform nBits="10" redMultTerm="256" greenMultTerm="-256" blueMultTerm="511" redAddTerm="-512" greenAddTerm="0" blueAddTerm="1" />)", "</DefineButtonCxform >", R"(<ShowFrame pos="13" size="0" />)", R"(<End pos="15" size="0" />)"})},
   };
   RunExtendedCases(std::begin(cases), std::end(cases));
 }

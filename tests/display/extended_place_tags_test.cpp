@@ -42,41 +42,41 @@ TEST(ExtendedPlaceTags, PlaceObject2) {
   clip5.U16(0).Raw({0x80, 0x04}).Raw({0x00, 0x04}).U32(1).U8(0x00).U16(0);
   const ExtendedCase cases[] = {
       {"flags 00: depth only, closed", 26, PlaceObject2(0x00),
-       Lines({R"(<PlaceObject2 pos="0" size="3")", R"(    depth="5" />)", R"(<ShowFrame pos="5" />)"})},
+       Lines({R"(<PlaceObject2 pos="0" size="3")", R"(    depth="5" />)", R"(<ShowFrame pos="5" size="0" />)", R"(<End pos="7" size="0" />)"})},
       {"matrix and colour transform with alpha, signed and fixed-point", 26, transforms,
        Lines({R"(<PlaceObject2 pos="0" size="25")", R"(    placeFlagHasColorTransform="true")",
               R"(    placeFlagHasMatrix="true")", R"(    placeFlagHasCharacter="true")", R"(    depth="5")",
               R"(    characterId="9" >)",
               R"(<Matrix nScaleBits="18" scaleX="1.5" scaleY="-0.5" nTranslateBits="10" translateX="-200" translateY="300" />)",
               R"(<CxformWithAlpha nBits="10" redMultTerm="256" greenMultTerm="-128" blueMultTerm="0" alphaMultTerm="255" redAddTerm="-512" greenAddTerm="511" blueAddTerm="1" alphaAddTerm="-1" />)",
-              "</PlaceObject2 >", R"(<ShowFrame pos="27" />)"})},
+              "</PlaceObject2 >", R"(<ShowFrame pos="27" size="0" />)", R"(<End pos="29" size="0" />)"})},
       {"rotation terms", 26, rotated,
        Lines({R"(<PlaceObject2 pos="0" size="9")", R"(    placeFlagHasMatrix="true")", R"(    depth="5" >)",
               R"(<Matrix nRotateBits="18" rotateSkew0="1" rotateSkew1="-1" nTranslateBits="0" translateX="0" translateY="0" />)",
-              "</PlaceObject2 >", R"(<ShowFrame pos="11" />)"})},
+              "</PlaceObject2 >", R"(<ShowFrame pos="11" size="0" />)", R"(<End pos="13" size="0" />)"})},
       {"ratio, name escaped as a movie string, clip depth, move", 26, named,
        Lines({R"(<PlaceObject2 pos="0" size="11")", R"(    placeFlagHasClipDepth="true")",
               R"(    placeFlagHasName="true")", R"(    placeFlagHasRatio="true")", R"(    placeFlagMove="true")",
               R"(    depth="5")", R"(    ratio="40000")", R"(    name="a<b")", R"(    clipDepth="65535" />)",
-              R"(<ShowFrame pos="13" />)"})},
+              R"(<ShowFrame pos="13" size="0" />)", R"(<End pos="15" size="0" />)"})},
       {"clip actions: events by name, key code, each list inside its size", 26, clip,
        Lines({R"(<PlaceObject2 pos="0" size="33")", R"(    placeFlagHasClipActions="true")", R"(    depth="5" >)",
               R"(<ClipActions allEventFlags="enterFrame load keyPress dragOut" >)", "<ClipActionRecord",
               R"(    eventFlags="enterFrame load")", R"(    actionRecordSize="1" >)", R"(<Play offset="0" />)",
               "</ClipActionRecord >", "<ClipActionRecord", R"(    eventFlags="keyPress dragOut")",
               R"(    actionRecordSize="3")", R"(    keyCode="32" >)", R"(<Stop offset="0" />)", "</ClipActionRecord >",
-              "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="35" />)"})},
+              "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="35" size="0" />)", R"(<End pos="37" size="0" />)"})},
       {"an event size of 4 GB ends at the tag's end", 26, huge,
        Lines({R"(<PlaceObject2 pos="0" size="19")", R"(    placeFlagHasClipActions="true")", R"(    depth="5" >)",
               R"(<ClipActions allEventFlags="press" >)", "<ClipActionRecord", R"(    eventFlags="press")",
               R"(    actionRecordSize="4294967295" >)", R"(<Play offset="0" />)", "</ClipActionRecord >",
-              "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="21" />)"}),
+              "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="21" size="0" />)", R"(<End pos="23" size="0" />)"}),
        6, true},
       {"version 5: two bytes of event flags", 26, clip5,
        Lines({R"(<PlaceObject2 pos="0" size="16")", R"(    placeFlagHasClipActions="true")", R"(    depth="5" >)",
               R"(<ClipActions allEventFlags="keyUp press" >)", "<ClipActionRecord",
               R"(    eventFlags="press")", R"(    actionRecordSize="1" >)", "</ClipActionRecord >",
-              "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="18" />)"}),
+              "</ClipActions >", "</PlaceObject2 >", R"(<ShowFrame pos="18" size="0" />)", R"(<End pos="20" size="0" />)"}),
        5},
   };
   RunExtendedCases(std::begin(cases), std::end(cases));
@@ -105,21 +105,21 @@ TEST(ExtendedPlaceTags, PlaceObject3) {
               R"(    className="my.Clip")", R"(    characterId="4" >)", R"(<BlendMode blendMode="hardlight" />)",
               R"(<BitmapCache bitmapCache="3" />)", R"(<Visible visible="0" />)"
               , R"(<BackgroundColor backgroundColor="0 0 255 128" />)",
-              "</PlaceObject3 >", R"(<ShowFrame pos="23" />)"})},
+              "</PlaceObject3 >", R"(<ShowFrame pos="23" size="0" />)", R"(<End pos="25" size="0" />)"})},
       {"the image flag with a character holds no class name; the reserved bit is skipped", 70,
        PlaceObject3(0x02, 0x90).U16(4),
        Lines({R"(<PlaceObject3 pos="0" size="6")", R"(    placeFlagHasCharacter="true")",
               R"(    placeFlagHasImage="true")", R"(    depth="2")", R"(    characterId="4" />)",
-              R"(<ShowFrame pos="8" />)"})},
+              R"(<ShowFrame pos="8" size="0" />)", R"(<End pos="10" size="0" />)"})},
       {"a blend mode no version defines is its number", 70, PlaceObject3(0x00, 0x02).U8(15),
        Lines({R"(<PlaceObject3 pos="0" size="5")", R"(    placeFlagHasBlendMode="true")", R"(    depth="2" >)",
-              R"(<BlendMode blendMode="15" />)", "</PlaceObject3 >", R"(<ShowFrame pos="7" />)"})},
+              R"(<BlendMode blendMode="15" />)", "</PlaceObject3 >", R"(<ShowFrame pos="7" size="0" />)", R"(<End pos="9" size="0" />)"})},
       {"a filter kind no version defines ends the tag's decoding", 70, unknown,
        Lines({R"(<PlaceObject3 pos="0" size="22")", R"(    placeFlagHasClipActions="true")",
               R"(    placeFlagHasBlendMode="true")", R"(    placeFlagHasFilterList="true")", R"(    depth="2" >)",
               R"(<SurfaceFilterList numberOfFilters="2" >)", "<BlurFilter", R"(    blurX="0.5")",
               R"(    blurY="1")", R"(    passes="31" />)", R"(<Filter filterId="200" />)", "</SurfaceFilterList >",
-              "</PlaceObject3 >", R"(<ShowFrame pos="24" />)"})},
+              "</PlaceObject3 >", R"(<ShowFrame pos="24" size="0" />)", R"(<End pos="26" size="0" />)"})},
   };
   RunExtendedCases(std::begin(cases), std::end(cases));
 }
@@ -146,7 +146,9 @@ TEST(ExtendedPlaceTags, Filters) {
     const std::string head = "<PlaceObject3 pos=\"0\" size=\"" + std::to_string(size) + "\"";
     text += head + "\r\n";
     for (std::size_t i = 1; i < lines.size(); ++i) text += std::string(lines[i]) + "\r\n";
-    text += "</SurfaceFilterList >\r\n</PlaceObject3 >\r\n<ShowFrame pos=\"" + std::to_string(size + (size < 63 ? 2 : 6)) + "\" />\r\n";
+    const int next = size + (size < 63 ? 2 : 6);
+    text += "</SurfaceFilterList >\r\n</PlaceObject3 >\r\n<ShowFrame pos=\"" + std::to_string(next) +
+            "\" size=\"0\" />\r\n<End pos=\"" + std::to_string(next + 2) + "\" size=\"0\" />\r\n";
     return text;
   };
   const ExtendedCase cases[] = {
@@ -199,7 +201,7 @@ TEST(ExtendedPlaceTags, PlaceObject) {
        Lines({R"(<PlaceObject pos="0" size="18")", R"(    characterId="3")", R"(    depth="1" >)",
               R"(<Matrix nScaleBits="18" scaleX="1.5" scaleY="-0.5" nTranslateBits="10" translateX="-200" translateY="300" />)",
               R"(<Cxform nBits="9" redAddTerm="-1" greenAddTerm="255" blueAddTerm="-256" />)", "</PlaceObject >",
-              R"(<ShowFrame pos="20" />)"})},
+              R"(<ShowFrame pos="20" size="0" />)", R"(<End pos="22" size="0" />)"})},
   };
   RunExtendedCases(std::begin(cases), std::end(cases));
 }

@@ -47,6 +47,12 @@ TEST(XmlFields, NumberFormsOfTheLaterFields) {
        },
        "v=\"2\""},
       {[](XmlOut& x) { PutS64Field(x, "v=\"", -9007199254740993, "\""); }, "v=\"-9007199254740993\""},
+      {[](XmlOut& x) { PutU64Field(x, "v=\"", 18446744073709551615u, "\""); }, "v=\"18446744073709551615\""},
+      {[](XmlOut& x) { PutIsoDateField(x, "d=\"", 0, "\""); }, "d=\"1970-01-01T00:00:00.000Z\""},
+      {[](XmlOut& x) { PutIsoDateField(x, "d=\"", 1234567890123, "\""); }, "d=\"2009-02-13T23:31:30.123Z\""},
+      {[](XmlOut& x) { PutIsoDateField(x, "d=\"", 951782400000, "\""); }, "d=\"2000-02-29T00:00:00.000Z\""},
+      {[](XmlOut& x) { PutIsoDateField(x, "d=\"", 18446744073709551615u, "\""); },
+       "d=\"584556019-04-03T14:25:51.615Z\""},
       {[](XmlOut& x) {
          const std::uint8_t b[] = {0x00, 0xAB, 0x7f};
          PutHexField(x, "id=\"", b, 3, "\"");

@@ -52,7 +52,7 @@ TEST(ExtendedShapeTags, FillStylesInEveryVersion) {
               "</FillStyle >", R"(<FillStyle fillStyleType="nonSmoothedRepeatingBitmap" bitmapId="7" >)",
               R"(<Matrix nTranslateBits="0" translateX="0" translateY="0" />)", "</FillStyle >",
               R"(<ShapeRecords numFillBits="0" numLineBits="0" >)", "</ShapeRecords >", "</DefineShape >",
-              R"(<ShowFrame pos="32" />)"})},
+              R"(<ShowFrame pos="32" size="0" />)", R"(<End pos="34" size="0" />)"})},
       {"DefineShape3: fifteen records; modes no version defines as numbers", 32, v3,
        Lines({R"(<DefineShape3 pos="0" size="89")", R"(    shapeId="1" >)",
               R"(<ShapeBounds nBits="8" xMin="-10" xMax="100" yMin="0" yMax="50" />)",
@@ -60,11 +60,11 @@ TEST(ExtendedShapeTags, FillStylesInEveryVersion) {
               R"(<Matrix nTranslateBits="0" translateX="0" translateY="0" />)"}) +
            fifteen +
            Lines({"</FillStyle >", R"(<ShapeRecords numFillBits="0" numLineBits="0" >)", "</ShapeRecords >",
-                  "</DefineShape3 >", R"(<ShowFrame pos="95" />)"})},
+                  "</DefineShape3 >", R"(<ShowFrame pos="95" size="0" />)", R"(<End pos="97" size="0" />)"})},
       {"a fill type no version defines: its number, the tag ends there", 22, unknown,
        Lines({R"(<DefineShape2 pos="0" size="14")", R"(    shapeId="1" >)",
               R"(<ShapeBounds nBits="8" xMin="-10" xMax="100" yMin="0" yMax="50" />)",
-              R"(<FillStyle fillStyleType="32" />)", "</DefineShape2 >", R"(<ShowFrame pos="16" />)"})},
+              R"(<FillStyle fillStyleType="32" />)", "</DefineShape2 >", R"(<ShowFrame pos="16" size="0" />)", R"(<End pos="18" size="0" />)"})},
   };
   RunExtendedCases(std::begin(cases), std::end(cases));
 }
@@ -113,7 +113,7 @@ TEST(ExtendedShapeTags, DefineShape4) {
               "<StyleChangeRecord >", R"(<FillStyle fillStyleType="solid" color="0 0 255 128" />)",
               R"(<NumBits numFillBits="1" numLineBits="0" />)", "</StyleChangeRecord >",
               R"(<StyleChangeRecord fillStyle0="1" />)", "</ShapeRecords >", "</DefineShape4 >",
-              R"(<ShowFrame pos="74" />)"})},
+              R"(<ShowFrame pos="74" size="0" />)", R"(<End pos="76" size="0" />)"})},
   };
   RunExtendedCases(std::begin(cases), std::end(cases));
 }
@@ -164,7 +164,7 @@ TEST(ExtendedShapeTags, MorphShapes) {
               R"(<EndBounds nBits="1" xMin="0" xMax="0" yMin="0" yMax="0" />)",
               R"(<StartEdges numFillBits="0" numLineBits="0" >)", "</StartEdges >",
               R"(<EndEdges numFillBits="0" numLineBits="0" >)", "</EndEdges >", "</DefineMorphShape >",
-              R"(<ShowFrame pos="16" />)"}),
+              R"(<ShowFrame pos="16" size="0" />)", R"(<End pos="18" size="0" />)"}),
        6, true},
       {"DefineMorphShape: bounds, offset, styles with start and end values, both edge lists", 46, m1,
        Lines({R"(<DefineMorphShape pos="0" size="73")", R"(    characterId="3")", R"(    offset="49" >)",
@@ -182,7 +182,7 @@ TEST(ExtendedShapeTags, MorphShapes) {
               R"(<StraightEdgeRecord numBits="6" generalLineFlag="true" deltaX="-100" deltaY="0" />)",
               "</StartEdges >", R"(<EndEdges numFillBits="0" numLineBits="0" >)",
               R"(<CurvedEdgeRecord numBits="6" controlDeltaX="0" controlDeltaY="60" anchorDeltaX="-120" anchorDeltaY="60" />)",
-              "</EndEdges >", "</DefineMorphShape >", R"(<ShowFrame pos="79" />)"})},
+              "</EndEdges >", "</DefineMorphShape >", R"(<ShowFrame pos="79" size="0" />)", R"(<End pos="81" size="0" />)"})},
       {"DefineMorphShape2: edge bounds, flags, focal points, MORPHLINESTYLE2 with a fill", 84, m2,
        Lines({R"(<DefineMorphShape2 pos="0" size="84")", R"(    characterId="4")", R"(    usesNonScalingStrokes="true")",
               R"(    offset="49" >)", R"(<StartBounds nBits="8" xMin="0" xMax="100" yMin="0" yMax="100" />)",
@@ -204,7 +204,7 @@ TEST(ExtendedShapeTags, MorphShapes) {
               R"(<StraightEdgeRecord numBits="6" generalLineFlag="true" deltaX="-100" deltaY="0" />)",
               "</StartEdges >", R"(<EndEdges numFillBits="0" numLineBits="0" >)",
               R"(<CurvedEdgeRecord numBits="6" controlDeltaX="0" controlDeltaY="60" anchorDeltaX="-120" anchorDeltaY="60" />)",
-              "</EndEdges >", "</DefineMorphShape2 >", R"(<ShowFrame pos="90" />)"})},
+              "</EndEdges >", "</DefineMorphShape2 >", R"(<ShowFrame pos="90" size="0" />)", R"(<End pos="92" size="0" />)"})},
   };
   RunExtendedCases(std::begin(cases), std::end(cases));
 }

@@ -29,6 +29,10 @@ TEST(SideFileNames, CountersAreWideAndNeverCut) {
   EXPECT_EQ(SoundFileName("clip.wav", 3, ".snd"), "clip.wav_3.snd");
   const std::string longBase(200, 'b');
   EXPECT_EQ(BitmapFileName(longBase, 12), longBase + "_12.jpx");
+  EXPECT_EQ(BinaryFileName("movie", 0), "movie_0.bin");
+  EXPECT_EQ(BinaryFileName("m", 4294967295u), "m_4294967295.bin");
+  EXPECT_EQ(VideoFileName("dir/movie", 7), "dir/movie_v7.flv");
+  EXPECT_EQ(VideoFileName("m", 65535), "m_v65535.flv");
 }
 
 TEST(SideFileNames, OnlyANameEndingInWavGetsTheHeader) {
@@ -192,6 +196,36 @@ TEST(SaveSideFile, NeverReplacesTheMovieOrTheDocument) {
   EXPECT_EQ(ReadFile(dir.File("b.xml.swf")), std::string(movie.begin(), movie.end()));
   EXPECT_EQ(ReadFile(dir.File("b.xml_0.jpx")), std::string(document.begin(), document.end()));
   EXPECT_EQ(run.cx.in.filePos, 0);
+}
+
+// A side file written a piece at a time: refused as SaveSideFile refuses the movie
+// and a name that cannot be created; reopened, it is appended to.
+TEST(OpenSideFile, RefusalsAndAppending) {
+  TempDir dir;
+  const std::vector<std::uint8_t> movie(8, 0x11);
+  WriteFile(dir.File("m.swf"), movie);
+  TestRun run(Pattern(6));
+  run.cx.inputId = IdOfName(dir.File("m.swf"));
+  EXPECT_EQ(OpenSideFile(run.cx, dir.File("m.swf")), nullptr);
+  EXPECT_EQ(OpenSideFile(run.cx, dir.File("no/such/m_v1.flv")), nullptr);
+  EXPECT_EQ(run.ConsoleOut(), Lines({"IOResult = 17, Unable to save binary data \"" + dir.File("m.swf") + "\"",
+                                     "IOResult = 2, Unable to save binary data \"" + dir.File("no/such/m_v1.flv") +
+                                         "\""}));
+  EXPECT_EQ(ReadFile(dir.File("m.swf")), std::string(movie.begin(), movie.end()));
+
+  const std::string name = dir.File("m_v1.flv");
+  std::FILE* file = OpenSideFile(run.cx, name);
+  ASSERT_NE(file, nullptr);
+  const std::uint8_t head[] = {'F', 'L', 'V'};
+  WriteSideFile(file, name, head, sizeof head);
+  EXPECT_EQ(CopyToSideFile(run.cx, file, name, 2), 2u);
+  CloseSideFile(file, name);
+  file = ReopenSideFile(run.cx, name);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(CopyToSideFile(run.cx, file, name, 10), 4u);  // the movie holds 4 more bytes
+  CloseSideFile(file, name);
+  EXPECT_EQ(ReadFile(name), "FLV" + Text(Pattern(6)));
+  EXPECT_EQ(run.cx.in.filePos, 12);
 }
 
 // A full disk ends the run with a run-time error instead of a short file.

@@ -17,7 +17,7 @@ struct ExtendedCase {
   const char* name;
   std::uint16_t code;
   SwfBytes body;
-  std::string expected;         // the element, then the ShowFrame that follows it
+  std::string expected;         // the element, then the ShowFrame and the End that follow it
   std::uint8_t swfVersion = 6;  // the movie's version
   bool readsPast = false;       // the body ends before what it announces: the decoder reads past it
 };

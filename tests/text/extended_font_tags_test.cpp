@@ -176,7 +176,7 @@ TEST(ExtendedFontTags, ExtendedRowsReplaceTheClassicOnesOnlyUnderX) {
   const std::string xml = extended.Xml();
   EXPECT_NE(xml.find(R"(<DefineFontInfo pos="0" size="6")"), std::string::npos);
   EXPECT_NE(xml.find(R"(<DefineFont3 pos="8" size="10")"), std::string::npos);
-  EXPECT_NE(xml.find(R"(<ShowFrame pos="20" />)"), std::string::npos);
+  EXPECT_NE(xml.find(R"(<ShowFrame pos="20" size="0" />)"), std::string::npos);
   EXPECT_EQ(extended.cx.overrunTags, 0u);
 }
 

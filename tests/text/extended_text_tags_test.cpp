@@ -164,7 +164,7 @@ TEST(ExtendedTextTags, CountsPastTheTagEndAndTheClassicRows) {
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find(R"(<DefineEditText pos="20" size="7")"), std::string::npos);
-  EXPECT_NE(xml.find(R"(<ShowFrame pos="29" />)"), std::string::npos);
+  EXPECT_NE(xml.find(R"(<ShowFrame pos="29" size="0" />)"), std::string::npos);
   TestRun classic(tags);
   InterpretTagStream(classic.cx);
   EXPECT_NE(classic.Xml().find(R"(<DefineTextField pos="20" size="7")"), std::string::npos);
@@ -182,7 +182,7 @@ TEST(ExtendedTextTags, EntriesInTheTagsLastByte) {
   EXPECT_NE(run.Xml().find(Lines({R"(<TextRecord textRecordType="1" glyphCount="2" >)",
                                   R"(<GlyphEntry glyphIndex="1" glyphAdvance="-1" />)",
                                   R"(<GlyphEntry glyphIndex="3" glyphAdvance="1" />)", "</TextRecord >",
-                                  "</TextRecords >", "</DefineText >", R"(<ShowFrame pos="19" />)"})),
+                                  "</TextRecords >", "</DefineText >", R"(<ShowFrame pos="19" size="0" />)"})),
             std::string::npos)
       << run.Xml();
 }

@@ -1,0 +1,76 @@
+#include "images/image_data_tags.h"
+
+#include <algorithm>
+#include <string>
+
+#include "context/movie_text.h"
+#include "context/tag_prologue.h"
+#include "input/xml_fields.h"
+#include "media/media_files.h"
+#include "sidefiles/side_file.h"
+
+namespace corvanta {
+
+namespace {
+
+// Bytes of the body from filePos to the tag's end, 0 when none are left.
+std::int32_t BodyBytesLeft(const RunContext& cx, const TagHeader& tag) {
+  const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagEnd) -
+                                              static_cast<std::uint32_t>(cx.in.filePos));
+  return left > 0 ? left : 0;
+}
+
+}  // namespace
+
+// DefineBitsJPEG4: the side file holds the body after the identifier, as for
+// DefineBitsJpeg3 (alpha offset, deblocking parameter, image, alpha), so the
+// fields are read, written, and copied on before the rest of the payload.
+void WriteDefineBitsJpeg4(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  SwfInput& in = cx.in;
+  Put(xml, "<DefineBitsJPEG4");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  cx.lastId = ReadUI16(in);
+  const std::int32_t fieldBytes = std::min(BodyBytesLeft(cx, tag), std::int32_t{6});
+  const std::uint32_t alphaDataOffset = ReadUI32(in);
+  const std::uint16_t deblockParam = ReadUI16(in);
+  PutUnsignedFieldLine(xml, "    characterId=\"", cx.lastId, "\"");
+  PutUnsignedFieldLine(xml, "    alphaDataOffset=\"", alphaDataOffset, "\"");
+  PutFixedField(xml, "    deblockParam=\"", deblockParam, 8, "\"");
+  PutEol(xml);
+  const std::string sideFileName = BitmapFileName(cx.baseName, cx.bitmapCount);
+  Put(xml, "    jpegFileName=\"");
+  PutFileName(cx, sideFileName);
+  PutLine(xml, "\" />");
+  ++cx.bitmapCount;
+  std::FILE* file = OpenSideFile(cx, sideFileName);
+  if (file == nullptr) return;
+  const std::uint8_t fields[6] = {
+      static_cast<std::uint8_t>(alphaDataOffset),       static_cast<std::uint8_t>(alphaDataOffset >> 8),
+      static_cast<std::uint8_t>(alphaDataOffset >> 16), static_cast<std::uint8_t>(alphaDataOffset >> 24),
+      static_cast<std::uint8_t>(deblockParam),          static_cast<std::uint8_t>(deblockParam >> 8)};
+  WriteSideFile(file, sideFileName, fields, static_cast<std::size_t>(fieldBytes));
+  CopyToSideFile(cx, file, sideFileName, static_cast<std::uint32_t>(BodyBytesLeft(cx, tag)));
+  CloseSideFile(file, sideFileName);
+  if (cx.media) MediaPicture(cx, tag, PictureForm::kJpegAlphaDeblock, sideFileName);
+}
+
+void WriteDefineBinaryData(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  SwfInput& in = cx.in;
+  Put(xml, "<DefineBinaryData");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  cx.lastId = ReadUI16(in);
+  PutUnsignedFieldLine(xml, "    tag=\"", cx.lastId, "\"");
+  ReadUI32(in);  // reserved
+  const std::string sideFileName = BinaryFileName(cx.baseName, cx.binaryCount);
+  Put(xml, "    binaryFileName=\"");
+  PutFileName(cx, sideFileName);
+  PutLine(xml, "\" />");
+  ++cx.binaryCount;
+  SaveSideFile(cx, sideFileName, BodyBytesLeft(cx, tag));
+}
+
+}  // namespace corvanta

@@ -1,0 +1,196 @@
+#include "video/video_tags.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "context/movie_text.h"
+#include "context/tag_prologue.h"
+#include "input/xml_fields.h"
+#include "sidefiles/side_file.h"
+#include "video/flv_file.h"
+
+namespace corvanta {
+
+namespace {
+
+// Codec names by codec number, from 2 on.
+constexpr std::string_view kCodecNames[] = {"H263", "ScreenVideo", "VP6", "VP6Alpha", "ScreenVideo2"};
+
+void PutCodecLine(XmlOut& xml, std::uint8_t codec, std::string_view suffix) {
+  if (codec >= 2 && codec - 2u < std::size(kCodecNames)) {
+    Put(xml, "    codecId=\"");
+    Put(xml, kCodecNames[codec - 2u]);
+    PutLine(xml, suffix);
+  } else {
+    PutU8FieldLine(xml, "    codecId=\"", codec, suffix);
+  }
+}
+
+std::array<VideoStreamInfo, 65536>& StreamTable(VideoStreams& video) {
+  if (!video.streams) video.streams = std::make_unique<std::array<VideoStreamInfo, 65536>>();
+  return *video.streams;
+}
+
+// The open file of a stream, or nullptr when it is not open.
+VideoStreamFile* OpenSlot(VideoStreams& video, std::uint16_t streamId) {
+  for (VideoStreamFile& f : video.open) {
+    if (f.file != nullptr && f.streamId == streamId) return &f;
+  }
+  return nullptr;
+}
+
+// A slot for a stream's file: a free one, else the one used least recently,
+// whose file is closed first.
+VideoStreamFile& FreeSlot(VideoStreams& video) {
+  VideoStreamFile* slot = &video.open[0];
+  for (VideoStreamFile& f : video.open) {
+    if (f.file == nullptr) return f;
+    if (f.lastUse < slot->lastUse) slot = &f;
+  }
+  std::FILE* file = slot->file;
+  slot->file = nullptr;
+  CloseSideFile(file, slot->name);
+  return *slot;
+}
+
+// Opens (anew, or to append to) the side file of a stream; nullptr when it cannot
+// be, and the stream is then forgotten so that the report is not repeated.
+VideoStreamFile* OpenStreamFile(RunContext& cx, std::uint16_t streamId, bool append) {
+  VideoStreams& video = cx.video;
+  if (VideoStreamFile* open = OpenSlot(video, streamId)) {
+    if (append) return open;
+    std::FILE* file = open->file;
+    open->file = nullptr;
+    CloseSideFile(file, open->name);
+  }
+  VideoStreamFile& slot = FreeSlot(video);
+  std::string name = VideoFileName(cx.baseName, streamId);
+  std::FILE* file = append ? ReopenSideFile(cx, name) : OpenSideFile(cx, name);
+  if (file == nullptr) {
+    StreamTable(video)[streamId] = VideoStreamInfo{};
+    return nullptr;
+  }
+  slot.file = file;
+  slot.name = std::move(name);
+  slot.streamId = streamId;
+  return &slot;
+}
+
+// Appends the rest of the tag, `count` bytes of video data, as one FLV video tag.
+// The stream's first frame starts its file with the FLV file header.
+void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum, std::uint32_t count) {
+  VideoStreams& video = cx.video;
+  if (!video.streams || !(*video.streams)[streamId].declared) return;
+  VideoStreamInfo& stream = (*video.streams)[streamId];
+  const std::uint8_t codec = stream.codec;
+  const std::size_t adjustment = FlvAdjustmentBytes(codec);
+  if (count == 0 || count > kFlvMaxDataSize - 1 - adjustment) return;
+  const bool first = !stream.frameWritten;
+  VideoStreamFile* slot = OpenStreamFile(cx, streamId, !first);
+  if (slot == nullptr) return;
+  slot->lastUse = ++video.uses;
+  if (first) {
+    const auto header = FlvFileHeader();
+    WriteSideFile(slot->file, slot->name, header.data(), header.size());
+    const auto metaData = FlvMetaDataTag({stream.numFrames, stream.width, stream.height, cx.frameRate, codec});
+    WriteSideFile(slot->file, slot->name, metaData.data(), metaData.size());
+    stream.frameWritten = true;
+  }
+
+  std::array<std::uint8_t, 9> head{};
+  const std::size_t headSize = std::min<std::size_t>(head.size(), count);
+  for (std::size_t i = 0; i < headSize; ++i) head[i] = ReadUI8(cx.in);
+  const std::uint8_t frameType = FlvFrameType(codec, std::span(head.data(), headSize), first);
+  const auto dataSize = static_cast<std::uint32_t>(1 + adjustment + count);
+  const auto tagHeader = FlvVideoTagHeader(dataSize, FlvTimestamp(frameNum, cx.frameRate));
+  WriteSideFile(slot->file, slot->name, tagHeader.data(), tagHeader.size());
+  const std::uint8_t lead[2] = {static_cast<std::uint8_t>(frameType << 4 | (codec & 0x0F)), 0};
+  WriteSideFile(slot->file, slot->name, lead, 1 + adjustment);
+  WriteSideFile(slot->file, slot->name, head.data(), headSize);
+  const auto rest = static_cast<std::uint32_t>(count - headSize);
+  const std::uint32_t held = CopyToSideFile(cx, slot->file, slot->name, rest);
+  // The movie ended inside the frame: zeros keep the tag the size it states.
+  static constexpr std::uint8_t kZeros[256] = {};
+  for (std::uint32_t missing = rest - held; missing > 0;) {
+    const std::uint32_t n = std::min<std::uint32_t>(missing, sizeof kZeros);
+    WriteSideFile(slot->file, slot->name, kZeros, n);
+    missing -= n;
+  }
+  const auto size = FlvPreviousTagSize(static_cast<std::uint32_t>(kFlvTagHeaderSize) + dataSize);
+  WriteSideFile(slot->file, slot->name, size.data(), size.size());
+}
+
+// Bytes of the body from filePos to the tag's end.
+std::uint32_t BytesToTagEnd(const RunContext& cx, const TagHeader& tag) {
+  const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagEnd) -
+                                              static_cast<std::uint32_t>(cx.in.filePos));
+  return left > 0 ? static_cast<std::uint32_t>(left) : 0u;
+}
+
+}  // namespace
+
+// DefineVideoStream: the stream's fields and the name of the FLV side file its
+// frames go to.
+void WriteDefineVideoStream(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  SwfInput& in = cx.in;
+  Put(xml, "<DefineVideoStream");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  VideoStreamInfo stream;
+  stream.declared = true;
+  const std::uint16_t characterId = ReadUI16(in);
+  cx.lastId = characterId;
+  PutUnsignedFieldLine(xml, "    characterId=\"", characterId, "\"");
+  stream.numFrames = ReadUI16(in);
+  PutUnsignedFieldLine(xml, "    numFrames=\"", stream.numFrames, "\"");
+  stream.width = ReadUI16(in);
+  PutUnsignedFieldLine(xml, "    width=\"", stream.width, "\"");
+  stream.height = ReadUI16(in);
+  PutUnsignedFieldLine(xml, "    height=\"", stream.height, "\"");
+  const std::uint8_t flags = ReadUI8(in);
+  PutU8FieldLine(xml, "    deblocking=\"", static_cast<std::uint8_t>(flags >> 1 & 7), "\"");
+  if ((flags & 1) != 0) PutLine(xml, "    smoothing=\"true\"");
+  stream.codec = ReadUI8(in);
+  PutCodecLine(xml, stream.codec, "\"");
+  const std::string name = VideoFileName(cx.baseName, characterId);
+  Put(xml, "    flvFileName=\"");
+  PutFileName(cx, name);
+  PutLine(xml, "\" />");
+
+  // The file is started by the stream's first frame: a stream that the movie
+  // never feeds (one played from outside the movie) writes none. A stream
+  // declared again starts its file anew.
+  StreamTable(cx.video)[characterId] = stream;
+  if (VideoStreamFile* open = OpenSlot(cx.video, characterId)) {
+    std::FILE* file = open->file;
+    open->file = nullptr;
+    CloseSideFile(file, open->name);
+  }
+}
+
+// VideoFrame: the stream and the frame number; the video data goes to the
+// stream's side file as one FLV video tag.
+void WriteVideoFrame(RunContext& cx, const TagHeader& tag) {
+  XmlOut& xml = cx.xml;
+  Put(xml, "<VideoFrame");
+  PutTagPrologue(xml, tag);
+  PutEol(xml);
+  const std::uint16_t streamId = ReadUI16(cx.in);
+  PutUnsignedFieldLine(xml, "    streamId=\"", streamId, "\"");
+  const std::uint16_t frameNum = ReadUI16(cx.in);
+  PutUnsignedFieldLine(xml, "    frameNum=\"", frameNum, "\" />");
+  AppendFrame(cx, streamId, frameNum, BytesToTagEnd(cx, tag));
+}
+
+void CloseVideoFiles(RunContext& cx) {
+  for (VideoStreamFile& f : cx.video.open) {
+    if (f.file == nullptr) continue;
+    std::FILE* file = f.file;
+    f.file = nullptr;
+    CloseSideFile(file, f.name);
+  }
+}
+
+}  // namespace corvanta
