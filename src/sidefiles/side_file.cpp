@@ -208,9 +208,20 @@ std::FILE* ReopenSideFile(RunContext& cx, const std::string& sideFileName) {
 
 std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
                              std::uint32_t count) {
-  return ConsumeBytes(cx.in, count, [file, &sideFileName](const std::uint8_t* data, std::size_t size) {
-    WriteOut(file, sideFileName, data, size);
-  });
+  // What the stream holds goes first; the payload then goes to the descriptor as
+  // SaveSideFile's does, from the block or file to file.
+  // An appending file refuses kernel copies for itself alone: what it refuses is
+  // forgotten afterwards, so the next side file may be copied file to file again.
+  if (std::fflush(file) != 0) ThrowWriteError(sideFileName, errno);
+  const bool noCopyRange = cx.in.noCopyRange;
+  const bool noSendFile = cx.in.noSendFile;
+  const CopyResult result = CopyBytesToFile(cx.in, count, fileno(file));
+  if ((fcntl(fileno(file), F_GETFL) & O_APPEND) != 0) {
+    cx.in.noCopyRange = noCopyRange;
+    cx.in.noSendFile = noSendFile;
+  }
+  if (result.error != 0) ThrowWriteError(sideFileName, result.error);
+  return result.copied;
 }
 
 }  // namespace corvanta
