@@ -72,9 +72,11 @@ inline bool InsideTag(RunContext& cx, const TagHeader& tag) {
   return (tag.tagLength < 0 || cx.in.filePos < tag.tagEnd) && !AtPhysicalEnd(cx.in);
 }
 
-// Bytes of the body from the next byte on; 0 past its end.
-inline std::uint32_t BytesLeftInTag(const RunContext& cx, const TagHeader& tag) {
-  if (tag.tagLength < 0 || cx.in.filePos >= tag.tagEnd) return 0;
+// Bytes of the body from the next byte on; 0 past its end or once the file has
+// no more bytes (a length that claims more than the file holds must not drive a
+// loop through gigabytes of zeros).
+inline std::uint32_t BytesLeftInTag(RunContext& cx, const TagHeader& tag) {
+  if (tag.tagLength < 0 || cx.in.filePos >= tag.tagEnd || AtPhysicalEnd(cx.in)) return 0;
   return static_cast<std::uint32_t>(tag.tagEnd - cx.in.filePos);
 }
 
