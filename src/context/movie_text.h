@@ -20,6 +20,18 @@ struct MovieText {
   std::uint8_t need = 0;   // bytes the sequence has in all
 };
 
+// The bytes that well-formed mode writes as they are: printable ASCII other than
+// the markup characters. A run of them may be copied at once, after EndMovieText.
+struct PlainMovieBytes {
+  bool plain[256];
+};
+constexpr PlainMovieBytes MakePlainMovieBytes() {
+  PlainMovieBytes table{};
+  for (int b = 0x20; b < 0x7F; ++b) table.plain[b] = b != '&' && b != '<' && b != '>' && b != '"';
+  return table;
+}
+inline constexpr PlainMovieBytes kPlainMovieByte = MakePlainMovieBytes();
+
 // Writes one byte of a movie string.
 void PutMovieByte(RunContext& cx, std::uint8_t byte);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "context/movie_text.h"
 #include "input/xml_fields.h"
 
 namespace corvanta {
@@ -36,8 +37,26 @@ std::int16_t EchoString(RunContext& cx) {
       }
     }
   }
+  // Well-formed: runs of printable ASCII bytes other than the markup characters
+  // pass unchanged, a block's run at a time; every other byte goes through
+  // PutMovieByte. Such a byte also ends an unfinished UTF-8 sequence.
+  SwfInput& in = cx.in;
   for (;;) {
-    const std::uint8_t byte = ReadUI8(cx.in);
+    if (in.bufferIndex < in.bufferEnd) {
+      const std::uint8_t* start = in.blockBuffer.get() + in.bufferIndex;
+      const std::size_t available = static_cast<std::size_t>(in.bufferEnd - in.bufferIndex);
+      std::size_t run = 0;
+      while (run < available && kPlainMovieByte.plain[start[run]]) ++run;
+      if (run > 0) {
+        EndMovieText(cx);
+        Put(cx.xml, std::string_view(reinterpret_cast<const char*>(start), run));
+        in.bufferIndex += static_cast<std::int32_t>(run);
+        Advance(in, static_cast<std::uint32_t>(run));
+        count = static_cast<std::uint16_t>(count + run);
+        continue;
+      }
+    }
+    const std::uint8_t byte = ReadUI8(in);
     ++count;
     if (byte == 0) {
       EndMovieText(cx);
