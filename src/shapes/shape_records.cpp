@@ -77,11 +77,13 @@ void WriteStyleChange(RunContext& cx, ColourForm colours, std::uint16_t flags, I
 
 // Edge record: a curved edge with control and anchor deltas, or a straight edge
 // that is general, vertical or horizontal. Each delta is written as soon as it is read.
-void WriteEdge(RunContext& cx) {
+// `head` is the record's 5 bits after its type flag: the straight flag, then the
+// width less 2.
+void WriteEdge(RunContext& cx, std::uint16_t head) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  const std::uint16_t straight = ReadBits(in, 1);
-  const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 4) + 2);
+  const std::uint16_t straight = head >> 4;
+  const std::uint8_t width = static_cast<std::uint8_t>((head & 15) + 2);
   if (straight == 0) {
     PutUnsignedFieldLine(xml, "<CurvedEdge numEdgeBits=\"", width, "\"");
     const std::uint16_t controlX = ReadBits(in, width);
@@ -122,16 +124,17 @@ void WriteShape(RunContext& cx, ColourForm colours) {
   ResetBits(in);
   IndexWidths widths = FromHeaderByte(ReadUI8(in));
   PutIndexWidths(xml, widths);
-  std::uint16_t typeFlag = ReadBits(in, 1);
+  // Every record starts with 6 bits read at once: the type flag, then the five
+  // flag bits of a style change or the straight flag and width of an edge.
   for (;;) {
-    if (typeFlag == 0) {
-      const std::uint16_t flags = ReadBits(in, 5);
-      if (flags == 0) break;
-      WriteStyleChange(cx, colours, flags, widths);
+    const std::uint16_t head = ReadBits(in, 6);
+    const std::uint16_t rest = head & 31;
+    if ((head & 32) == 0) {
+      if (rest == 0) break;
+      WriteStyleChange(cx, colours, rest, widths);
     } else {
-      WriteEdge(cx);
+      WriteEdge(cx, rest);
     }
-    typeFlag = ReadBits(in, 1);
   }
   PutLine(xml, "</Shape >");
 }
