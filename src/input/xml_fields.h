@@ -28,6 +28,21 @@ namespace corvanta {
                  [value](char* p) { return PutSignedDecimal(p, static_cast<std::int16_t>(value)); }, suffix);
 }
 
+// prefix + first + middle + second (both signed 16-bit) + suffix + EOL, in one
+// reservation: a record of two fields on one line.
+[[gnu::always_inline]] inline void PutS16PairLine(XmlOut& xml, std::string_view prefix, std::uint16_t first,
+                                                  std::string_view middle, std::uint16_t second,
+                                                  std::string_view suffix) {
+  PutField<true>(
+      xml, prefix, 12 + middle.size(),
+      [first, middle, second](char* p) {
+        p = PutSignedDecimal(p, static_cast<std::int16_t>(first));
+        std::memcpy(p, middle.data(), middle.size());
+        return PutSignedDecimal(p + middle.size(), static_cast<std::int16_t>(second));
+      },
+      suffix);
+}
+
 // prefix + value (unsigned byte) + suffix.
 [[gnu::always_inline]] inline void PutU8Field(XmlOut& xml, std::string_view prefix, std::uint8_t value, std::string_view suffix) {
   PutField(xml, prefix, 3, [value](char* p) { return PutDecimal(p, value); }, suffix);

@@ -18,11 +18,20 @@ void WriteGlyphRecord(RunContext& cx, std::uint8_t glyphCount, std::uint8_t glyp
   XmlOut& xml = cx.xml;
   PutLine(xml, "<GlyphRecord >");
   ResetBits(in);
+  // An entry of at most 16 bits in all is read as one field and split.
+  const bool oneField = glyphBits + advanceBits <= 16;
+  const std::uint32_t advanceMask = (1u << (advanceBits & 31)) - 1u;
   for (std::uint8_t i = 0; i < glyphCount; ++i) {
-    const std::uint16_t index = ReadBits(in, glyphBits);
-    PutS16Field(xml, "<Glyph  index=\"", index, "\"");
-    const std::uint16_t advance = ReadBits(in, advanceBits);
-    PutS16FieldLine(xml, " advance=\"", advance, "\" />");
+    std::uint16_t index, advance;
+    if (oneField) {
+      const std::uint32_t entry = ReadBits(in, static_cast<std::uint8_t>(glyphBits + advanceBits));
+      index = static_cast<std::uint16_t>(entry >> advanceBits);
+      advance = static_cast<std::uint16_t>(entry & advanceMask);
+    } else {
+      index = ReadBits(in, glyphBits);
+      advance = ReadBits(in, advanceBits);
+    }
+    PutS16PairLine(xml, "<Glyph  index=\"", index, "\" advance=\"", advance, "\" />");
   }
   PutLine(xml, "</GlyphRecord >");
 }

@@ -46,6 +46,9 @@ TEST(XmlFields, NumberFormsOfTheLaterFields) {
          PutNameOrNumberField(x, "v=\"", kNames, 2, "\"");
        },
        "v=\"2\""},
+      {[](XmlOut& x) { PutS16PairLine(x, "<G i=\"", 0x8000, "\" a=\"", 32767, "\" />"); },
+       "<G i=\"-32768\" a=\"32767\" />\r\n"},
+      {[](XmlOut& x) { PutS16PairLine(x, "<G i=\"", 0, "\" a=\"", 0xFFFF, "\" />"); }, "<G i=\"0\" a=\"-1\" />\r\n"},
       {[](XmlOut& x) { PutS64Field(x, "v=\"", -9007199254740993, "\""); }, "v=\"-9007199254740993\""},
       {[](XmlOut& x) { PutU64Field(x, "v=\"", 18446744073709551615u, "\""); }, "v=\"18446744073709551615\""},
       {[](XmlOut& x) { PutIsoDateField(x, "d=\"", 0, "\""); }, "d=\"1970-01-01T00:00:00.000Z\""},
