@@ -48,7 +48,7 @@ std::int16_t EchoString(RunContext& cx) {
       std::size_t run = 0;
       while (run < available && kPlainMovieByte.plain[start[run]]) ++run;
       if (run > 0) {
-        EndMovieText(cx);
+        if (cx.text.count > 0) EndMovieText(cx);
         Put(cx.xml, std::string_view(reinterpret_cast<const char*>(start), run));
         in.bufferIndex += static_cast<std::int32_t>(run);
         Advance(in, static_cast<std::uint32_t>(run));
@@ -59,7 +59,7 @@ std::int16_t EchoString(RunContext& cx) {
     const std::uint8_t byte = ReadUI8(in);
     ++count;
     if (byte == 0) {
-      EndMovieText(cx);
+      if (cx.text.count > 0) EndMovieText(cx);
       return static_cast<std::int16_t>(count);
     }
     PutMovieByte(cx, byte);
