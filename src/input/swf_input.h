@@ -162,6 +162,29 @@ inline std::uint16_t ReadBits(SwfInput& in, std::uint8_t n) {
   return static_cast<std::uint16_t>(acc << m | value);
 }
 
+// Reads an n-bit field (n at most 32) whole: the same bits as ReadBits(n - 16)
+// then ReadBits(16) for n above 16, and as ReadBits(n) otherwise, in one step
+// where the block holds the bytes the field needs.
+inline std::uint32_t ReadBitsWide(SwfInput& in, std::uint8_t n) {
+  if (n > in.bitsLeft) {
+    const int needed = (n - in.bitsLeft + 7) >> 3;  // at most 5
+    if (in.bufferIndex + needed <= in.bufferEnd) {
+      const std::uint8_t* p = in.blockBuffer.get() + in.bufferIndex;
+      std::uint64_t bits = in.bitBuffer & ((1u << in.bitsLeft) - 1u);  // a reset leaves old bits behind
+      for (int k = 0; k < needed; ++k) bits = bits << 8 | p[k];
+      in.bufferIndex += needed;
+      Advance(in, static_cast<std::uint32_t>(needed));
+      const int rest = in.bitsLeft + 8 * needed - n;
+      in.bitsLeft = static_cast<std::uint8_t>(rest);
+      in.bitBuffer = static_cast<std::uint8_t>(bits & ((1u << rest) - 1u));
+      return static_cast<std::uint32_t>(bits >> rest);
+    }
+  }
+  if (n <= 16) return ReadBits(in, n);
+  const std::uint32_t high = ReadBits(in, static_cast<std::uint8_t>(n - 16));
+  return high << 16 | ReadBits(in, 16);
+}
+
 // True when the next byte handed out lies past the physical end of the input or
 // at or past the bound: no byte of the file is handed out at filePos. May read the
 // next record to find out.

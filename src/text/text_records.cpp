@@ -18,13 +18,14 @@ void WriteGlyphRecord(RunContext& cx, std::uint8_t glyphCount, std::uint8_t glyp
   XmlOut& xml = cx.xml;
   PutLine(xml, "<GlyphRecord >");
   ResetBits(in);
-  // An entry of at most 16 bits in all is read as one field and split.
-  const bool oneField = glyphBits + advanceBits <= 16;
-  const std::uint32_t advanceMask = (1u << (advanceBits & 31)) - 1u;
+  // An entry of at most 32 bits in all is read as one field and split; each part
+  // keeps its low 16 bits, as ReadBits does.
+  const bool oneField = glyphBits + advanceBits <= 32;
+  const std::uint64_t advanceMask = (std::uint64_t{1} << (advanceBits & 63)) - 1u;
   for (std::uint8_t i = 0; i < glyphCount; ++i) {
     std::uint16_t index, advance;
     if (oneField) {
-      const std::uint32_t entry = ReadBits(in, static_cast<std::uint8_t>(glyphBits + advanceBits));
+      const std::uint64_t entry = ReadBitsWide(in, static_cast<std::uint8_t>(glyphBits + advanceBits));
       index = static_cast<std::uint16_t>(entry >> advanceBits);
       advance = static_cast<std::uint16_t>(entry & advanceMask);
     } else {

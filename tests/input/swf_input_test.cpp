@@ -71,6 +71,27 @@ TEST(SwfInput, BitFieldsOverBlockBoundariesReadAsTheBytesSay) {
   }
 }
 
+// Wide fields of every width from 0 to 32 bits over block boundaries: the whole
+// pattern, and the reader where the fields end.
+TEST(SwfInput, WideBitFieldsOverBlockBoundariesReadAsTheBytesSay) {
+  const std::size_t size = 2 * static_cast<std::size_t>(kBlockSize) + 1000;
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 151 + i / 7);
+  TestRun run(bytes);
+  SwfInput& in = run.cx.in;
+  ResetBits(in);
+  std::uint64_t bit = 0;
+  for (std::uint8_t width = 0; bit + 32 < 8 * static_cast<std::uint64_t>(size); width = static_cast<std::uint8_t>((width + 1) % 33)) {
+    std::uint32_t expected = 0;
+    for (int i = 0; i < width; ++i, ++bit) {
+      expected = expected << 1 | ((bytes[static_cast<std::size_t>(bit / 8)] >> (7 - bit % 8)) & 1u);
+    }
+    ASSERT_EQ(ReadBitsWide(in, width), expected) << "width " << int(width) << " at bit " << bit;
+    ASSERT_EQ(in.filePos, static_cast<std::int32_t>((bit + 7) / 8));
+    ASSERT_EQ(in.bitsLeft, static_cast<std::uint8_t>((8 - bit % 8) % 8));
+  }
+}
+
 // A reset drops the bits left of the last byte: a field read after it starts on
 // the next byte and holds none of them.
 TEST(SwfInput, AFieldAfterAResetHoldsNoneOfTheOldBits) {
