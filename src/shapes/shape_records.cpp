@@ -86,22 +86,20 @@ void WriteEdge(RunContext& cx, std::uint16_t head) {
   const std::uint8_t width = static_cast<std::uint8_t>((head & 15) + 2);
   if (straight == 0) {
     PutUnsignedFieldLine(xml, "<CurvedEdge numEdgeBits=\"", width, "\"");
+    // Two lines per write: each pair of deltas in one reservation.
     const std::uint16_t controlX = ReadBits(in, width);
-    PutS16FieldLine(xml, "    controlDeltaX=\"", controlX, "\"");
     const std::uint16_t controlY = ReadBits(in, width);
-    PutS16FieldLine(xml, "    controlDeltaY=\"", controlY, "\"");
+    PutS16PairLine(xml, "    controlDeltaX=\"", controlX, "\"\r\n    controlDeltaY=\"", controlY, "\"");
     const std::uint16_t anchorX = ReadBits(in, width);
-    PutS16FieldLine(xml, "    anchorDeltaX=\"", anchorX, "\"");
     const std::uint16_t anchorY = ReadBits(in, width);
-    PutS16FieldLine(xml, "    anchorDeltaY=\"", anchorY, "\" />");
+    PutS16PairLine(xml, "    anchorDeltaX=\"", anchorX, "\"\r\n    anchorDeltaY=\"", anchorY, "\" />");
     return;
   }
   PutUnsignedFieldLine(xml, "<StraightEdge  numEdgeBits=\"", width, "\"");
   if (ReadBits(in, 1) == 1) {
     const std::uint16_t deltaX = ReadBits(in, width);
-    PutS16FieldLine(xml, "    deltaX=\"", deltaX, "\"");
     const std::uint16_t deltaY = ReadBits(in, width);
-    PutS16FieldLine(xml, "    deltaY=\"", deltaY, "\" />");
+    PutS16PairLine(xml, "    deltaX=\"", deltaX, "\"\r\n    deltaY=\"", deltaY, "\" />");
   } else if (ReadBits(in, 1) == 0) {
     const std::uint16_t deltaX = ReadBits(in, width);
     PutS16FieldLine(xml, "    deltaX=\"", deltaX, "\" />");
