@@ -83,7 +83,7 @@ void Use(ActionLength& length, std::int32_t bytes) {
 }
 
 // name + " size=\"" + length field + "\"", no line end.
-void PutNameAndSize(XmlOut& xml, std::string_view name, const ActionLength& length) {
+[[gnu::always_inline]] inline void PutNameAndSize(XmlOut& xml, std::string_view name, const ActionLength& length) {
   Put(xml, name);
   PutS16Field(xml, " size=\"", length.field, "\"");
 }
@@ -155,7 +155,7 @@ void WriteWaitForFrame(RunContext& cx, ActionLength& length) {
 }
 
 // SetTarget and GoToLabel: one string attribute, empty when the body is.
-void WriteStringAction(RunContext& cx, ActionLength& length, std::string_view name,
+[[gnu::always_inline]] inline void WriteStringAction(RunContext& cx, ActionLength& length, std::string_view name,
                        std::string_view attribute) {
   XmlOut& xml = cx.xml;
   PutNameAndSize(xml, name, length);
@@ -187,7 +187,7 @@ void WritePushData(RunContext& cx, ActionLength& length) {
 }
 
 // BranchAlways and BranchIfTrue: the offset as found; no target is computed.
-void WriteBranch(RunContext& cx, ActionLength& length, std::string_view name) {
+[[gnu::always_inline]] inline void WriteBranch(RunContext& cx, ActionLength& length, std::string_view name) {
   XmlOut& xml = cx.xml;
   Put(xml, name);
   const std::uint16_t offset = ReadUI16(cx.in);
@@ -196,7 +196,7 @@ void WriteBranch(RunContext& cx, ActionLength& length, std::string_view name) {
 }
 
 // GetURL2 and GotoExpression: one byte operand.
-void WriteByteAction(RunContext& cx, ActionLength& length, std::string_view name,
+[[gnu::always_inline]] inline void WriteByteAction(RunContext& cx, ActionLength& length, std::string_view name,
                      std::string_view attribute) {
   XmlOut& xml = cx.xml;
   Put(xml, name);
