@@ -7,7 +7,7 @@ namespace corvanta {
 namespace {
 
 // EOL + "    " + name + "=\"" + width + "\"" + " " + a + "=\"" + x + "\" " + b + "=\"" + y + "\"".
-void PutMatrixGroup(XmlOut& xml, std::string_view widthName, std::uint8_t width,
+[[gnu::always_inline]] inline void PutMatrixGroup(XmlOut& xml, std::string_view widthName, std::uint8_t width,
                     std::string_view first, std::uint16_t x, std::string_view second,
                     std::uint16_t y) {
   PutEol(xml);
@@ -21,7 +21,7 @@ void PutMatrixGroup(XmlOut& xml, std::string_view widthName, std::uint8_t width,
 }
 
 // EOL + "    " + name + "=\"" + r + " " + g + " " + b + "\"".
-void PutColorTerms(XmlOut& xml, std::string_view name, std::uint16_t r, std::uint16_t g,
+[[gnu::always_inline]] inline void PutColorTerms(XmlOut& xml, std::string_view name, std::uint16_t r, std::uint16_t g,
                    std::uint16_t b) {
   PutEol(xml);
   Put(xml, "    ");
