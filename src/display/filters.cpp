@@ -62,6 +62,16 @@ void PutFloats(RunContext& cx, std::string_view prefix, std::uint32_t count) {
   Put(xml, "\"");
 }
 
+// The blur, angle, distance and strength fields that the drop shadow, bevel
+// and gradient filters share, in file order.
+void PutBlurAngleDistanceStrength(RunContext& cx) {
+  PutFixed(cx, "\r\n    blurX=\"");
+  PutFixed(cx, "\r\n    blurY=\"");
+  PutFixed(cx, "\r\n    angle=\"");
+  PutFixed(cx, "\r\n    distance=\"");
+  PutFixed8(cx, "\r\n    strength=\"");
+}
+
 // One FILTER after its kind byte; false for a kind no version defines.
 bool WriteFilter(RunContext& cx, std::uint8_t kind) {
   XmlOut& xml = cx.xml;
@@ -69,11 +79,7 @@ bool WriteFilter(RunContext& cx, std::uint8_t kind) {
     case 0:
       Put(xml, "<DropShadowFilter");
       PutColour(cx, "\r\n    dropShadowColor=\"");
-      PutFixed(cx, "\r\n    blurX=\"");
-      PutFixed(cx, "\r\n    blurY=\"");
-      PutFixed(cx, "\r\n    angle=\"");
-      PutFixed(cx, "\r\n    distance=\"");
-      PutFixed8(cx, "\r\n    strength=\"");
+      PutBlurAngleDistanceStrength(cx);
       PutFilterFlags(cx, "innerShadow", false);
       return true;
     case 1: {
@@ -99,22 +105,14 @@ bool WriteFilter(RunContext& cx, std::uint8_t kind) {
       Put(xml, "<BevelFilter");
       PutColour(cx, "\r\n    highlightColor=\"");
       PutColour(cx, "\r\n    shadowColor=\"");
-      PutFixed(cx, "\r\n    blurX=\"");
-      PutFixed(cx, "\r\n    blurY=\"");
-      PutFixed(cx, "\r\n    angle=\"");
-      PutFixed(cx, "\r\n    distance=\"");
-      PutFixed8(cx, "\r\n    strength=\"");
+      PutBlurAngleDistanceStrength(cx);
       PutFilterFlags(cx, "innerShadow", true);
       return true;
     case 4:
     case 7:
       Put(xml, kind == 4 ? "<GradientGlowFilter" : "<GradientBevelFilter");
       PutGradientArrays(cx);
-      PutFixed(cx, "\r\n    blurX=\"");
-      PutFixed(cx, "\r\n    blurY=\"");
-      PutFixed(cx, "\r\n    angle=\"");
-      PutFixed(cx, "\r\n    distance=\"");
-      PutFixed8(cx, "\r\n    strength=\"");
+      PutBlurAngleDistanceStrength(cx);
       PutFilterFlags(cx, "innerShadow", true);
       return true;
     case 5: {
@@ -171,7 +169,7 @@ bool WriteFilterList(RunContext& cx, std::string_view name) {
 }
 
 void WriteBlendMode(RunContext& cx) {
-  PutNamedValue(cx.xml, "<BlendMode blendMode=\"", ReadUI8(cx.in), kBlendModes, std::size(kBlendModes), "\" />");
+  PutNameOrNumberField(cx.xml, "<BlendMode blendMode=\"", kBlendModes, ReadUI8(cx.in), "\" />");
   PutEol(cx.xml);
 }
 

@@ -175,10 +175,11 @@ inline void PutIsoDateField(XmlOut& xml, std::string_view prefix, std::uint64_t 
 }
 
 // prefix + the name of an enumeration's value + suffix; a value past the end of
-// `names` (one the format does not define) is written as its number.
+// `names` or with an empty name there (one the format does not define) is
+// written as its number.
 inline void PutNameOrNumberField(XmlOut& xml, std::string_view prefix, std::span<const std::string_view> names,
                                  std::uint32_t value, std::string_view suffix) {
-  if (value < names.size()) {
+  if (value < names.size() && !names[value].empty()) {
     Put(xml, prefix);
     Put(xml, names[value]);
     Put(xml, suffix);

@@ -131,18 +131,3 @@ void PutColourRecord(XmlOut& xml, std::string_view prefix, const ColourRecord& c
 }
 
 }  // namespace corvanta
-
-namespace corvanta {
-
-void PutNamedValue(XmlOut& xml, std::string_view prefix, std::uint32_t value, const std::string_view* names,
-                   std::size_t count, std::string_view suffix) {
-  if (value < count && !names[value].empty()) {
-    Put(xml, prefix);
-    Put(xml, names[value]);
-    Put(xml, suffix);
-    return;
-  }
-  PutUnsignedField(xml, prefix, value, suffix);
-}
-
-}  // namespace corvanta

@@ -77,9 +77,4 @@ inline void WriteColourRecord(RunContext& cx, std::string_view prefix, ColourFor
 
 namespace corvanta {
 
-// prefix + names[value] when the list names it, else the value as a number, + suffix:
-// the form of every enumeration of the extended mode.
-void PutNamedValue(XmlOut& xml, std::string_view prefix, std::uint32_t value, const std::string_view* names,
-                   std::size_t count, std::string_view suffix);
-
 }  // namespace corvanta

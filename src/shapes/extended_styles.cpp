@@ -63,9 +63,8 @@ GradientHeader ReadGradientHeader(SwfInput& in) {
 }
 
 void PutGradientHeader(XmlOut& xml, const GradientHeader& g) {
-  PutNamedValue(xml, " spreadMode=\"", g.spreadMode, kSpreadModes, std::size(kSpreadModes), "\"");
-  PutNamedValue(xml, " interpolationMode=\"", g.interpolationMode, kInterpolationModes,
-                std::size(kInterpolationModes), "\"");
+  PutNameOrNumberField(xml, " spreadMode=\"", kSpreadModes, g.spreadMode, "\"");
+  PutNameOrNumberField(xml, " interpolationMode=\"", kInterpolationModes, g.interpolationMode, "\"");
   PutUnsignedField(xml, " numGradients=\"", g.numGradients, "\"");
 }
 
@@ -120,14 +119,14 @@ bool WriteLineStyle2Flags(RunContext& cx) {
   const std::uint8_t second = ReadUI8(in);
   const std::uint8_t join = first >> 4 & 3;
   const bool hasFill = (first & 0x08) != 0;
-  PutNamedValue(xml, "\r\n    startCapStyle=\"", first >> 6, kCapStyles, std::size(kCapStyles), "\"");
-  PutNamedValue(xml, "\r\n    joinStyle=\"", join, kJoinStyles, std::size(kJoinStyles), "\"");
+  PutNameOrNumberField(xml, "\r\n    startCapStyle=\"", kCapStyles, first >> 6, "\"");
+  PutNameOrNumberField(xml, "\r\n    joinStyle=\"", kJoinStyles, join, "\"");
   if (hasFill) Put(xml, "\r\n    hasFillFlag=\"true\"");
   if ((first & 0x04) != 0) Put(xml, "\r\n    noHScaleFlag=\"true\"");
   if ((first & 0x02) != 0) Put(xml, "\r\n    noVScaleFlag=\"true\"");
   if ((first & 0x01) != 0) Put(xml, "\r\n    pixelHintingFlag=\"true\"");
   if ((second & 0x04) != 0) Put(xml, "\r\n    noClose=\"true\"");
-  PutNamedValue(xml, "\r\n    endCapStyle=\"", second & 3u, kCapStyles, std::size(kCapStyles), "\"");
+  PutNameOrNumberField(xml, "\r\n    endCapStyle=\"", kCapStyles, second & 3u, "\"");
   if (join == kMiterJoin) PutFixedField(xml, "\r\n    miterLimitFactor=\"", ReadFixed8(in), 8, "\"");
   return hasFill;
 }
