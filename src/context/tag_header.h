@@ -100,4 +100,12 @@ struct TagHeader {
   TagVariant variant{};        // from the registry row
 };
 
+// Bytes of the body from `filePos` to the tag's end, 0 at or past it (offsets
+// are compared as 32-bit words, as the input counters wrap).
+inline std::uint32_t BytesToTagEnd(const TagHeader& tag, std::int32_t filePos) {
+  const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagEnd) -
+                                              static_cast<std::uint32_t>(filePos));
+  return left > 0 ? static_cast<std::uint32_t>(left) : 0u;
+}
+
 }  // namespace corvanta

@@ -11,17 +11,6 @@
 
 namespace corvanta {
 
-namespace {
-
-// Bytes of the body from filePos to the tag's end, 0 when none are left.
-std::int32_t BodyBytesLeft(const RunContext& cx, const TagHeader& tag) {
-  const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagEnd) -
-                                              static_cast<std::uint32_t>(cx.in.filePos));
-  return left > 0 ? left : 0;
-}
-
-}  // namespace
-
 // DefineBitsJPEG4: the side file holds the body after the identifier, as for
 // DefineBitsJpeg3 (alpha offset, deblocking parameter, image, alpha), so the
 // fields are read, written, and copied on before the rest of the payload.
@@ -32,7 +21,7 @@ void WriteDefineBitsJpeg4(RunContext& cx, const TagHeader& tag) {
   PutTagPrologue(xml, tag);
   PutEol(xml);
   cx.lastId = ReadUI16(in);
-  const std::int32_t fieldBytes = std::min(BodyBytesLeft(cx, tag), std::int32_t{6});
+  const std::uint32_t fieldBytes = std::min(BytesToTagEnd(tag, in.filePos), 6u);
   const std::uint32_t alphaDataOffset = ReadUI32(in);
   const std::uint16_t deblockParam = ReadUI16(in);
   PutUnsignedFieldLine(xml, "    characterId=\"", cx.lastId, "\"");
@@ -51,7 +40,7 @@ void WriteDefineBitsJpeg4(RunContext& cx, const TagHeader& tag) {
       static_cast<std::uint8_t>(alphaDataOffset >> 16), static_cast<std::uint8_t>(alphaDataOffset >> 24),
       static_cast<std::uint8_t>(deblockParam),          static_cast<std::uint8_t>(deblockParam >> 8)};
   WriteSideFile(file, sideFileName, fields, static_cast<std::size_t>(fieldBytes));
-  CopyToSideFile(cx, file, sideFileName, static_cast<std::uint32_t>(BodyBytesLeft(cx, tag)));
+  CopyToSideFile(cx, file, sideFileName, BytesToTagEnd(tag, in.filePos));
   CloseSideFile(file, sideFileName);
   if (cx.media) MediaPicture(cx, tag, PictureForm::kJpegAlphaDeblock, sideFileName);
 }
@@ -70,7 +59,7 @@ void WriteDefineBinaryData(RunContext& cx, const TagHeader& tag) {
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
   ++cx.binaryCount;
-  SaveSideFile(cx, sideFileName, BodyBytesLeft(cx, tag));
+  SaveSideFile(cx, sideFileName, static_cast<std::int32_t>(BytesToTagEnd(tag, in.filePos)));
 }
 
 }  // namespace corvanta

@@ -60,8 +60,7 @@ inline void PutEndTag(XmlOut& xml, std::string_view name) {
 // True while the tag has body bytes left: a list whose count claims more entries
 // than the tag holds stops at the tag's end.
 inline bool BodyLeft(const RunContext& cx, const TagHeader& tag) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagEnd) -
-                                   static_cast<std::uint32_t>(cx.in.filePos)) > 0;
+  return BytesToTagEnd(tag, cx.in.filePos) > 0;
 }
 
 }  // namespace corvanta

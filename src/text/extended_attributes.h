@@ -76,8 +76,8 @@ inline bool InsideTag(RunContext& cx, const TagHeader& tag) {
 // no more bytes (a length that claims more than the file holds must not drive a
 // loop through gigabytes of zeros).
 inline std::uint32_t BytesLeftInTag(RunContext& cx, const TagHeader& tag) {
-  if (tag.tagLength < 0 || cx.in.filePos >= tag.tagEnd || AtPhysicalEnd(cx.in)) return 0;
-  return static_cast<std::uint32_t>(tag.tagEnd - cx.in.filePos);
+  if (tag.tagLength < 0 || AtPhysicalEnd(cx.in)) return 0;
+  return BytesToTagEnd(tag, cx.in.filePos);
 }
 
 // The language code of DefineFont2, DefineFont3 and DefineFontInfo2.

@@ -121,13 +121,6 @@ void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum,
   WriteSideFile(slot->file, slot->name, size.data(), size.size());
 }
 
-// Bytes of the body from filePos to the tag's end.
-std::uint32_t BytesToTagEnd(const RunContext& cx, const TagHeader& tag) {
-  const auto left = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagEnd) -
-                                              static_cast<std::uint32_t>(cx.in.filePos));
-  return left > 0 ? static_cast<std::uint32_t>(left) : 0u;
-}
-
 }  // namespace
 
 // DefineVideoStream: the stream's fields and the name of the FLV side file its
@@ -181,7 +174,7 @@ void WriteVideoFrame(RunContext& cx, const TagHeader& tag) {
   PutUnsignedFieldLine(xml, "    streamId=\"", streamId, "\"");
   const std::uint16_t frameNum = ReadUI16(cx.in);
   PutUnsignedFieldLine(xml, "    frameNum=\"", frameNum, "\" />");
-  AppendFrame(cx, streamId, frameNum, BytesToTagEnd(cx, tag));
+  AppendFrame(cx, streamId, frameNum, BytesToTagEnd(tag, cx.in.filePos));
 }
 
 void CloseVideoFiles(RunContext& cx) {
