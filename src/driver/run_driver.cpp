@@ -94,6 +94,8 @@ void CloseInput(RunContext& cx) {
 struct DocumentFile {
   std::string name;      // the document's name
   std::string tempName;  // the file written, when it is renamed into place at the end
+  bool heldName = false;  // an empty file of ours holds the name until then
+  FileId hold;            // that file
 };
 
 // A name beside `name` for the document while it is written: hidden, with the
@@ -121,7 +123,11 @@ std::FILE* CreateDocument(RunContext& cx, DocumentFile& doc) {
       // Hold the name: the side files must not take it.
       if (!exists) {
         const int hold = open(doc.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (hold >= 0) close(hold);
+        if (hold >= 0) {
+          doc.heldName = fstat(hold, &st) == 0;
+          if (doc.heldName) doc.hold = IdOf(st);
+          close(hold);
+        }
       }
       std::FILE* file = fdopen(fd, "wb");
       if (file == nullptr) {
@@ -142,6 +148,16 @@ std::FILE* CreateDocument(RunContext& cx, DocumentFile& doc) {
 // Puts a document written under its temporary name in place.
 bool PlaceDocument(DocumentFile& doc) {
   if (doc.tempName.empty()) return true;
+  // The empty file that held a new name goes first: a rename over an existing
+  // file makes the file system write the whole document out before it returns
+  // (so that a crash cannot leave the replaced file empty), and the placeholder
+  // holds nothing to keep. A document of an earlier run is replaced in one step.
+  struct stat st {};
+  if (doc.heldName && lstat(doc.name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+      IdOf(st).device == doc.hold.device && IdOf(st).inode == doc.hold.inode) {
+    unlink(doc.name.c_str());
+  }
+  doc.heldName = false;
   const bool placed = std::rename(doc.tempName.c_str(), doc.name.c_str()) == 0;
   if (!placed) unlink(doc.tempName.c_str());
   doc.tempName.clear();

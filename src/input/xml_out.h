@@ -18,12 +18,20 @@
 
 namespace corvanta {
 
-// The document goes to its file in blocks of this size, one write per block:
-// large enough that the writes cost little, small enough that the converter stays
+// The document goes to its file in blocks of this size, one write per block.
+// From the second block on a thread writes each block while the next one is
+// made, so the run does not wait for the kernel's copy: two blocks then, large
+// enough that the writes cost little, small enough that the converter stays
 // under 4 MiB with the reader's block and a decompressor beside it.
-inline constexpr std::size_t kXmlBufferSize = 1 << 19;
+inline constexpr std::size_t kXmlBufferSize = 1 << 18;
 // Bytes past the buffer's end that a number writer may use as scratch.
 inline constexpr std::size_t kXmlSlack = 16;
+
+// The thread that writes full blocks, and the block it holds (xml_out.cpp).
+struct XmlWriteAhead;
+struct XmlWriteAheadStop {
+  void operator()(XmlWriteAhead* ahead) const;
+};
 
 struct XmlOut {
   std::FILE* file = nullptr;  // the XML file; nothing is written while it is null
@@ -31,10 +39,20 @@ struct XmlOut {
   std::size_t used = 0;
   std::uint64_t written = 0;  // bytes handed to the file so far
   const FileCalls* calls = &kSystemFileCalls;  // the writes to the file's descriptor
+  // The writing thread, started at the first full block of a file with a
+  // descriptor; null before, and where no thread could be started.
+  std::unique_ptr<XmlWriteAhead, XmlWriteAheadStop> ahead;
+  bool writeAtOnce = false;  // set where no writing thread could be started
 };
 
-// Writes the buffer to the file: one write(2) on its descriptor, with more only
-// after a short one. Throws RunError on a write error.
+// Hands the buffer to the file and starts a fresh one: to the writing thread
+// when there is one (waiting for the block before it first), else written at
+// once. Throws RunError on a write error, also one of the block before.
+void HandOff(XmlOut& xml);
+
+// Writes everything made so far and waits until the file has it: one write(2)
+// per block on its descriptor, with more only after a short one. Throws
+// RunError on a write error. The file may be closed after it.
 void Flush(XmlOut& xml);
 
 // Writes a text longer than the buffer, a buffer's worth at a time.
@@ -42,7 +60,7 @@ void PutLong(XmlOut& xml, std::string_view text);
 
 // Makes room for n more bytes (n at most kXmlBufferSize).
 [[gnu::always_inline]] inline char* Reserve(XmlOut& xml, std::size_t n) {
-  if (xml.used + n > kXmlBufferSize) Flush(xml);
+  if (xml.used + n > kXmlBufferSize) HandOff(xml);
   return xml.buffer.get() + xml.used;
 }
 
