@@ -118,17 +118,9 @@ void WriteGoToFrame(RunContext& cx, ActionLength& length) {
 void WriteGetURL(RunContext& cx, ActionLength& length) {
   XmlOut& xml = cx.xml;
   PutNameAndSize(xml, "<GetURL", length);
+  if (length.remaining > 0) Use(length, PutStringField(cx, "\r\n    url=\"", "\"\r\n"));
   if (length.remaining > 0) {
-    PutEol(xml);
-    Put(xml, "    url=\"");
-    Use(length, EchoString(cx));
-    PutLine(xml, "\"");
-  }
-  if (length.remaining > 0) {
-    PutEol(xml);
-    Put(xml, "    target=\"");
-    Use(length, EchoString(cx));
-    Put(xml, "\"");
+    Use(length, PutStringField(cx, "\r\n    target=\"", "\""));
   } else if (!cx.wellFormed) {
     Put(xml, "\"");
   }
@@ -159,9 +151,12 @@ void WriteWaitForFrame(RunContext& cx, ActionLength& length) {
                        std::string_view attribute) {
   XmlOut& xml = cx.xml;
   PutNameAndSize(xml, name, length);
-  Put(xml, attribute);
-  if (length.remaining > 0) Use(length, EchoString(cx));
-  PutLine(xml, "\" />");
+  if (length.remaining > 0) {
+    Use(length, PutStringField(cx, attribute, "\" />\r\n"));
+  } else {
+    Put(xml, attribute);
+    PutLine(xml, "\" />");
+  }
 }
 
 // WaitForFrameExpression: the skip count is read whatever the length says.
@@ -177,10 +172,34 @@ void WriteWaitForFrameExpression(RunContext& cx, ActionLength& length) {
 // says, and it ends only at a zero byte, not at the record's length.
 void WritePushData(RunContext& cx, ActionLength& length) {
   XmlOut& xml = cx.xml;
-  PutNameAndSize(xml, "<PushData", length);
-  const std::uint8_t type = ReadUI8(cx.in);
-  Use(length, 1);
-  PutU8Field(xml, " byte=\"", type, "\"");
+  SwfInput& in = cx.in;
+  std::string_view text;
+  if (in.bufferIndex < in.bufferEnd) {
+    // The type byte is in the block (no read that could fail before the element
+    // is begun): where the string is too, the record takes one reservation.
+    const std::uint8_t type = ReadUI8(in);
+    Use(length, 1);
+    if (FindBlockString(cx, text)) {
+      char* p = BeginRecord(xml, 48 + text.size());
+      p = Text(p, "<PushData size=\"");
+      p = S16(p, length.field);
+      p = Text(p, "\" byte=\"");
+      p = Unsigned(p, type);
+      p = Text(p, "\" label=\"");
+      p = Text(p, text);
+      p = Text(p, "\" />");
+      EndRecord(xml, Eol(p));
+      Use(length, TakeBlockString(in, text));
+      return;
+    }
+    PutNameAndSize(xml, "<PushData", length);
+    PutU8Field(xml, " byte=\"", type, "\"");
+  } else {
+    PutNameAndSize(xml, "<PushData", length);
+    const std::uint8_t type = ReadUI8(in);
+    Use(length, 1);
+    PutU8Field(xml, " byte=\"", type, "\"");
+  }
   Put(xml, " label=\"");
   Use(length, EchoString(cx));  // past the end of the file bytes read as 0
   PutLine(xml, "\" />");
@@ -213,9 +232,9 @@ void WriteAction(RunContext& cx, std::uint8_t code) {
     length.field = ReadUI16(cx.in);
     length.remaining = static_cast<std::int16_t>(length.field);
   }
-  if (!kFixedLiterals[code].empty()) {
-    Put(cx.xml, kFixedLiterals[code]);
-    PutEol(cx.xml);
+  if (const std::string_view literal = kFixedLiterals[code]; !literal.empty()) {
+    char* p = BeginRecord(cx.xml, literal.size() + 2);
+    EndRecord(cx.xml, Eol(Text(p, literal)));
   } else {
     switch (code) {
       case 0x81: WriteGoToFrame(cx, length); break;

@@ -1,9 +1,13 @@
 #pragma once
 // Primitive readers that write what they read: strings, colours and the RECT record.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "context/movie_text.h"
+#include "input/xml_out.h"
 #include "run_context.h"
 
 namespace corvanta {
@@ -11,6 +15,60 @@ namespace corvanta {
 // Consumes a NUL-terminated string and copies its bytes to the document. Returns
 // the bytes consumed, the terminating 0 included (an empty string gives 1).
 std::int16_t EchoString(RunContext& cx);
+
+// The longest string FindBlockString hands out.
+inline constexpr std::size_t kBlockStringLimit = 4096;
+
+// Finds the NUL-terminated string at the reader's position when the block holds
+// all of it (terminator included, before the bound) and the document takes its
+// bytes as they are: in well-formed mode only a string of plain bytes with no
+// unfinished sequence before it. `text` is then the string without the
+// terminator, as EchoString would write it; nothing is consumed.
+[[gnu::always_inline]] inline bool FindBlockString(const RunContext& cx, std::string_view& text) {
+  const SwfInput& in = cx.in;
+  if (in.bufferIndex >= in.bufferEnd) return false;
+  const std::uint8_t* start = in.blockBuffer.get() + in.bufferIndex;
+  std::size_t available = static_cast<std::size_t>(in.bufferEnd - in.bufferIndex);
+  if (available > kBlockStringLimit + 1) available = kBlockStringLimit + 1;
+  const void* zero = std::memchr(start, 0, available);
+  if (zero == nullptr) return false;
+  const std::size_t size = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - start);
+  if (cx.wellFormed) {
+    if (cx.text.count > 0) return false;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (!kPlainMovieByte.plain[start[i]]) return false;
+    }
+  }
+  text = std::string_view(reinterpret_cast<const char*>(start), size);
+  return true;
+}
+
+// Consumes a string FindBlockString found, its terminator included; returns the
+// bytes consumed, as EchoString does.
+[[gnu::always_inline]] inline std::int16_t TakeBlockString(SwfInput& in, std::string_view text) {
+  const std::size_t consumed = text.size() + 1;
+  in.bufferIndex += static_cast<std::int32_t>(consumed);
+  Advance(in, static_cast<std::uint32_t>(consumed));
+  return static_cast<std::int16_t>(consumed);
+}
+
+// prefix + a NUL-terminated string as EchoString writes it + suffix, in one
+// reservation where the block holds the string. Returns the bytes consumed.
+[[gnu::always_inline]] inline std::int16_t PutStringField(RunContext& cx, std::string_view prefix,
+                                                          std::string_view suffix) {
+  std::string_view text;
+  if (FindBlockString(cx, text)) {
+    char* p = BeginRecord(cx.xml, prefix.size() + text.size() + suffix.size());
+    p = Text(p, prefix);
+    p = Text(p, text);
+    EndRecord(cx.xml, Text(p, suffix));
+    return TakeBlockString(cx.in, text);
+  }
+  Put(cx.xml, prefix);
+  const std::int16_t consumed = EchoString(cx);
+  Put(cx.xml, suffix);
+  return consumed;
+}
 
 // Reads an EncodedU32: one to five bytes, seven bits each, least significant
 // first; a byte below 0x80 ends it. Bits past the 32nd are dropped.

@@ -183,6 +183,38 @@ template <bool line = false, class Digits>
   xml.used += static_cast<std::size_t>(p - start);
 }
 
+// A record written at a cursor: room for its longest form is reserved once
+// (BeginRecord), its pieces are written at a local pointer with the forms below,
+// each returning the pointer past what it wrote, and EndRecord counts them in.
+// A decoder reads the record's fields before it starts writing: a byte stored
+// through the cursor may alias anything as far as the compiler knows, so fields
+// read between the pieces would be reloaded from memory after every piece.
+[[gnu::always_inline]] inline char* BeginRecord(XmlOut& xml, std::size_t room) { return Reserve(xml, room); }
+
+[[gnu::always_inline]] inline void EndRecord(XmlOut& xml, char* end) {
+  xml.used = static_cast<std::size_t>(end - xml.buffer.get());
+}
+
+[[gnu::always_inline]] inline char* Text(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+
+[[gnu::always_inline]] inline char* Eol(char* p) {
+  p[0] = '\r';
+  p[1] = '\n';
+  return p + 2;
+}
+
+// The number forms at a cursor, as PutS16, PutS32 and PutUnsigned write them.
+[[gnu::always_inline]] inline char* S16(char* p, std::uint16_t value) {
+  return PutSignedDecimal(p, static_cast<std::int16_t>(value));
+}
+[[gnu::always_inline]] inline char* S32(char* p, std::uint32_t value) {
+  return PutSignedDecimal(p, static_cast<std::int32_t>(value));
+}
+[[gnu::always_inline]] inline char* Unsigned(char* p, std::uint32_t value) { return PutDecimal(p, value); }
+
 // An unsigned byte: 0 to 255.
 inline void PutU8(XmlOut& xml, std::uint8_t value) { PutUnsignedDecimal(xml, value); }
 

@@ -6,33 +6,59 @@ namespace corvanta {
 
 namespace {
 
+// The longest Matrix element: three groups of 16-bit fields, with the line end.
+constexpr std::size_t kMatrixRoom = 200;
+// The longest Cxform element: two groups of three 16-bit terms.
+constexpr std::size_t kCxformRoom = 120;
+
+// One group of a matrix as read: its width and its two fields.
+struct MatrixGroup {
+  bool present = false;
+  std::uint8_t width = 0;
+  std::uint16_t first = 0;
+  std::uint16_t second = 0;
+};
+
+[[gnu::always_inline]] inline MatrixGroup ReadMatrixGroup(SwfInput& in) {
+  MatrixGroup g;
+  g.present = true;
+  g.width = static_cast<std::uint8_t>(ReadBits(in, 5));
+  g.first = ReadBits(in, g.width);
+  g.second = ReadBits(in, g.width);
+  return g;
+}
+
 // EOL + "    " + name + "=\"" + width + "\"" + " " + a + "=\"" + x + "\" " + b + "=\"" + y + "\"".
-[[gnu::always_inline]] inline void PutMatrixGroup(XmlOut& xml, std::string_view widthName, std::uint8_t width,
-                    std::string_view first, std::uint16_t x, std::string_view second,
-                    std::uint16_t y) {
-  PutEol(xml);
-  Put(xml, "    ");
-  Put(xml, widthName);
-  PutUnsignedField(xml, "=\"", width, "\" ");
-  Put(xml, first);
-  PutS16Field(xml, "=\"", x, "\" ");
-  Put(xml, second);
-  PutS16Field(xml, "=\"", y, "\"");
+[[gnu::always_inline]] inline char* PutMatrixGroup(char* p, std::string_view widthName, const MatrixGroup& g,
+                                                   std::string_view first, std::string_view second) {
+  p = Eol(p);
+  p = Text(p, "    ");
+  p = Text(p, widthName);
+  p = Text(p, "=\"");
+  p = Unsigned(p, g.width);
+  p = Text(p, "\" ");
+  p = Text(p, first);
+  p = Text(p, "=\"");
+  p = S16(p, g.first);
+  p = Text(p, "\" ");
+  p = Text(p, second);
+  p = Text(p, "=\"");
+  p = S16(p, g.second);
+  return Text(p, "\"");
 }
 
 // EOL + "    " + name + "=\"" + r + " " + g + " " + b + "\"".
-[[gnu::always_inline]] inline void PutColorTerms(XmlOut& xml, std::string_view name, std::uint16_t r, std::uint16_t g,
-                   std::uint16_t b) {
-  PutEol(xml);
-  Put(xml, "    ");
-  Put(xml, name);
-  Put(xml, "=\"");
-  PutS16(xml, r);
-  PutChar(xml, ' ');
-  PutS16(xml, g);
-  PutChar(xml, ' ');
-  PutS16(xml, b);
-  Put(xml, "\"");
+[[gnu::always_inline]] inline char* PutColorTerms(char* p, std::string_view name, const std::uint16_t (&terms)[3]) {
+  p = Eol(p);
+  p = Text(p, "    ");
+  p = Text(p, name);
+  p = Text(p, "=\"");
+  p = S16(p, terms[0]);
+  *p++ = ' ';
+  p = S16(p, terms[1]);
+  *p++ = ' ';
+  p = S16(p, terms[2]);
+  return Text(p, "\"");
 }
 
 }  // namespace
@@ -40,53 +66,47 @@ namespace {
 // Values are raw bit patterns (bit-field values): no sign extension, no scaling.
 void WriteMatrix(RunContext& cx) {
   SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
   ResetBits(in);
-  Put(xml, "<Matrix");
-  if (ReadBits(in, 1) == 1) {
-    const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 5));
-    const std::uint16_t scaleX = ReadBits(in, width);
-    const std::uint16_t scaleY = ReadBits(in, width);
-    PutMatrixGroup(xml, "nScaleBits", width, "scaleX", scaleX, "scaleY", scaleY);
+  MatrixGroup scale, rotate, translate;
+  if (ReadBits(in, 1) == 1) scale = ReadMatrixGroup(in);
+  if (ReadBits(in, 1) == 1) rotate = ReadMatrixGroup(in);
+  translate.width = static_cast<std::uint8_t>(ReadBits(in, 5));
+  if (translate.width > 0) {
+    translate.present = true;
+    translate.first = ReadBits(in, translate.width);
+    translate.second = ReadBits(in, translate.width);
   }
-  if (ReadBits(in, 1) == 1) {
-    const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 5));
-    const std::uint16_t skew0 = ReadBits(in, width);
-    const std::uint16_t skew1 = ReadBits(in, width);
-    PutMatrixGroup(xml, "nRotateBits", width, "skew0", skew0, "skew1", skew1);
-  }
-  const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 5));
-  if (width > 0) {
-    const std::uint16_t transX = ReadBits(in, width);
-    const std::uint16_t transY = ReadBits(in, width);
-    PutMatrixGroup(xml, "nTransBits", width, "transX", transX, "transY", transY);
-  }
-  PutLine(xml, " />");
+  char* p = BeginRecord(cx.xml, kMatrixRoom);
+  p = Text(p, "<Matrix");
+  if (scale.present) p = PutMatrixGroup(p, "nScaleBits", scale, "scaleX", "scaleY");
+  if (rotate.present) p = PutMatrixGroup(p, "nRotateBits", rotate, "skew0", "skew1");
+  if (translate.present) p = PutMatrixGroup(p, "nTransBits", translate, "transX", "transY");
+  p = Text(p, " />");
+  EndRecord(cx.xml, Eol(p));
 }
 
 // The multiply group, when present, precedes the add group in file and output.
 void WriteCxform(RunContext& cx) {
   SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
   ResetBits(in);
-  Put(xml, "<Cxform");
   const std::uint16_t hasAdd = ReadBits(in, 1);
   const std::uint16_t hasMult = ReadBits(in, 1);
   const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 4));
-  PutUnsignedField(xml, " nCxformBits=\"", width, "\"");
+  std::uint16_t mult[3] = {}, add[3] = {};
   if (hasMult == 1) {
-    const std::uint16_t r = ReadBits(in, width);
-    const std::uint16_t g = ReadBits(in, width);
-    const std::uint16_t b = ReadBits(in, width);
-    PutColorTerms(xml, "multColor", r, g, b);
+    for (std::uint16_t& term : mult) term = ReadBits(in, width);
   }
   if (hasAdd == 1) {
-    const std::uint16_t r = ReadBits(in, width);
-    const std::uint16_t g = ReadBits(in, width);
-    const std::uint16_t b = ReadBits(in, width);
-    PutColorTerms(xml, "addColor", r, g, b);
+    for (std::uint16_t& term : add) term = ReadBits(in, width);
   }
-  PutLine(xml, " />");
+  char* p = BeginRecord(cx.xml, kCxformRoom);
+  p = Text(p, "<Cxform nCxformBits=\"");
+  p = Unsigned(p, width);
+  p = Text(p, "\"");
+  if (hasMult == 1) p = PutColorTerms(p, "multColor", mult);
+  if (hasAdd == 1) p = PutColorTerms(p, "addColor", add);
+  p = Text(p, " />");
+  EndRecord(cx.xml, Eol(p));
 }
 
 }  // namespace corvanta

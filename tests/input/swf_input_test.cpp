@@ -217,6 +217,68 @@ TEST(Primitives, EchoStringCopiesBytesAndCountsTheTerminator) {
   EXPECT_EQ(run.Xml(), "ab");
 }
 
+// A string copied in one piece where the block holds it gives what the byte
+// route gives: the same text, count, position and next byte, wherever the string
+// lies against the block's end and the tag's bound, in both modes.
+TEST(Primitives, StringFieldsWriteWhatEchoStringWrites) {
+  const std::size_t block = static_cast<std::size_t>(kBlockSize);
+  struct Case {
+    const char* name;
+    std::size_t start;  // offset of the string's first byte
+    std::size_t length;
+    std::size_t bound;  // offset of the tag's end, 0 for none
+  };
+  const Case cases[] = {
+      {"inside the block", 100, 10, 0},
+      {"terminator on the block's last byte", block - 11, 10, 0},
+      {"terminator the next block's first byte", block - 10, 10, 0},
+      {"across the block's end", block - 5, 10, 0},
+      {"longer than one piece", 0, kBlockStringLimit + 10, 0},
+      {"empty", 7, 0, 0},
+      {"cut by the bound", 100, 10, 105},
+      {"bound just past the terminator", 100, 10, 111},
+  };
+  for (const Case& c : cases) {
+    for (const bool wellFormed : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (wellFormed ? ", well-formed" : ""));
+      std::vector<std::uint8_t> bytes(c.start, 'x');
+      for (std::size_t i = 0; i < c.length; ++i) bytes.push_back(i == 3 ? '&' : static_cast<std::uint8_t>('a' + i % 26));
+      bytes.push_back(0);
+      bytes.push_back(0x5A);
+      struct Outcome {
+        std::string xml;
+        std::int16_t consumed;
+        std::int32_t filePos;
+        std::uint8_t next;
+      };
+      const auto run = [&](bool onePiece) {
+        TestRun r(bytes);
+        r.cx.wellFormed = wellFormed;
+        SkipBytes(r.cx.in, static_cast<std::uint32_t>(c.start));
+        if (c.bound != 0) SetBound(r.cx.in, static_cast<std::int32_t>(c.bound));
+        Outcome o{};
+        if (onePiece) {
+          o.consumed = PutStringField(r.cx, "<a v=\"", "\" />");
+        } else {
+          Put(r.cx.xml, "<a v=\"");
+          o.consumed = EchoString(r.cx);
+          Put(r.cx.xml, "\" />");
+        }
+        o.filePos = r.cx.in.filePos;
+        o.next = ReadUI8(r.cx.in);
+        o.xml = r.Xml();
+        return o;
+      };
+      const Outcome fast = run(true);
+      const Outcome reference = run(false);
+      EXPECT_EQ(fast.xml, reference.xml);
+      EXPECT_EQ(fast.consumed, reference.consumed);
+      EXPECT_EQ(fast.filePos, reference.filePos);
+      EXPECT_EQ(fast.next, reference.next);
+    }
+  }
+}
+
 TEST(Primitives, Colours) {
   TestRun run(SwfBytes().Raw({0xFF, 0x00, 0x80, 0x40, 1, 2, 3}));
   WriteRGBA(run.cx);

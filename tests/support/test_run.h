@@ -1,6 +1,6 @@
 #pragma once
 // Runs decoders over a byte vector: the bytes go into a temporary file so the real
-// 128-byte refill runs, and the document into another that the test reads back.
+// block refill runs, and the document into another that the test reads back.
 
 #include <gtest/gtest.h>
 
