@@ -55,28 +55,42 @@ void WriteProtect(RunContext& cx, const TagHeader& tag) {
 // the fields of flags 40 and 80 are left to the skip to the tag end.
 void WritePlaceObject2(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
-  Put(xml, "<PlaceObject2 ");
-  PutTagPrologue(xml, tag);
-  PutEol(xml);
-  const std::uint8_t flags = ReadUI8(cx.in);
-  const std::uint16_t depth = ReadUI16(cx.in);
-  PutS16Field(xml, "     depth=\"", depth, "\"");
-  if ((flags & 0x02) != 0) {
-    const std::uint16_t characterId = ReadUI16(cx.in);
+  SwfInput& in = cx.in;
+  std::uint8_t flags = 0;
+  if (BlockHolds(in, 5)) {
+    // Flags, depth and identifier read first, the head written in one piece.
+    flags = ReadUI8(in);
+    const std::uint16_t depth = ReadUI16(in);
+    const std::uint16_t characterId = (flags & 0x02) != 0 ? ReadUI16(in) : 0;
+    char* p = BeginRecord(xml, 100);
+    p = PutTagPrologue(Text(p, "<PlaceObject2 "), tag);
+    p = S16(Text(Eol(p), "     depth=\""), depth);
+    p = Text(p, "\"");
+    if ((flags & 0x02) != 0) p = Text(S16(Text(Eol(p), "     characterId=\""), characterId), "\"");
+    EndRecord(xml, Eol(Text(p, " >")));
+  } else {
+    Put(xml, "<PlaceObject2 ");
+    PutTagPrologue(xml, tag);
     PutEol(xml);
-    PutS16Field(xml, "     characterId=\"", characterId, "\"");
+    flags = ReadUI8(in);
+    const std::uint16_t depth = ReadUI16(in);
+    PutS16Field(xml, "     depth=\"", depth, "\"");
+    if ((flags & 0x02) != 0) {
+      const std::uint16_t characterId = ReadUI16(in);
+      PutEol(xml);
+      PutS16Field(xml, "     characterId=\"", characterId, "\"");
+    }
+    PutLine(xml, " >");
   }
-  PutLine(xml, " >");
   if ((flags & 0x04) != 0) WriteMatrix(cx);
   if ((flags & 0x08) != 0) WriteCxform(cx);
   if ((flags & 0x10) != 0) {
-    const std::uint16_t ratio = ReadUI16(cx.in);
+    const std::uint16_t ratio = ReadUI16(in);
     PutS16FieldLine(xml, "<Ratio value=\"", ratio, "\" />");
   }
   if ((flags & 0x20) != 0) {
-    Put(xml, "<Name placeName=\"");
-    EchoString(cx);
-    PutLine(xml, "\" />");
+    PutStringField(cx, "<Name placeName=\"", "\" />\r\n</PlaceObject2 >\r\n");
+    return;
   }
   PutLine(xml, "</PlaceObject2 >");
 }
@@ -84,6 +98,12 @@ void WritePlaceObject2(RunContext& cx, const TagHeader& tag) {
 // RemoveObject2: depth only, one line.
 void WriteRemoveObject2(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
+  if (BlockHolds(cx.in, 2)) {
+    const std::uint16_t depth = ReadUI16(cx.in);
+    char* p = PutTagPrologue(Text(BeginRecord(xml, 80), "<RemoveObject2"), tag);
+    EndRecord(xml, Eol(Text(S16(Text(p, "     depth=\""), depth), "\" />")));
+    return;
+  }
   Put(xml, "<RemoveObject2");
   PutTagPrologue(xml, tag);
   const std::uint16_t depth = ReadUI16(cx.in);
@@ -113,12 +133,8 @@ void WriteNameCharacter(RunContext& cx, const TagHeader& tag) {
 // FrameLabel: the label; bytes after its terminating 0 are left to the skip.
 void WriteFrameLabel(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
-  Put(xml, "<FrameLabel   ");
-  PutTagPrologue(xml, tag);
-  PutEol(xml);
-  Put(xml, "    label=\"");
-  EchoString(cx);
-  PutLine(xml, "\" />");
+  EndRecord(xml, Eol(PutTagPrologue(Text(BeginRecord(xml, 60), "<FrameLabel   "), tag)));
+  PutStringField(cx, "    label=\"", "\" />\r\n");
 }
 
 }  // namespace corvanta

@@ -42,19 +42,6 @@ void RefillBlock(SwfInput& in) {
   in.bufferEnd = kBlockSize;
 }
 
-namespace {
-
-// The index at which the fast readers must stop: the block's end, or the bound's
-// place in the block when it falls inside it.
-void SetBufferEnd(SwfInput& in) {
-  in.bufferEnd = kBlockSize;
-  if (!in.bounded) return;
-  const std::int32_t toBound = BytesToBound(in);
-  if (toBound < kBlockSize - in.bufferIndex) in.bufferEnd = in.bufferIndex + (toBound > 0 ? toBound : 0);
-}
-
-}  // namespace
-
 bool PrepareBlock(SwfInput& in) {
   if (AtBound(in)) return false;
   if (in.bufferIndex >= kBlockSize) RefillBlock(in);
@@ -69,22 +56,6 @@ std::uint8_t ReadUI8Slow(SwfInput& in) {
   }
   Advance(in, 1);
   return in.blockBuffer[static_cast<std::size_t>(in.bufferIndex++)];
-}
-
-void SetBound(SwfInput& in, std::int32_t end) {
-  in.bounded = true;
-  in.boundPos = end;
-  if (in.bufferIndex < kBlockSize) SetBufferEnd(in);
-}
-
-bool ClearBound(SwfInput& in) {
-  const std::int32_t past = -BytesToBound(in);
-  in.bounded = false;
-  in.bufferEnd = kBlockSize;
-  if (past <= 0) return false;
-  in.filePos = in.boundPos;
-  in.bytesLeft = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.bytesLeft) + static_cast<std::uint32_t>(past));
-  return true;
 }
 
 namespace {

@@ -5,9 +5,11 @@
 // block size is no part of the output: no document, console line or side file
 // depends on it.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "input/file_calls.h"
@@ -15,6 +17,8 @@
 namespace corvanta {
 
 inline constexpr int kBlockSize = 1 << 18;
+// Bytes past the block's end that a window load of the bit reader may touch.
+inline constexpr int kBlockSlack = 8;
 
 // Where the movie's bytes come from. The default is a plain file read with
 // read(2) on its descriptor; a filter (a decompressor) can stand in its place and
@@ -30,10 +34,17 @@ struct ByteSource {
   int (*directFd)(void* self) = nullptr;
 };
 
+// A block buffer whose slack bytes are zero.
+inline std::uint8_t* NewBlock() {
+  auto* block = new std::uint8_t[kBlockSize + kBlockSlack];
+  std::memset(block + kBlockSize, 0, kBlockSlack);
+  return block;
+}
+
 struct SwfInput {
   std::FILE* file = nullptr;         // the movie, opened for reading only
   ByteSource source{};               // when set, read in place of `file`
-  std::unique_ptr<std::uint8_t[]> blockBuffer{new std::uint8_t[kBlockSize]};
+  std::unique_ptr<std::uint8_t[]> blockBuffer{NewBlock()};
   std::int32_t bufferIndex = kBlockSize;  // next byte to hand out; kBlockSize: used up
   std::int32_t bufferEnd = kBlockSize;    // ReadUI8 takes the slow path from this index on
   std::int32_t filePos = 0;          // bytes consumed since the start: offset of the next byte
@@ -77,13 +88,39 @@ inline std::uint8_t ReadUI8(SwfInput& in) {
   return in.blockBuffer[static_cast<std::size_t>(in.bufferIndex++)];
 }
 
+// Sets the index at which the fast readers must stop: the block's end, or the
+// bound's place in the block when it falls inside it.
+inline void SetBufferEnd(SwfInput& in) {
+  in.bufferEnd = kBlockSize;
+  if (!in.bounded) return;
+  const std::int32_t toBound = BytesToBound(in);
+  if (toBound < kBlockSize - in.bufferIndex) in.bufferEnd = in.bufferIndex + (toBound > 0 ? toBound : 0);
+}
+
 // Makes every byte from `end` on read as 0 until ClearBound; the bytes are counted
 // but not taken from the file. `end` is the first offset past the tag's body.
-void SetBound(SwfInput& in, std::int32_t end);
+inline void SetBound(SwfInput& in, std::int32_t end) {
+  in.bounded = true;
+  in.boundPos = end;
+  if (in.bufferIndex < kBlockSize) SetBufferEnd(in);
+}
 
 // Lifts the bound. A reader that went past it is set back to it: filePos to the
 // bound, bytesLeft up by as much. Returns true when that happened.
-bool ClearBound(SwfInput& in);
+inline bool ClearBound(SwfInput& in) {
+  const std::int32_t past = -BytesToBound(in);
+  in.bounded = false;
+  in.bufferEnd = kBlockSize;
+  if (past <= 0) return false;
+  in.filePos = in.boundPos;
+  in.bytesLeft = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.bytesLeft) + static_cast<std::uint32_t>(past));
+  return true;
+}
+
+// True when the next n bytes are in the block before its end and the bound: reads
+// of them neither refill (so cannot fail) nor meet the bound. A decoder that
+// finds its fixed fields held may read them all before it writes.
+inline bool BlockHolds(const SwfInput& in, std::int32_t n) { return in.bufferIndex + n <= in.bufferEnd; }
 
 inline std::uint16_t ReadUI16(SwfInput& in) {
   if (in.bufferIndex + 2 <= in.bufferEnd) {  // both bytes in the block: one step
@@ -183,6 +220,52 @@ inline std::uint32_t ReadBitsWide(SwfInput& in, std::uint8_t n) {
   if (n <= 16) return ReadBits(in, n);
   const std::uint32_t high = ReadBits(in, static_cast<std::uint8_t>(n - 16));
   return high << 16 | ReadBits(in, 16);
+}
+
+// Bit fields of a record that the block holds whole, read without a branch:
+// each field is taken from a 64-bit window loaded at its first byte. Begin it
+// where ReadBits would load a fresh byte (after ResetBits) and the block's
+// buffer holds the record's longest form; End hands the reader back with the
+// bytes consumed and the last byte's unread bits, as a run of ReadBits calls
+// leaves them, or refuses, consuming nothing, when the record ran past the
+// block's end or the bound: the caller then reads it again with ReadBits.
+struct BlockBits {
+  const std::uint8_t* base = nullptr;  // the record's first byte
+  std::uint32_t bit = 0;               // bits taken from it so far
+};
+
+[[gnu::always_inline]] inline bool BeginBlockBits(const SwfInput& in, std::int32_t longest, BlockBits& bits) {
+  if (in.bitsLeft != 0 || in.bufferIndex + longest > kBlockSize) return false;
+  bits.base = in.blockBuffer.get() + in.bufferIndex;
+  bits.bit = 0;
+  return true;
+}
+
+// The next n bits (n at most 32), most significant first, as a number.
+[[gnu::always_inline]] inline std::uint32_t TakeBits(BlockBits& bits, std::uint32_t n) {
+  std::uint64_t window;
+  std::memcpy(&window, bits.base + (bits.bit >> 3), 8);
+  if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+  window <<= bits.bit & 7;
+  bits.bit += n;
+  return n == 0 ? 0u : static_cast<std::uint32_t>(window >> (64 - n));
+}
+
+// As ReadBits: the field's raw pattern in 16 bits.
+[[gnu::always_inline]] inline std::uint16_t TakeBits16(BlockBits& bits, std::uint32_t n) {
+  return static_cast<std::uint16_t>(TakeBits(bits, n));
+}
+
+[[gnu::always_inline]] inline bool EndBlockBits(SwfInput& in, const BlockBits& bits) {
+  const std::uint32_t bytes = (bits.bit + 7) >> 3;
+  if (bytes == 0) return true;
+  if (static_cast<std::int32_t>(bytes) > in.bufferEnd - in.bufferIndex) return false;
+  const std::uint32_t rest = bytes * 8 - bits.bit;
+  in.bufferIndex += static_cast<std::int32_t>(bytes);
+  Advance(in, bytes);
+  in.bitsLeft = static_cast<std::uint8_t>(rest);
+  in.bitBuffer = static_cast<std::uint8_t>(bits.base[bytes - 1] & ((1u << rest) - 1u));
+  return true;
 }
 
 // True when the next byte handed out lies past the physical end of the input or

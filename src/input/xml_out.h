@@ -108,24 +108,50 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
   return p + 2;
 }
 
+// The leading zero digits of a number made as ASCII digits in a little-endian
+// word, most significant digit in the lowest byte: `digits` of them, of which at
+// most digits - 1 count, so that 0 keeps one digit.
+[[gnu::always_inline]] inline int LeadingZeroDigits(std::uint64_t word, int digits) {
+  const std::uint64_t values = word ^ 0x3030303030303030u;  // each byte's digit value
+  const std::uint64_t last = std::uint64_t{1} << (8 * (digits - 1));
+  return std::countr_zero(values | last) >> 3;
+}
+
 // Writes value in decimal at p (room for 10 characters) and returns the end.
 // Values below 100000 are nearly all of them: their five digits are made at
 // once, the leading zeros shifted out, and stored as one 8-byte word, without a
-// branch on the number of digits. The bytes after the last digit are scratch for
-// what follows (the buffer has kXmlSlack bytes past its end for them).
+// branch on the number of digits. Values below 10^8 (the tags' positions in most
+// movies) are made the same way, eight digits in one word. The bytes after the
+// last digit are scratch for what follows (the buffer has kXmlSlack bytes past
+// its end for them).
 [[gnu::always_inline]] inline char* PutDecimal(char* p, std::uint32_t value) {
-  if (value < 100000) {
-    const std::uint32_t rest = value % 10000;
-    std::uint16_t high, low;
-    std::memcpy(&high, kDigitPairs.digits + 2 * (rest / 100), 2);
-    std::memcpy(&low, kDigitPairs.digits + 2 * (rest % 100), 2);
-    const int digits = 1 + (value >= 10) + (value >= 100) + (value >= 1000) + (value >= 10000);
-    std::uint64_t word = static_cast<std::uint64_t>('0' + value / 10000) | static_cast<std::uint64_t>(high) << 8 |
-                         static_cast<std::uint64_t>(low) << 24;
-    if constexpr (std::endian::native == std::endian::little) {
-      word >>= 8 * (5 - digits);
+  if constexpr (std::endian::native == std::endian::little) {
+    if (value < 100000) {
+      const std::uint32_t rest = value % 10000;
+      std::uint16_t high, low;
+      std::memcpy(&high, kDigitPairs.digits + 2 * (rest / 100), 2);
+      std::memcpy(&low, kDigitPairs.digits + 2 * (rest % 100), 2);
+      std::uint64_t word = static_cast<std::uint64_t>('0' + value / 10000) | static_cast<std::uint64_t>(high) << 8 |
+                           static_cast<std::uint64_t>(low) << 24;
+      const int zeros = LeadingZeroDigits(word, 5);
+      word >>= 8 * zeros;
       std::memcpy(p, &word, 8);
-      return p + digits;
+      return p + 5 - zeros;
+    }
+    if (value < 100000000) {
+      const std::uint32_t high = value / 10000;
+      const std::uint32_t low = value % 10000;
+      std::uint16_t pairs[4];
+      std::memcpy(&pairs[0], kDigitPairs.digits + 2 * (high / 100), 2);
+      std::memcpy(&pairs[1], kDigitPairs.digits + 2 * (high % 100), 2);
+      std::memcpy(&pairs[2], kDigitPairs.digits + 2 * (low / 100), 2);
+      std::memcpy(&pairs[3], kDigitPairs.digits + 2 * (low % 100), 2);
+      std::uint64_t word;
+      std::memcpy(&word, pairs, 8);
+      const int zeros = LeadingZeroDigits(word, 8);
+      word >>= 8 * zeros;
+      std::memcpy(p, &word, 8);
+      return p + 8 - zeros;
     }
   }
   return std::to_chars(p, p + 10, value).ptr;

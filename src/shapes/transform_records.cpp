@@ -63,18 +63,40 @@ struct MatrixGroup {
 
 }  // namespace
 
+// The longest MATRIX record: two groups of a 5-bit width and two 31-bit fields
+// with their flags, the translation group: 26 bytes.
+constexpr std::int32_t kMatrixLongest = 26;
+
 // Values are raw bit patterns (bit-field values): no sign extension, no scaling.
 void WriteMatrix(RunContext& cx) {
   SwfInput& in = cx.in;
   ResetBits(in);
   MatrixGroup scale, rotate, translate;
-  if (ReadBits(in, 1) == 1) scale = ReadMatrixGroup(in);
-  if (ReadBits(in, 1) == 1) rotate = ReadMatrixGroup(in);
-  translate.width = static_cast<std::uint8_t>(ReadBits(in, 5));
-  if (translate.width > 0) {
-    translate.present = true;
-    translate.first = ReadBits(in, translate.width);
-    translate.second = ReadBits(in, translate.width);
+  BlockBits bits;
+  bool taken = false;
+  if (BeginBlockBits(in, kMatrixLongest, bits)) {
+    const auto group = [&bits](MatrixGroup& g) {
+      g.present = true;
+      g.width = static_cast<std::uint8_t>(TakeBits(bits, 5));
+      g.first = TakeBits16(bits, g.width);
+      g.second = TakeBits16(bits, g.width);
+    };
+    if (TakeBits(bits, 1) == 1) group(scale);
+    if (TakeBits(bits, 1) == 1) group(rotate);
+    group(translate);
+    translate.present = translate.width > 0;
+    taken = EndBlockBits(in, bits);
+  }
+  if (!taken) {
+    scale = rotate = translate = MatrixGroup{};
+    if (ReadBits(in, 1) == 1) scale = ReadMatrixGroup(in);
+    if (ReadBits(in, 1) == 1) rotate = ReadMatrixGroup(in);
+    translate.width = static_cast<std::uint8_t>(ReadBits(in, 5));
+    if (translate.width > 0) {
+      translate.present = true;
+      translate.first = ReadBits(in, translate.width);
+      translate.second = ReadBits(in, translate.width);
+    }
   }
   char* p = BeginRecord(cx.xml, kMatrixRoom);
   p = Text(p, "<Matrix");

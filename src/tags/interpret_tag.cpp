@@ -97,12 +97,18 @@ void WriteShowFrameElement(RunContext& cx, const TagHeader& tag) {
 }
 
 void WriteShowFrame(RunContext& cx, const TagHeader& tag) {
-  CloseFrame(cx);
-  XmlOut& xml = cx.xml;
-  Put(xml, "<ShowFrame");
-  PutTagPos(xml, tag);
-  PutLine(xml, " />");
-  OpenNextFrame(cx);
+  // The closing of the frame, the element and the next frame's opening in one piece.
+  char* p = BeginRecord(cx.xml, 64);
+  if (cx.frameOpen) {
+    p = Text(p, "</frame >\r\n");
+    cx.frameOpen = false;
+  }
+  p = Text(PutTagPos(Text(p, "<ShowFrame"), tag), " />\r\n");
+  if (cx.in.bytesLeft > 2) {  // as OpenNextFrame
+    p = Text(p, "<frame >\r\n");
+    cx.frameOpen = true;
+  }
+  EndRecord(cx.xml, p);
 }
 
 // DefineSprite: a nested tag stream that ends only at its End tag or when the
@@ -110,14 +116,22 @@ void WriteShowFrame(RunContext& cx, const TagHeader& tag) {
 void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   CloseFrame(cx);
   XmlOut& xml = cx.xml;
-  Put(xml, "<DefineSprite ");
-  PutTagPrologue(xml, tag);
-  PutEol(xml);
-  cx.lastId = ReadUI16(cx.in);
-  PutS16FieldLine(xml, "    spriteId=\"", cx.lastId, "\"");
-  const std::uint16_t frameCount = ReadUI16(cx.in);
-  PutS16FieldLine(xml, "    frameCount=\"", frameCount, "\" >");
-  PutLine(xml, "<frame >");
+  if (BlockHolds(cx.in, 4)) {
+    cx.lastId = ReadUI16(cx.in);
+    const std::uint16_t frameCount = ReadUI16(cx.in);
+    char* p = PutTagPrologue(Text(BeginRecord(xml, 120), "<DefineSprite "), tag);
+    p = Text(S16(Text(Eol(p), "    spriteId=\""), cx.lastId), "\"\r\n");
+    EndRecord(xml, Text(S16(Text(p, "    frameCount=\""), frameCount), "\" >\r\n<frame >\r\n"));
+  } else {
+    Put(xml, "<DefineSprite ");
+    PutTagPrologue(xml, tag);
+    PutEol(xml);
+    cx.lastId = ReadUI16(cx.in);
+    PutS16FieldLine(xml, "    spriteId=\"", cx.lastId, "\"");
+    const std::uint16_t frameCount = ReadUI16(cx.in);
+    PutS16FieldLine(xml, "    frameCount=\"", frameCount, "\" >");
+    PutLine(xml, "<frame >");
+  }
   cx.frameOpen = true;
 
   if (cx.spriteDepth >= kMaxSpriteDepth) {
