@@ -222,22 +222,33 @@ inline std::uint32_t ReadBitsWide(SwfInput& in, std::uint8_t n) {
   return high << 16 | ReadBits(in, 16);
 }
 
-// Bit fields of a record that the block holds whole, read without a branch:
+// Bit fields of records that the block holds whole, read without a branch:
 // each field is taken from a 64-bit window loaded at its first byte. Begin it
-// where ReadBits would load a fresh byte (after ResetBits) and the block's
-// buffer holds the record's longest form; End hands the reader back with the
-// bytes consumed and the last byte's unread bits, as a run of ReadBits calls
-// leaves them, or refuses, consuming nothing, when the record ran past the
-// block's end or the bound: the caller then reads it again with ReadBits.
+// where the block's buffer holds the record's longest form; it starts where
+// ReadBits would go on, in the last byte's unread bits when there are any. End
+// hands the reader back with the bytes consumed and the last byte's unread bits,
+// as a run of ReadBits calls leaves them, or refuses, consuming nothing, when the
+// record ran past the block's end or the bound: the caller then reads it again
+// with ReadBits.
 struct BlockBits {
-  const std::uint8_t* base = nullptr;  // the record's first byte
-  std::uint32_t bit = 0;               // bits taken from it so far
+  const std::uint8_t* base = nullptr;  // the byte the first bit is in
+  std::uint32_t bit = 0;               // bits of base passed so far
 };
 
 [[gnu::always_inline]] inline bool BeginBlockBits(const SwfInput& in, std::int32_t longest, BlockBits& bits) {
-  if (in.bitsLeft != 0 || in.bufferIndex + longest > kBlockSize) return false;
-  bits.base = in.blockBuffer.get() + in.bufferIndex;
-  bits.bit = 0;
+  if (in.bufferIndex + longest > kBlockSize) return false;
+  const std::uint8_t* next = in.blockBuffer.get() + in.bufferIndex;
+  if (in.bitsLeft == 0) {
+    bits.base = next;
+    bits.bit = 0;
+    return true;
+  }
+  // The unread bits are those of the byte before, where the block still holds
+  // them unchanged (a byte read as 0 at the bound is not in the block).
+  const std::uint32_t mask = (1u << in.bitsLeft) - 1u;
+  if (in.bufferIndex == 0 || ((next[-1] ^ in.bitBuffer) & mask) != 0) return false;
+  bits.base = next - 1;
+  bits.bit = 8u - in.bitsLeft;
   return true;
 }
 
@@ -257,12 +268,13 @@ struct BlockBits {
 }
 
 [[gnu::always_inline]] inline bool EndBlockBits(SwfInput& in, const BlockBits& bits) {
-  const std::uint32_t bytes = (bits.bit + 7) >> 3;
+  const std::uint32_t bytes = (bits.bit + 7) >> 3;  // from base
   if (bytes == 0) return true;
-  if (static_cast<std::int32_t>(bytes) > in.bufferEnd - in.bufferIndex) return false;
+  const std::int32_t end = static_cast<std::int32_t>(bits.base - in.blockBuffer.get()) + static_cast<std::int32_t>(bytes);
+  if (end > in.bufferEnd) return false;
   const std::uint32_t rest = bytes * 8 - bits.bit;
-  in.bufferIndex += static_cast<std::int32_t>(bytes);
-  Advance(in, bytes);
+  Advance(in, static_cast<std::uint32_t>(end - in.bufferIndex));
+  in.bufferIndex = end;
   in.bitsLeft = static_cast<std::uint8_t>(rest);
   in.bitBuffer = static_cast<std::uint8_t>(bits.base[bytes - 1] & ((1u << rest) - 1u));
   return true;

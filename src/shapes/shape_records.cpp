@@ -109,6 +109,79 @@ void WriteEdge(RunContext& cx, std::uint16_t head) {
   }
 }
 
+// The longest record read from the block in one piece: a style change without
+// new styles (6 + 5 + 2 x 31 + 3 x 15 bits) or a curved edge (6 + 4 x 17 bits).
+constexpr std::int32_t kLongestRecord = 16;
+
+// Reads the record that starts with `head` from the block and writes it in one
+// reservation: an edge, or a style change without new styles. Returns false,
+// having consumed and written nothing, for a style change with new styles and
+// where the record runs past the block's end or the bound.
+[[gnu::always_inline]] inline bool WriteRecordFromBlock(RunContext& cx, BlockBits bits, std::uint16_t head,
+                                                        IndexWidths widths) {
+  SwfInput& in = cx.in;
+  const std::uint16_t rest = head & 31;
+  if ((head & 32) != 0) {
+    const std::uint32_t width = (rest & 15) + 2u;
+    std::uint16_t d[4] = {};
+    int kind;  // 0 curved, 1 general line, 2 horizontal, 3 vertical
+    if ((rest & 16) == 0) {
+      kind = 0;
+      for (std::uint16_t& delta : d) delta = TakeBits16(bits, width);
+    } else if (TakeBits(bits, 1) == 1) {
+      kind = 1;
+      d[0] = TakeBits16(bits, width);
+      d[1] = TakeBits16(bits, width);
+    } else {
+      kind = TakeBits(bits, 1) == 0 ? 2 : 3;
+      d[0] = TakeBits16(bits, width);
+    }
+    if (!EndBlockBits(in, bits)) return false;
+    char* p = BeginRecord(cx.xml, 160);
+    if (kind == 0) {
+      p = Text(Unsigned(Text(p, "<CurvedEdge numEdgeBits=\""), width), "\"\r\n    controlDeltaX=\"");
+      p = Text(S16(p, d[0]), "\"\r\n    controlDeltaY=\"");
+      p = Text(S16(p, d[1]), "\"\r\n    anchorDeltaX=\"");
+      p = Text(S16(p, d[2]), "\"\r\n    anchorDeltaY=\"");
+      p = Text(S16(p, d[3]), "\" />\r\n");
+    } else {
+      p = Text(Unsigned(Text(p, "<StraightEdge  numEdgeBits=\""), width), "\"\r\n");
+      if (kind == 1) {
+        p = Text(S16(Text(p, "    deltaX=\""), d[0]), "\"\r\n    deltaY=\"");
+        p = Text(S16(p, d[1]), "\" />\r\n");
+      } else {
+        p = Text(S16(Text(p, kind == 2 ? std::string_view("    deltaX=\"") : std::string_view("    deltaY=\"")), d[0]),
+                 "\" />\r\n");
+      }
+    }
+    EndRecord(cx.xml, p);
+    return true;
+  }
+  if ((rest & 16) != 0) return false;  // new styles: the style arrays are read byte by byte
+  std::uint32_t moveWidth = 0;
+  std::uint16_t deltaX = 0, deltaY = 0, fill0 = 0, fill1 = 0, line1 = 0;
+  if ((rest & 1) != 0) {
+    moveWidth = TakeBits(bits, 5);
+    deltaX = TakeBits16(bits, moveWidth);
+    deltaY = TakeBits16(bits, moveWidth);
+  }
+  if ((rest & 2) != 0) fill0 = TakeBits16(bits, widths.fill);
+  if ((rest & 4) != 0) fill1 = TakeBits16(bits, widths.fill);
+  if ((rest & 8) != 0) line1 = TakeBits16(bits, widths.line);
+  if (!EndBlockBits(in, bits)) return false;
+  char* p = Text(BeginRecord(cx.xml, 200), "<ShapeInfo ");
+  if ((rest & 1) != 0) {
+    p = Text(Unsigned(Text(p, "\r\n    numMoveBits=\""), moveWidth), "\"\r\n    deltaX=\"");
+    p = Text(S16(p, deltaX), "\"\r\n    deltaY=\"");
+    p = Text(S16(p, deltaY), "\"");
+  }
+  if ((rest & 2) != 0) p = Text(S16(Text(p, "\r\n    fillStyle0=\""), fill0), "\"");
+  if ((rest & 4) != 0) p = Text(S16(Text(p, "\r\n    fillStyle1=\""), fill1), "\"");
+  if ((rest & 8) != 0) p = Text(S16(Text(p, "\r\n    lineStyle1=\""), line1), "\"");
+  EndRecord(cx.xml, Text(p, " />\r\n"));
+  return true;
+}
+
 }  // namespace
 
 // SHAPE: the loop's only exit is the end record (a zero type flag and five zero
@@ -125,6 +198,11 @@ void WriteShape(RunContext& cx, ColourForm colours) {
   // Every record starts with 6 bits read at once: the type flag, then the five
   // flag bits of a style change or the straight flag and width of an edge.
   for (;;) {
+    BlockBits bits;
+    if (BeginBlockBits(in, kLongestRecord, bits)) {
+      const std::uint16_t head = TakeBits16(bits, 6);
+      if (head != 0 && WriteRecordFromBlock(cx, bits, head, widths)) continue;
+    }
     const std::uint16_t head = ReadBits(in, 6);
     const std::uint16_t rest = head & 31;
     if ((head & 32) == 0) {

@@ -71,6 +71,52 @@ TEST(SwfInput, BitFieldsOverBlockBoundariesReadAsTheBytesSay) {
   }
 }
 
+// A record read from the block's window gives the fields, position and unread
+// bits a run of ReadBits gives, from every bit of a byte, up to the block's end;
+// a record that runs past the block's end or the bound is refused untouched.
+TEST(SwfInput, BlockBitsReadWhatReadBitsReads) {
+  const std::size_t size = static_cast<std::size_t>(kBlockSize) + 100;
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 151 + i / 7);
+  const std::uint8_t widths[] = {1, 5, 17, 0, 3, 31, 16, 8};  // 81 bits
+  const std::int32_t block = kBlockSize;
+  for (const std::int32_t bound : {0, 30, block - 5}) {
+    for (std::int32_t start : {0, 13, block - 16, block - 12, block - 11}) {
+      for (std::uint8_t before = 0; before < 8; ++before) {
+        SCOPED_TRACE("start " + std::to_string(start) + ", " + std::to_string(before) + " bits before, bound " +
+                     std::to_string(bound));
+        const auto setUp = [&](TestRun& r) {
+          SkipBytes(r.cx.in, static_cast<std::uint32_t>(start));
+          if (bound != 0) SetBound(r.cx.in, bound);
+          ResetBits(r.cx.in);
+          ReadBits(r.cx.in, before);
+        };
+        TestRun reference(bytes);
+        setUp(reference);
+        std::vector<std::uint32_t> expected;
+        for (const std::uint8_t w : widths) expected.push_back(ReadBitsWide(reference.cx.in, w));
+        TestRun window(bytes);
+        setUp(window);
+        SwfInput& in = window.cx.in;
+        const std::int32_t filePos = in.filePos;
+        BlockBits bits;
+        if (!BeginBlockBits(in, 11, bits)) continue;  // the block does not hold it: ReadBits's turn
+        std::vector<std::uint32_t> got;
+        for (const std::uint8_t w : widths) got.push_back(TakeBits(bits, w));
+        if (!EndBlockBits(in, bits)) {
+          EXPECT_EQ(in.filePos, filePos);  // refused: nothing consumed
+          EXPECT_GT(reference.cx.in.filePos, bound != 0 ? bound - 1 : block - 1);
+          continue;
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(in.filePos, reference.cx.in.filePos);
+        EXPECT_EQ(ReadBits(in, 7), ReadBits(reference.cx.in, 7));
+        EXPECT_EQ(ReadUI8(in), ReadUI8(reference.cx.in));
+      }
+    }
+  }
+}
+
 // Wide fields of every width from 0 to 32 bits over block boundaries: the whole
 // pattern, and the reader where the fields end.
 TEST(SwfInput, WideBitFieldsOverBlockBoundariesReadAsTheBytesSay) {
