@@ -16,8 +16,30 @@ void WriteGlyphRecord(RunContext& cx, std::uint8_t glyphCount, std::uint8_t glyp
                       std::uint8_t advanceBits) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  PutLine(xml, "<GlyphRecord >");
   ResetBits(in);
+  if (glyphBits <= 32 && advanceBits <= 32) {
+    // Where the block holds the whole record, its entries are read from the
+    // window first and the record is written in one reservation.
+    const std::uint32_t bitsInAll = static_cast<std::uint32_t>(glyphCount) * (glyphBits + advanceBits);
+    BlockBits bits;
+    if (BeginBlockBits(in, static_cast<std::int32_t>(bitsInAll / 8 + 1), bits)) {
+      std::uint16_t indexes[128], advances[128];
+      for (std::uint8_t i = 0; i < glyphCount; ++i) {
+        indexes[i] = TakeBits16(bits, glyphBits);
+        advances[i] = TakeBits16(bits, advanceBits);
+      }
+      if (EndBlockBits(in, bits)) {
+        char* p = Text(BeginRecord(xml, 40 + 44 * static_cast<std::size_t>(glyphCount)), "<GlyphRecord >\r\n");
+        for (std::uint8_t i = 0; i < glyphCount; ++i) {
+          p = Text(S16(Text(p, "<Glyph  index=\""), indexes[i]), "\" advance=\"");
+          p = Text(S16(p, advances[i]), "\" />\r\n");
+        }
+        EndRecord(xml, Text(p, "</GlyphRecord >\r\n"));
+        return;
+      }
+    }
+  }
+  PutLine(xml, "<GlyphRecord >");
   // An entry of at most 32 bits in all is read as one field and split; each part
   // keeps its low 16 bits, as ReadBits does.
   const bool oneField = glyphBits + advanceBits <= 32;
