@@ -173,23 +173,21 @@ void WriteWaitForFrameExpression(RunContext& cx, ActionLength& length) {
 void WritePushData(RunContext& cx, ActionLength& length) {
   XmlOut& xml = cx.xml;
   SwfInput& in = cx.in;
-  std::string_view text;
   if (in.bufferIndex < in.bufferEnd) {
     // The type byte is in the block (no read that could fail before the element
     // is begun): where the string is too, the record takes one reservation.
     const std::uint8_t type = ReadUI8(in);
     Use(length, 1);
-    if (FindBlockString(cx, text)) {
-      char* p = BeginRecord(xml, 48 + text.size());
-      p = Text(p, "<PushData size=\"");
-      p = S16(p, length.field);
-      p = Text(p, "\" byte=\"");
-      p = Unsigned(p, type);
-      p = Text(p, "\" label=\"");
-      p = Text(p, text);
-      p = Text(p, "\" />");
-      EndRecord(xml, Eol(p));
-      Use(length, TakeBlockString(in, text));
+    char* p = BeginRecord(xml, 48 + kBlockStringRoom);
+    p = Text(p, "<PushData size=\"");
+    p = S16(p, length.field);
+    p = Text(p, "\" byte=\"");
+    p = Unsigned(p, type);
+    p = Text(p, "\" label=\"");
+    std::size_t size = 0;
+    if (char* end = CopyBlockString(cx, p, size)) {
+      EndRecord(xml, Eol(Text(end, "\" />")));
+      Use(length, TakeBlockString(in, size));
       return;
     }
     PutNameAndSize(xml, "<PushData", length);

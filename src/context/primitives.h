@@ -1,10 +1,15 @@
 #pragma once
 // Primitive readers that write what they read: strings, colours and the RECT record.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "context/movie_text.h"
 #include "input/xml_out.h"
@@ -43,10 +48,54 @@ inline constexpr std::size_t kBlockStringLimit = 4096;
   return true;
 }
 
-// Consumes a string FindBlockString found, its terminator included; returns the
-// bytes consumed, as EchoString does.
-[[gnu::always_inline]] inline std::int16_t TakeBlockString(SwfInput& in, std::string_view text) {
-  const std::size_t consumed = text.size() + 1;
+// Room a cursor needs for CopyBlockString: the longest string and the scratch
+// of the last 16-byte store.
+inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
+
+// Copies the NUL-terminated string at the reader's position to the cursor out
+// (kBlockStringRoom bytes of room) where FindBlockString would find it, in one
+// pass that looks for the terminator and copies 16 bytes at a time. Returns the
+// cursor past the string and its size, or null, having consumed nothing and
+// leaving only scratch at out, where FindBlockString would refuse it.
+[[gnu::always_inline]] inline char* CopyBlockString(const RunContext& cx, char* out, std::size_t& size) {
+#if defined(__SSE2__)
+  const SwfInput& in = cx.in;
+  if (cx.wellFormed || in.bufferIndex >= in.bufferEnd) {
+    std::string_view text;
+    if (!FindBlockString(cx, text)) return nullptr;
+    size = text.size();
+    return Text(out, text);
+  }
+  // Loads may pass the block's end into its slack; a terminator found past the
+  // bytes the string may use is no terminator of it.
+  const std::uint8_t* start = in.blockBuffer.get() + in.bufferIndex;
+  std::size_t available = static_cast<std::size_t>(in.bufferEnd - in.bufferIndex);
+  if (available > kBlockStringLimit + 1) available = kBlockStringLimit + 1;
+  const __m128i zero = _mm_setzero_si128();
+  for (std::size_t i = 0; i < available; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), chunk);
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
+    if (mask != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+      if (at >= available) return nullptr;
+      size = at;
+      return out + at;
+    }
+  }
+  return nullptr;
+#else
+  std::string_view text;
+  if (!FindBlockString(cx, text)) return nullptr;
+  size = text.size();
+  return Text(out, text);
+#endif
+}
+
+// Consumes a string of `size` bytes that CopyBlockString copied, its terminator
+// included; returns the bytes consumed, as EchoString does.
+[[gnu::always_inline]] inline std::int16_t TakeBlockString(SwfInput& in, std::size_t size) {
+  const std::size_t consumed = size + 1;
   in.bufferIndex += static_cast<std::int32_t>(consumed);
   Advance(in, static_cast<std::uint32_t>(consumed));
   return static_cast<std::int16_t>(consumed);
@@ -56,13 +105,11 @@ inline constexpr std::size_t kBlockStringLimit = 4096;
 // reservation where the block holds the string. Returns the bytes consumed.
 [[gnu::always_inline]] inline std::int16_t PutStringField(RunContext& cx, std::string_view prefix,
                                                           std::string_view suffix) {
-  std::string_view text;
-  if (FindBlockString(cx, text)) {
-    char* p = BeginRecord(cx.xml, prefix.size() + text.size() + suffix.size());
-    p = Text(p, prefix);
-    p = Text(p, text);
-    EndRecord(cx.xml, Text(p, suffix));
-    return TakeBlockString(cx.in, text);
+  char* p = Text(BeginRecord(cx.xml, prefix.size() + kBlockStringRoom + suffix.size()), prefix);
+  std::size_t size = 0;
+  if (char* end = CopyBlockString(cx, p, size)) {
+    EndRecord(cx.xml, Text(end, suffix));
+    return TakeBlockString(cx.in, size);
   }
   Put(cx.xml, prefix);
   const std::int16_t consumed = EchoString(cx);

@@ -210,8 +210,6 @@ DecodedRun TakeRun(CompressedSource& s, const std::uint8_t*& bytes) {
       DecodeAhead* a = ahead.get();
       ahead->worker = std::thread([&s, a] { DecodeAheadLoop(s, *a); });
       s.ahead = std::move(ahead);
-      s.outBuffer.clear();
-      s.outBuffer.shrink_to_fit();
     } catch (const std::system_error&) {
       close(s.aheadFd);
       s.aheadFd = -1;
@@ -219,6 +217,9 @@ DecodedRun TakeRun(CompressedSource& s, const std::uint8_t*& bytes) {
     }
   }
   if (s.ahead == nullptr) {
+    // The reader decodes itself: its buffer is made on first use, so that a run
+    // with the thread never holds it.
+    if (s.outBuffer.empty()) s.outBuffer.resize(kOutBufferSize);
     bytes = s.outBuffer.data();
     return DecodeRun(s, s.outBuffer.data(), s.outBuffer.size());
   }
@@ -324,9 +325,8 @@ std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FIL
   const std::string signature(reinterpret_cast<const char*>(s->header), 3);
   const std::uint32_t length = static_cast<std::uint32_t>(s->header[4]) | static_cast<std::uint32_t>(s->header[5]) << 8 |
                                static_cast<std::uint32_t>(s->header[6]) << 16 | static_cast<std::uint32_t>(s->header[7]) << 24;
-  if (signature == "CWS" || signature == "ZWS") {  // a movie read as it is needs neither buffer
+  if (signature == "CWS" || signature == "ZWS") {  // a movie read as it is needs no input buffer
     s->inBuffer.resize(kInBufferSize);
-    s->outBuffer.resize(kOutBufferSize);
   }
 #if CORVANTA_HAVE_ZLIB
   if (signature == "CWS") {

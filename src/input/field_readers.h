@@ -34,6 +34,14 @@ inline std::int32_t ReadSB(SwfInput& in, std::uint8_t n) {
   return static_cast<std::int32_t>((raw ^ sign) - sign);
 }
 
+// ReadSB's value from a block window (n at most 32).
+[[gnu::always_inline]] inline std::int32_t TakeSignedBits(BlockBits& bits, std::uint32_t n) {
+  const std::uint32_t raw = TakeBits(bits, n);
+  if (n == 0 || n >= 32) return static_cast<std::int32_t>(raw);
+  const std::uint32_t sign = 1u << (n - 1);
+  return static_cast<std::int32_t>((raw ^ sign) - sign);
+}
+
 // A 16.16 fixed-point number stored in 32 bits: its raw signed value.
 inline std::int32_t ReadFixed(SwfInput& in) { return static_cast<std::int32_t>(ReadUI32(in)); }
 

@@ -17,8 +17,9 @@
 namespace corvanta {
 
 inline constexpr int kBlockSize = 1 << 18;
-// Bytes past the block's end that a window load of the bit reader may touch.
-inline constexpr int kBlockSlack = 8;
+// Bytes past the block's end that a window load of the bit reader (8 bytes) or
+// a string scan (16 bytes) may touch.
+inline constexpr int kBlockSlack = 16;
 
 // Where the movie's bytes come from. The default is a plain file read with
 // read(2) on its descriptor; a filter (a decompressor) can stand in its place and

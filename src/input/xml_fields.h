@@ -3,6 +3,7 @@
 // sequence of the document, written in one call. The number forms are those of
 // xml_out.h.
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -109,11 +110,84 @@ inline void PutHalfFloatField(XmlOut& xml, std::string_view prefix, std::uint16_
   PutFloatField(xml, prefix, (bits & 0x8000) != 0 ? -magnitude : magnitude, suffix);
 }
 
+// Writes raw / 2^fractionBits (fractionBits 1 to 16) at p as std::to_chars
+// writes that double, its shortest form, where the digits can be told without
+// the general algorithm; returns null otherwise. Such a value is m / 2^f for an
+// odd m: its exact decimal has f digits after the point, and no shorter decimal
+// reads back to it when 10^-f exceeds half its unit in the last place (always
+// below 1, and for the fractions of few bits above). Below 1 the scientific form
+// is taken where it is shorter, as to_chars does.
+inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
+  static constexpr std::uint64_t kPow10[] = {1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u,
+                                             100000000u, 1000000000u, 10000000000u, 100000000000u,
+                                             1000000000000u, 10000000000000u, 100000000000000u,
+                                             1000000000000000u, 10000000000000000u};
+  const std::uint32_t magnitude = raw < 0 ? 0u - static_cast<std::uint32_t>(raw) : static_cast<std::uint32_t>(raw);
+  const std::uint32_t integer = magnitude >> fractionBits;
+  std::uint32_t fraction = magnitude & ((1u << fractionBits) - 1u);
+  if (integer >= 100000) return nullptr;  // six digits and more may be shorter in the scientific form
+  if (raw < 0) *p++ = '-';
+  if (fraction == 0) return PutDecimal(p, integer);
+  const int zeros = std::countr_zero(fraction);
+  fraction >>= zeros;
+  const int digits = fractionBits - zeros;  // after the point
+  static constexpr std::uint64_t kPow5[] = {1u, 5u, 25u, 125u, 625u, 3125u, 15625u, 78125u, 390625u, 1953125u,
+                                            9765625u, 48828125u, 244140625u, 1220703125u, 6103515625u,
+                                            30517578125u, 152587890625u};
+  const std::uint64_t scaled = fraction * kPow5[digits];  // the digits: fraction x 5^digits
+  // The digits of `value`, `count` of them with leading zeros, at q: two at a time.
+  const auto padded = [](char* q, std::uint64_t value, int count) {
+    int i = count;
+    for (; i >= 2; i -= 2) {
+      std::memcpy(q + i - 2, kDigitPairs.digits + 2 * (value % 100), 2);
+      value /= 100;
+    }
+    if (i == 1) q[0] = static_cast<char>('0' + value % 10);
+    return q + count;
+  };
+  if (integer == 0) {
+    int significant = 1;
+    while (significant < 17 && scaled >= kPow10[significant]) ++significant;
+    const int leading = digits - significant;  // zeros after the point
+    const int fixedLength = 2 + digits;
+    const int scientificLength = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde-XX
+    if (fixedLength <= scientificLength) {
+      *p++ = '0';
+      *p++ = '.';
+      return padded(p, scaled, digits);
+    }
+    char mantissa[17];
+    padded(mantissa, scaled, significant);
+    *p++ = mantissa[0];
+    if (significant > 1) {
+      *p++ = '.';
+      std::memcpy(p, mantissa + 1, static_cast<std::size_t>(significant - 1));
+      p += significant - 1;
+    }
+    *p++ = 'e';
+    *p++ = '-';
+    return padded(p, static_cast<std::uint64_t>(leading + 1), 2);
+  }
+  const int exponent = static_cast<int>(std::bit_width(magnitude)) - 1 - fractionBits;  // of the highest bit
+  if (kPow10[digits] >= (std::uint64_t{1} << (53 - exponent))) return nullptr;
+  p = PutDecimal(p, integer);
+  *p++ = '.';
+  return padded(p, scaled, digits);
+}
+
 // prefix + a signed fixed-point value with fractionBits bits after the point
-// (16.16 fields: 16; 8.8 fields: 8) + suffix. Exact: every such value is a double.
+// (16.16 fields: 16; 8.8 fields: 8) + suffix. Exact: every such value is a
+// double, written in its shortest form.
 inline void PutFixedField(XmlOut& xml, std::string_view prefix, std::int32_t raw, int fractionBits,
                           std::string_view suffix) {
-  PutDoubleField(xml, prefix, static_cast<double>(raw) / static_cast<double>(1u << fractionBits), suffix);
+  PutField(
+      xml, prefix, 32,
+      [raw, fractionBits](char* p) {
+        if (char* end = PutExactFixed(p, raw, fractionBits)) return end;
+        const double value = static_cast<double>(raw) / static_cast<double>(1u << fractionBits);
+        return std::to_chars(p, p + 32, value).ptr;
+      },
+      suffix);
 }
 
 // prefix + value (64-bit, signed) + suffix.

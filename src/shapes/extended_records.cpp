@@ -1,5 +1,7 @@
 #include "shapes/extended_records.h"
 
+#include <charconv>
+
 #include "input/field_readers.h"
 #include "input/xml_fields.h"
 
@@ -24,9 +26,33 @@ RectRecord ReadRectRecord(SwfInput& in) {
   return r;
 }
 
+// The longest MATRIX: two groups of a 5-bit width and two 31-bit fields with
+// their flags, and the translation group.
+constexpr std::int32_t kMatrixLongest = 26;
+
 MatrixRecord ReadMatrixRecord(SwfInput& in) {
   ResetBits(in);
   MatrixRecord m;
+  BlockBits bits;
+  if (BeginBlockBits(in, kMatrixLongest, bits)) {  // the whole record from the block's window
+    m.hasScale = TakeBits(bits, 1) == 1;
+    if (m.hasScale) {
+      m.nScaleBits = static_cast<std::uint8_t>(TakeBits(bits, 5));
+      m.scaleX = TakeSignedBits(bits, m.nScaleBits);
+      m.scaleY = TakeSignedBits(bits, m.nScaleBits);
+    }
+    m.hasRotate = TakeBits(bits, 1) == 1;
+    if (m.hasRotate) {
+      m.nRotateBits = static_cast<std::uint8_t>(TakeBits(bits, 5));
+      m.rotateSkew0 = TakeSignedBits(bits, m.nRotateBits);
+      m.rotateSkew1 = TakeSignedBits(bits, m.nRotateBits);
+    }
+    m.nTranslateBits = static_cast<std::uint8_t>(TakeBits(bits, 5));
+    m.translateX = TakeSignedBits(bits, m.nTranslateBits);
+    m.translateY = TakeSignedBits(bits, m.nTranslateBits);
+    if (EndBlockBits(in, bits)) return m;
+    m = MatrixRecord{};
+  }
   m.hasScale = ReadUB(in, 1) == 1;
   if (m.hasScale) {
     m.nScaleBits = static_cast<std::uint8_t>(ReadUB(in, 5));
@@ -83,23 +109,39 @@ void PutRectRecord(XmlOut& xml, std::string_view name, const RectRecord& r) {
   PutLine(xml, " />");
 }
 
+namespace {
+
+// prefix + a 16.16 value + "\"" at a cursor (room for 32 characters of value).
+char* FixedAt(char* p, std::string_view prefix, std::int32_t raw) {
+  p = Text(p, prefix);
+  char* end = PutExactFixed(p, raw, 16);
+  if (end == nullptr) end = std::to_chars(p, p + 32, static_cast<double>(raw) / 65536.0).ptr;
+  return Text(end, "\"");
+}
+
+// prefix + a signed 32-bit value + "\"" at a cursor.
+[[gnu::always_inline]] inline char* SignedAt(char* p, std::string_view prefix, std::int32_t value) {
+  return Text(S32(Text(p, prefix), static_cast<std::uint32_t>(value)), "\"");
+}
+
+}  // namespace
+
 void PutMatrixRecord(XmlOut& xml, std::string_view name, const MatrixRecord& m) {
-  Put(xml, "<");
-  Put(xml, name);
+  char* p = Text(Text(BeginRecord(xml, name.size() + 300), "<"), name);
   if (m.hasScale) {
-    PutUnsignedField(xml, " nScaleBits=\"", m.nScaleBits, "\"");
-    PutFixedField(xml, " scaleX=\"", m.scaleX, 16, "\"");
-    PutFixedField(xml, " scaleY=\"", m.scaleY, 16, "\"");
+    p = Text(Unsigned(Text(p, " nScaleBits=\""), m.nScaleBits), "\"");
+    p = FixedAt(p, " scaleX=\"", m.scaleX);
+    p = FixedAt(p, " scaleY=\"", m.scaleY);
   }
   if (m.hasRotate) {
-    PutUnsignedField(xml, " nRotateBits=\"", m.nRotateBits, "\"");
-    PutFixedField(xml, " rotateSkew0=\"", m.rotateSkew0, 16, "\"");
-    PutFixedField(xml, " rotateSkew1=\"", m.rotateSkew1, 16, "\"");
+    p = Text(Unsigned(Text(p, " nRotateBits=\""), m.nRotateBits), "\"");
+    p = FixedAt(p, " rotateSkew0=\"", m.rotateSkew0);
+    p = FixedAt(p, " rotateSkew1=\"", m.rotateSkew1);
   }
-  PutUnsignedField(xml, " nTranslateBits=\"", m.nTranslateBits, "\"");
-  PutSigned(xml, " translateX=\"", m.translateX, "\"");
-  PutSigned(xml, " translateY=\"", m.translateY, "\"");
-  PutLine(xml, " />");
+  p = Text(Unsigned(Text(p, " nTranslateBits=\""), m.nTranslateBits), "\"");
+  p = SignedAt(p, " translateX=\"", m.translateX);
+  p = SignedAt(p, " translateY=\"", m.translateY);
+  EndRecord(xml, Text(p, " />\r\n"));
 }
 
 void PutCxformRecord(XmlOut& xml, const CxformRecord& c) {
@@ -107,16 +149,16 @@ void PutCxformRecord(XmlOut& xml, const CxformRecord& c) {
                                                 " alphaMultTerm=\""};
   static constexpr std::string_view kAdd[4] = {" redAddTerm=\"", " greenAddTerm=\"", " blueAddTerm=\"",
                                                " alphaAddTerm=\""};
-  Put(xml, c.withAlpha ? "<CxformWithAlpha" : "<Cxform");
-  PutUnsignedField(xml, " nBits=\"", c.nBits, "\"");
+  char* p = Text(BeginRecord(xml, 300), c.withAlpha ? "<CxformWithAlpha" : "<Cxform");
+  p = Text(Unsigned(Text(p, " nBits=\""), c.nBits), "\"");
   const int terms = c.withAlpha ? 4 : 3;
   if (c.hasMultTerms) {
-    for (int i = 0; i < terms; ++i) PutSigned(xml, kMult[i], c.mult[i], "\"");
+    for (int i = 0; i < terms; ++i) p = SignedAt(p, kMult[i], c.mult[i]);
   }
   if (c.hasAddTerms) {
-    for (int i = 0; i < terms; ++i) PutSigned(xml, kAdd[i], c.add[i], "\"");
+    for (int i = 0; i < terms; ++i) p = SignedAt(p, kAdd[i], c.add[i]);
   }
-  PutLine(xml, " />");
+  EndRecord(xml, Text(p, " />\r\n"));
 }
 
 void PutColourRecord(XmlOut& xml, std::string_view prefix, const ColourRecord& c, std::string_view suffix) {

@@ -89,6 +89,88 @@ void WriteEdge(RunContext& cx) {
   PutEol(xml);
 }
 
+// The longest record read from the block in one piece: a style change without
+// new styles (6 + 5 + 2 x 31 + 3 x 15 bits) or a curved edge (6 + 4 x 17 bits).
+constexpr std::int32_t kLongestRecord = 16;
+
+// A signed field at a cursor: prefix + value + "\"".
+[[gnu::always_inline]] inline char* SignedAt(char* p, std::string_view prefix, std::int32_t value) {
+  return Text(S32(Text(p, prefix), static_cast<std::uint32_t>(value)), "\"");
+}
+
+// Reads an edge, or a style change without new styles, from the block and writes
+// it in one reservation. Returns false, having consumed and written nothing, for
+// the end record, a style change with new styles, and where the record runs past
+// the block's end or the bound.
+[[gnu::always_inline]] inline bool WriteRecordFromBlock(RunContext& cx, IndexWidths widths) {
+  SwfInput& in = cx.in;
+  BlockBits bits;
+  if (!BeginBlockBits(in, kLongestRecord, bits)) return false;
+  if (TakeBits(bits, 1) == 1) {
+    const bool straight = TakeBits(bits, 1) == 1;
+    const std::uint32_t numBits = TakeBits(bits, 4);
+    const std::uint32_t width = numBits + 2;
+    std::int32_t d[4] = {};
+    int kind;  // 0 curved, 1 general line, 2 horizontal, 3 vertical
+    if (!straight) {
+      kind = 0;
+      for (std::int32_t& delta : d) delta = TakeSignedBits(bits, width);
+    } else if (TakeBits(bits, 1) == 1) {
+      kind = 1;
+      d[0] = TakeSignedBits(bits, width);
+      d[1] = TakeSignedBits(bits, width);
+    } else {
+      kind = TakeBits(bits, 1) == 0 ? 2 : 3;
+      d[0] = TakeSignedBits(bits, width);
+    }
+    if (!EndBlockBits(in, bits)) return false;
+    char* p = BeginRecord(cx.xml, 200);
+    if (kind == 0) {
+      p = Text(Unsigned(Text(p, "<CurvedEdgeRecord numBits=\""), numBits), "\"");
+      p = SignedAt(p, " controlDeltaX=\"", d[0]);
+      p = SignedAt(p, " controlDeltaY=\"", d[1]);
+      p = SignedAt(p, " anchorDeltaX=\"", d[2]);
+      p = SignedAt(p, " anchorDeltaY=\"", d[3]);
+    } else {
+      p = Text(Unsigned(Text(p, "<StraightEdgeRecord numBits=\""), numBits), "\"");
+      if (kind == 1) {
+        p = SignedAt(Text(p, " generalLineFlag=\"true\""), " deltaX=\"", d[0]);
+        p = SignedAt(p, " deltaY=\"", d[1]);
+      } else if (kind == 2) {
+        p = SignedAt(p, " deltaX=\"", d[0]);
+      } else {
+        p = SignedAt(Text(p, " vertLineFlag=\"true\""), " deltaY=\"", d[0]);
+      }
+    }
+    EndRecord(cx.xml, Text(p, " />\r\n"));
+    return true;
+  }
+  const std::uint32_t flags = TakeBits(bits, 5);
+  if (flags == 0 || (flags & 0x10) != 0) return false;
+  std::uint32_t moveBits = 0, fill0 = 0, fill1 = 0, line = 0;
+  std::int32_t moveX = 0, moveY = 0;
+  if ((flags & 0x01) != 0) {
+    moveBits = TakeBits(bits, 5);
+    moveX = TakeSignedBits(bits, moveBits);
+    moveY = TakeSignedBits(bits, moveBits);
+  }
+  if ((flags & 0x02) != 0) fill0 = TakeBits(bits, widths.fill);
+  if ((flags & 0x04) != 0) fill1 = TakeBits(bits, widths.fill);
+  if ((flags & 0x08) != 0) line = TakeBits(bits, widths.line);
+  if (!EndBlockBits(in, bits)) return false;
+  char* p = Text(BeginRecord(cx.xml, 200), "<StyleChangeRecord");
+  if ((flags & 0x01) != 0) {
+    p = Text(Unsigned(Text(p, " moveBits=\""), moveBits), "\"");
+    p = SignedAt(p, " moveDeltaX=\"", moveX);
+    p = SignedAt(p, " moveDeltaY=\"", moveY);
+  }
+  if ((flags & 0x02) != 0) p = Text(Unsigned(Text(p, " fillStyle0=\""), fill0), "\"");
+  if ((flags & 0x04) != 0) p = Text(Unsigned(Text(p, " fillStyle1=\""), fill1), "\"");
+  if ((flags & 0x08) != 0) p = Text(Unsigned(Text(p, " lineStyle=\""), line), "\"");
+  EndRecord(cx.xml, Text(p, " />\r\n"));
+  return true;
+}
+
 }  // namespace
 
 // The loop ends at the end record; at the tag's end every field reads as 0,
@@ -104,6 +186,7 @@ bool WriteShapeRecords(RunContext& cx, std::string_view name, ShapeForm form) {
   PutLine(xml, " >");
   bool known = true;
   for (;;) {
+    if (WriteRecordFromBlock(cx, widths)) continue;
     if (ReadUB(in, 1) == 1) {
       WriteEdge(cx);
       continue;

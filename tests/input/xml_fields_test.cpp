@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,38 @@ std::string Written(const std::function<void(XmlOut&)>& put) {
   XmlOut xml;
   put(xml);
   return std::string(xml.buffer.get(), xml.used);
+}
+
+// The fixed-point form without the general algorithm writes what to_chars
+// writes for the same double, over every 16.16 value within 16 of 0, every 8.8
+// value, and a spread of the others; it takes the short way for most of them.
+TEST(XmlFields, ExactFixedFormIsToCharsShortestForm) {
+  std::uint64_t taken = 0, all = 0;
+  const auto check = [&](std::int32_t raw, int fractionBits) {
+    char fast[48], reference[48];
+    ++all;
+    char* end = PutExactFixed(fast, raw, fractionBits);
+    if (end == nullptr) return true;
+    ++taken;
+    const double value = static_cast<double>(raw) / static_cast<double>(1u << fractionBits);
+    char* referenceEnd = std::to_chars(reference, reference + sizeof reference, value).ptr;
+    if (std::string(fast, end) == std::string(reference, referenceEnd)) return true;
+    ADD_FAILURE() << raw << " with " << fractionBits << " fraction bits: " << std::string(fast, end) << " instead of "
+                  << std::string(reference, referenceEnd);
+    return false;
+  };
+  for (std::int32_t raw = -(1 << 20); raw <= (1 << 20); ++raw) {
+    if (!check(raw, 16)) return;
+  }
+  for (std::int32_t raw = -32768; raw <= 32767; ++raw) {
+    if (!check(raw, 8)) return;
+  }
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 1000000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    if (!check(static_cast<std::int32_t>(state), 16) || !check(static_cast<std::int32_t>(state >> 8), 8)) return;
+  }
+  EXPECT_GT(taken, all / 2);
 }
 
 TEST(XmlFields, NumberFormsOfTheLaterFields) {
