@@ -268,6 +268,14 @@ struct BlockBits {
   return static_cast<std::uint16_t>(TakeBits(bits, n));
 }
 
+// True when the bits taken so far lie in bytes the file holds (a short block's
+// zero fill past the physical end is not).
+[[gnu::always_inline]] inline bool BlockBitsInFile(const SwfInput& in, const BlockBits& bits) {
+  const std::int32_t end =
+      static_cast<std::int32_t>(bits.base - in.blockBuffer.get()) + static_cast<std::int32_t>((bits.bit + 7) >> 3);
+  return end <= in.validBytes;
+}
+
 [[gnu::always_inline]] inline bool EndBlockBits(SwfInput& in, const BlockBits& bits) {
   const std::uint32_t bytes = (bits.bit + 7) >> 3;  // from base
   if (bytes == 0) return true;

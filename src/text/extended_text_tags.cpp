@@ -51,6 +51,29 @@ void WriteTextRecord(RunContext& cx, const TagHeader& tag, std::uint8_t first, s
   }
   PutLine(xml, " >");
   ResetBits(in);
+  if (glyphBits <= 32 && advanceBits <= 32 && glyphBits + advanceBits > 0) {
+    // Where the block holds every entry before the tag's end and the file's,
+    // they are read from its window first and written in one reservation.
+    const std::uint32_t bitsInAll = static_cast<std::uint32_t>(glyphCount) * (glyphBits + advanceBits);
+    BlockBits bits;
+    if (BeginBlockBits(in, static_cast<std::int32_t>(bitsInAll / 8 + 1), bits)) {
+      std::uint32_t indexes[255];
+      std::int32_t advances[255];
+      for (std::uint8_t i = 0; i < glyphCount; ++i) {
+        indexes[i] = TakeBits(bits, glyphBits);
+        advances[i] = TakeSignedBits(bits, advanceBits);
+      }
+      if (BlockBitsInFile(in, bits) && EndBlockBits(in, bits)) {
+        char* p = BeginRecord(xml, 24 + 60 * static_cast<std::size_t>(glyphCount));
+        for (std::uint8_t i = 0; i < glyphCount; ++i) {
+          p = Text(Unsigned(Text(p, "<GlyphEntry glyphIndex=\""), indexes[i]), "\" glyphAdvance=\"");
+          p = Text(S32(p, static_cast<std::uint32_t>(advances[i])), "\" />\r\n");
+        }
+        EndRecord(xml, Text(p, "</TextRecord >\r\n"));
+        return;
+      }
+    }
+  }
   // Entries narrower than a byte share it: those in the bit buffer are inside the
   // tag even when its last byte has been taken.
   for (std::uint8_t i = 0; i < glyphCount && (in.bitsLeft > 0 || InsideTag(cx, tag)); ++i) {

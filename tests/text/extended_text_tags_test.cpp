@@ -185,6 +185,21 @@ TEST(ExtendedTextTags, EntriesInTheTagsLastByte) {
                                   "</TextRecords >", "</DefineText >", R"(<ShowFrame pos="19" size="0" />)"})),
             std::string::npos)
       << run.Xml();
+
+  // A tag of 2 GB (no end to bound to) whose glyph count claims more entries than
+  // the file holds: the entries stop at the file's end, not in the zeros after it.
+  SwfBytes text = TextHead().U8(8).U8(8).Append(TextRecord(none, 8, 8, {{1, 2}, {3, 4}}));
+  text.bytes[text.size() - 5] = 200;  // the glyph count; the file ends after the two entries
+  SwfBytes cut;
+  cut.TagHeader(11, 0x80000000u, true).Append(text);
+  TestRun past(cut);
+  past.cx.extended = true;
+  InterpretTagStream(past.cx);
+  const std::string xml = past.Xml();
+  std::size_t entries = 0;
+  for (std::size_t at = xml.find("<GlyphEntry"); at != std::string::npos; at = xml.find("<GlyphEntry", at + 1)) ++entries;
+  EXPECT_EQ(entries, 2u) << xml;
+  EXPECT_NE(xml.find(R"(<GlyphEntry glyphIndex="3" glyphAdvance="4" />)"), std::string::npos) << xml;
 }
 
 }  // namespace
