@@ -500,14 +500,14 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
                       const std::vector<std::uint32_t>& starts, const AbcInstruction& inst) {
   XmlOut& xml = cx.xml;
   const Decoded d = Decode(code, inst.offset);
-  PutUnsignedField(xml, "<Op offset=\"", inst.offset, "\"");
-  if (inst.stack >= 0) {
-    PutUnsignedField(xml, " stack=\"", static_cast<std::uint32_t>(inst.stack), "\"");
-    PutUnsignedField(xml, " scope=\"", static_cast<std::uint32_t>(inst.scope), "\"");
-  }
   if (!d.known || !d.complete) {
     // An opcode no version defines, or operands cut off by the end of the code:
     // the rest of the code is counted, not decoded.
+    PutUnsignedField(xml, "<Op offset=\"", inst.offset, "\"");
+    if (inst.stack >= 0) {
+      PutUnsignedField(xml, " stack=\"", static_cast<std::uint32_t>(inst.stack), "\"");
+      PutUnsignedField(xml, " scope=\"", static_cast<std::uint32_t>(inst.scope), "\"");
+    }
     if (d.known) {
       Put(xml, " opcode=\"");
       Put(xml, d.op->name);
@@ -519,9 +519,13 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
     PutEol(xml);
     return;
   }
-  Put(xml, " opcode=\"");
-  Put(xml, d.op->name);
-  PutChar(xml, '"');
+  // The head in one reservation: offset, depths and the name.
+  char* p = Text(Unsigned(Text(BeginRecord(xml, 80 + d.op->name.size()), "<Op offset=\""), inst.offset), "\"");
+  if (inst.stack >= 0) {
+    p = Text(Unsigned(Text(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
+    p = Text(Unsigned(p, static_cast<std::uint32_t>(inst.scope)), "\"");
+  }
+  EndRecord(xml, Text(Text(Text(p, " opcode=\""), d.op->name), "\""));
   bool invalid = false;
   PutOperands(cx, pools, body, exceptionCount, starts, inst, d, invalid);
   if ((inst.marks & kStackError) != 0) Put(xml, " stackError=\"true\"");
