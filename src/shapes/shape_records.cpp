@@ -113,13 +113,13 @@ void WriteEdge(RunContext& cx, std::uint16_t head) {
 // new styles (6 + 5 + 2 x 31 + 3 x 15 bits) or a curved edge (6 + 4 x 17 bits).
 constexpr std::int32_t kLongestRecord = 16;
 
-// Reads the record that starts with `head` from the block and writes it in one
+// Takes the record that starts with `head` from the window and writes it in one
 // reservation: an edge, or a style change without new styles. Returns false,
-// having consumed and written nothing, for a style change with new styles and
-// where the record runs past the block's end or the bound.
-[[gnu::always_inline]] inline bool WriteRecordFromBlock(RunContext& cx, BlockBits bits, std::uint16_t head,
-                                                        IndexWidths widths) {
-  SwfInput& in = cx.in;
+// having written nothing, for a style change with new styles and where the
+// record would end past `lastBit` (the block's end or the bound); the caller
+// then sets the window back to the record's start.
+[[gnu::always_inline]] inline bool TakeRecord(RunContext& cx, BlockBits& bits, std::uint16_t head, IndexWidths widths,
+                                              std::uint32_t lastBit) {
   const std::uint16_t rest = head & 31;
   if ((head & 32) != 0) {
     const std::uint32_t width = (rest & 15) + 2u;
@@ -136,7 +136,7 @@ constexpr std::int32_t kLongestRecord = 16;
       kind = TakeBits(bits, 1) == 0 ? 2 : 3;
       d[0] = TakeBits16(bits, width);
     }
-    if (!EndBlockBits(in, bits)) return false;
+    if (bits.bit > lastBit) return false;
     char* p = BeginRecord(cx.xml, 160);
     if (kind == 0) {
       p = Text(Unsigned(Text(p, "<CurvedEdge numEdgeBits=\""), width), "\"\r\n    controlDeltaX=\"");
@@ -168,7 +168,7 @@ constexpr std::int32_t kLongestRecord = 16;
   if ((rest & 2) != 0) fill0 = TakeBits16(bits, widths.fill);
   if ((rest & 4) != 0) fill1 = TakeBits16(bits, widths.fill);
   if ((rest & 8) != 0) line1 = TakeBits16(bits, widths.line);
-  if (!EndBlockBits(in, bits)) return false;
+  if (bits.bit > lastBit) return false;
   char* p = Text(BeginRecord(cx.xml, 200), "<ShapeInfo ");
   if ((rest & 1) != 0) {
     p = Text(Unsigned(Text(p, "\r\n    numMoveBits=\""), moveWidth), "\"\r\n    deltaX=\"");
@@ -198,10 +198,27 @@ void WriteShape(RunContext& cx, ColourForm colours) {
   // Every record starts with 6 bits read at once: the type flag, then the five
   // flag bits of a style change or the straight flag and width of an edge.
   for (;;) {
+    // A run of records from the block's window while it holds them; the reader
+    // is handed back once, after the run.
     BlockBits bits;
     if (BeginBlockBits(in, kLongestRecord, bits)) {
-      const std::uint16_t head = TakeBits16(bits, 6);
-      if (head != 0 && WriteRecordFromBlock(cx, bits, head, widths)) continue;
+      const std::int32_t baseIndex = static_cast<std::int32_t>(bits.base - in.blockBuffer.get());
+      const std::uint32_t lastBit = 8u * static_cast<std::uint32_t>(in.bufferEnd - baseIndex);
+      const std::uint32_t lastStart = 8u * static_cast<std::uint32_t>(kBlockSize - kLongestRecord - baseIndex);
+      bool taken = false;
+      while (bits.bit <= lastStart) {
+        const BlockBits start = bits;
+        const std::uint16_t head = TakeBits16(bits, 6);
+        if (head == 0 || !TakeRecord(cx, bits, head, widths, lastBit)) {
+          bits = start;
+          break;
+        }
+        taken = true;
+      }
+      if (taken) {
+        EndBlockBits(in, bits);
+        if (bits.bit > lastStart) continue;  // the window's end: a fresh one
+      }
     }
     const std::uint16_t head = ReadBits(in, 6);
     const std::uint16_t rest = head & 31;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/swf_records.h"
 #include "support/test_run.h"
 
@@ -153,6 +157,49 @@ TEST(ShapeRecords, ShapeCases) {
     EXPECT_EQ(run.cx.in.bitsLeft, pad);
     EXPECT_EQ(ReadUI8(run.cx.in), kMarker);
     EXPECT_EQ(ReadBits(run.cx.in, static_cast<std::uint8_t>(pad)), (1u << pad) - 1);
+  }
+}
+
+// A long shape gives the same document wherever it lies against the reader's
+// block end, after stale bits in the buffer, and cut by a bound gives what the
+// same bytes followed by zeros give.
+TEST(ShapeRecords, RecordsAcrossTheBlockEndAndTheBound) {
+  SwfBytes shape = SwfBytes().U8(0x21);
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    const int width = static_cast<int>(2 + i % 16);
+    const std::uint32_t v = (i * 2654435761u) & ((1u << width) - 1u);
+    switch (i % 5) {
+      case 0: CurvedEdgeRecord(shape, width, v, v ^ 1, v >> 1, 3); break;
+      case 1: GeneralEdgeRecord(shape, width, v, v >> 2); break;
+      case 2: HorizontalEdgeRecord(shape, width, v); break;
+      case 3: VerticalEdgeRecord(shape, width, v); break;
+      default: StyleChangeRecord(shape, 1 | 4 | 8).Bits(20, 5).Bits(v, 20).Bits(i, 20).Bits(1, 2).Bits(0, 1); break;
+    }
+  }
+  EndShapeRecord(shape);
+  const auto convert = [](const SwfBytes& bytes, std::size_t at, std::int32_t bound) {
+    std::vector<std::uint8_t> file(at, 0xFF);
+    file.insert(file.end(), bytes.bytes.begin(), bytes.bytes.end());
+    file.push_back(kMarker);
+    TestRun run(file);
+    SkipBytes(run.cx.in, static_cast<std::uint32_t>(at));
+    if (bound != 0) SetBound(run.cx.in, static_cast<std::int32_t>(at) + bound);
+    WriteShape(run.cx, ColourForm::kRgb);
+    const std::int32_t used = run.cx.in.filePos - static_cast<std::int32_t>(at);
+    return run.Xml() + "|" + std::to_string(used) + "|" + std::to_string(run.cx.in.bitsLeft);
+  };
+  const std::string expected = convert(shape, 0, 0);
+  const std::size_t block = static_cast<std::size_t>(kBlockSize);
+  for (const std::size_t at : {block - 700, block - 400, block - 17, block - 16, block - 15, block - 1}) {
+    SCOPED_TRACE("at " + std::to_string(at));
+    EXPECT_EQ(convert(shape, at, 0), expected);
+  }
+  for (const std::int32_t cut : {1, 100, 333, 500}) {
+    SCOPED_TRACE("cut at " + std::to_string(cut));
+    SwfBytes zeros = shape;
+    std::fill(zeros.bytes.begin() + cut, zeros.bytes.end(), 0);
+    zeros.bytes.resize(zeros.bytes.size() + 64, 0);
+    for (const std::size_t at : {std::size_t{10}, block - 200}) EXPECT_EQ(convert(shape, at, cut), convert(zeros, at, 0));
   }
 }
 
