@@ -60,24 +60,34 @@ inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
 [[gnu::always_inline]] inline char* CopyBlockString(const RunContext& cx, char* out, std::size_t& size) {
 #if defined(__SSE2__)
   const SwfInput& in = cx.in;
-  if (cx.wellFormed || in.bufferIndex >= in.bufferEnd) {
-    std::string_view text;
-    if (!FindBlockString(cx, text)) return nullptr;
-    size = text.size();
-    return Text(out, text);
-  }
+  if (in.bufferIndex >= in.bufferEnd || (cx.wellFormed && cx.text.count > 0)) return nullptr;
   // Loads may pass the block's end into its slack; a terminator found past the
-  // bytes the string may use is no terminator of it.
+  // bytes the string may use is no terminator of it. In well-formed mode every
+  // byte before the terminator must be plain: printable ASCII (0x20 to 0x7E)
+  // other than the four markup characters.
   const std::uint8_t* start = in.blockBuffer.get() + in.bufferIndex;
   std::size_t available = static_cast<std::size_t>(in.bufferEnd - in.bufferIndex);
   if (available > kBlockStringLimit + 1) available = kBlockStringLimit + 1;
+  const bool plainOnly = cx.wellFormed;
   const __m128i zero = _mm_setzero_si128();
   for (std::size_t i = 0; i < available; i += 16) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), chunk);
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
-    if (mask != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, zero)));
+    if (plainOnly) {
+      // Bytes from 0x80 up are negative as signed bytes, so one signed compare
+      // takes the range.
+      const __m128i inRange = _mm_andnot_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(0x7F)),
+                                               _mm_cmpgt_epi8(chunk, _mm_set1_epi8(0x1F)));
+      const __m128i markup = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('&')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('<'))),
+          _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('>')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
+      const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(markup, inRange)));
+      const unsigned before = ends != 0 ? (1u << std::countr_zero(ends)) - 1u : 0xFFFFu;
+      if ((~plain & before) != 0) return nullptr;
+    }
+    if (ends != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(ends));
       if (at >= available) return nullptr;
       size = at;
       return out + at;

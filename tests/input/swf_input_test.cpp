@@ -283,12 +283,20 @@ TEST(Primitives, StringFieldsWriteWhatEchoStringWrites) {
       {"empty", 7, 0, 0},
       {"cut by the bound", 100, 10, 105},
       {"bound just past the terminator", 100, 10, 111},
+      {"plain bytes only, inside the block", 100, 11, 0},
+      {"plain bytes only, terminator on the block's last byte", block - 12, 11, 0},
+      {"plain bytes only, across the block's end", block - 5, 11, 0},
+      {"plain bytes only, cut by the bound", 100, 11, 105},
+      {"plain bytes only, 33 of them", 64, 33, 0},
   };
   for (const Case& c : cases) {
     for (const bool wellFormed : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (wellFormed ? ", well-formed" : ""));
       std::vector<std::uint8_t> bytes(c.start, 'x');
-      for (std::size_t i = 0; i < c.length; ++i) bytes.push_back(i == 3 ? '&' : static_cast<std::uint8_t>('a' + i % 26));
+      // A markup character in strings of even length: escaped in well-formed mode.
+      for (std::size_t i = 0; i < c.length; ++i) {
+        bytes.push_back(i == 3 && c.length % 2 == 0 ? '&' : static_cast<std::uint8_t>('a' + i % 26));
+      }
       bytes.push_back(0);
       bytes.push_back(0x5A);
       struct Outcome {
