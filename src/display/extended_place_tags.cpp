@@ -94,15 +94,29 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   const bool three = tag.variant.version >= 3;
   const std::string_view name = three ? "PlaceObject3" : "PlaceObject2";
-  Put(xml, "<");
-  Put(xml, name);
-  PutTagPrologue(xml, tag);
-  std::uint16_t flags = ReadUI8(in);
-  if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
-  for (const PlaceFlag& flag : kPlaceFlags) {
-    if ((flags & flag.bit) != 0) Put(xml, flag.line);
+  std::uint16_t flags = 0;
+  if (BlockHolds(in, 4)) {
+    // The flags and the depth read first (no read that could fail before the
+    // element is begun), the head written in one piece.
+    flags = ReadUI8(in);
+    if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
+    const std::uint16_t depth = ReadUI16(in);
+    char* p = PutTagPrologue(Text(Text(BeginRecord(xml, 700), "<"), name), tag);
+    for (const PlaceFlag& flag : kPlaceFlags) {
+      if ((flags & flag.bit) != 0) p = Text(p, flag.line);
+    }
+    EndRecord(xml, Text(Unsigned(Text(p, "\r\n    depth=\""), depth), "\""));
+  } else {
+    Put(xml, "<");
+    Put(xml, name);
+    PutTagPrologue(xml, tag);
+    flags = ReadUI8(in);
+    if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
+    for (const PlaceFlag& flag : kPlaceFlags) {
+      if ((flags & flag.bit) != 0) Put(xml, flag.line);
+    }
+    PutUnsignedField(xml, "\r\n    depth=\"", ReadUI16(in), "\"");
   }
-  PutUnsignedField(xml, "\r\n    depth=\"", ReadUI16(in), "\"");
   // Only the class-name flag announces the name: movies that set the image flag
   // with a character identifier hold no name.
   if (three && (flags & kHasClassName) != 0) {

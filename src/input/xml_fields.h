@@ -115,8 +115,9 @@ inline void PutHalfFloatField(XmlOut& xml, std::string_view prefix, std::uint16_
 // the general algorithm; returns null otherwise. Such a value is m / 2^f for an
 // odd m: its exact decimal has f digits after the point, and no shorter decimal
 // reads back to it when 10^-f exceeds half its unit in the last place (always
-// below 1, and for the fractions of few bits above). Below 1 the scientific form
-// is taken where it is shorter, as to_chars does.
+// below 1, and for the fractions of few bits above); else the shortest is the
+// nearest decimal of the first length that lies within that half unit. Below 1
+// the scientific form is taken where it is shorter, as to_chars does.
 inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
   static constexpr std::uint64_t kPow10[] = {1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u,
                                              100000000u, 1000000000u, 10000000000u, 100000000000u,
@@ -169,7 +170,52 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
     return padded(p, static_cast<std::uint64_t>(leading + 1), 2);
   }
   const int exponent = static_cast<int>(std::bit_width(magnitude)) - 1 - fractionBits;  // of the highest bit
-  if (kPow10[digits] >= (std::uint64_t{1} << (53 - exponent))) return nullptr;
+  const int shift = 53 - exponent;  // half a unit in the last place is 2^-shift
+  if (kPow10[digits] >= (std::uint64_t{1} << shift)) {
+    // A shorter decimal may read back to the same double: the shortest length
+    // of fraction whose nearest decimal lies within half a unit in the last
+    // place, in units of 10^-digits: distance x 2^shift < 10^digits. A length
+    // works when a shorter one does (the shorter decimal is one of its own), so
+    // the lengths are tried up from an estimate, then down from it where the
+    // estimate works. A tie between two decimals, a decimal on the interval's
+    // edge and a carry into the integer part are left to the general algorithm.
+    enum class Fit { kNo, kYes, kUnsure };
+    const auto nearestAt = [&](int length, std::uint64_t& nearest) {
+      const std::uint64_t unit = kPow10[digits - length];
+      const std::uint64_t rest = scaled % unit;
+      const bool up = 2 * rest > unit;
+      const unsigned __int128 distance = static_cast<unsigned __int128>(up ? unit - rest : rest) << shift;
+      if (distance > kPow10[digits]) return Fit::kNo;
+      nearest = scaled / unit + (up ? 1 : 0);
+      if (distance == kPow10[digits] || 2 * rest == unit || nearest >= kPow10[length]) return Fit::kUnsure;
+      return Fit::kYes;
+    };
+    // Decimals whose half spacing lies inside the interval always have one
+    // inside it: the estimate is one length shorter than that.
+    const unsigned __int128 width = static_cast<unsigned __int128>(kPow10[digits]) * 2;
+    int spacing = digits - 1;
+    while (spacing > 0 && (static_cast<unsigned __int128>(kPow10[spacing]) << shift) >= width) --spacing;
+    int length = digits - spacing - 1 > 1 ? digits - spacing - 1 : 1;
+    std::uint64_t nearest = 0;
+    Fit fit = nearestAt(length, nearest);
+    if (fit == Fit::kYes) {
+      for (std::uint64_t shorter = 0; length > 1;) {
+        const Fit below = nearestAt(length - 1, shorter);
+        if (below == Fit::kNo) break;
+        if (below == Fit::kUnsure) return nullptr;
+        --length;
+        nearest = shorter;
+      }
+    } else {
+      while (fit == Fit::kNo && length + 1 < digits) fit = nearestAt(++length, nearest);
+    }
+    if (fit == Fit::kUnsure) return nullptr;
+    if (fit == Fit::kYes) {
+      p = PutDecimal(p, integer);
+      *p++ = '.';
+      return padded(p, nearest, length);
+    }
+  }
   p = PutDecimal(p, integer);
   *p++ = '.';
   return padded(p, scaled, digits);
