@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "context/movie_text.h"
+#include "context/primitives.h"
 #include "input/xml_fields.h"
 
 namespace corvanta {
@@ -256,6 +257,19 @@ std::uint32_t ReadU32In(SwfInput& in, Extent& e) {
 // that reaches the extent's end stops there; its terminator counts as missing.
 void EchoStringIn(RunContext& cx, Extent& e, std::string* keep) {
   SwfInput& in = cx.in;
+  if (const std::int64_t left = Left(in, e.end); left > 0) {
+    // The commonest string: in the block and the record, copied in one piece.
+    const std::size_t most = left < static_cast<std::int64_t>(kBlockStringLimit + 1) ? static_cast<std::size_t>(left)
+                                                                                     : kBlockStringLimit + 1;
+    char* p = BeginRecord(cx.xml, kBlockStringRoom);
+    std::size_t size = 0;
+    if (char* end = CopyBlockString(cx, p, size, most)) {
+      if (keep != nullptr) keep->append(p, size);
+      EndRecord(cx.xml, end);
+      TakeBlockString(in, size);
+      return;
+    }
+  }
   for (;;) {
     const std::int64_t left = Left(in, e.end);
     if (left <= 0) {
@@ -594,8 +608,10 @@ void WriteLongRecord(RunContext& cx, ActionList& list, std::uint8_t code, std::i
     EndRecordLine(cx, e);
     return;
   }
-  PutActionOpen<false>(xml, kind.open, offset);
-  PutUnsignedField(xml, " size=\"", length, "\"");
+  // The element's name, offset and size in one reservation.
+  char* p = Text(Text(BeginRecord(xml, kind.open.size() + 40), kind.open), " offset=\"");
+  p = Text(Unsigned(Text(Unsigned(p, offset), "\" size=\""), length), "\"");
+  EndRecord(xml, p);
   switch (kind.operands) {
     case Operands::kNone: break;
     case Operands::kGoToFrame: {

@@ -53,11 +53,13 @@ inline constexpr std::size_t kBlockStringLimit = 4096;
 inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
 
 // Copies the NUL-terminated string at the reader's position to the cursor out
-// (kBlockStringRoom bytes of room) where FindBlockString would find it, in one
+// (kBlockStringRoom bytes of room) where FindBlockString would find it with its
+// terminator among the next `most` bytes (at most kBlockStringLimit + 1), in one
 // pass that looks for the terminator and copies 16 bytes at a time. Returns the
 // cursor past the string and its size, or null, having consumed nothing and
 // leaving only scratch at out, where FindBlockString would refuse it.
-[[gnu::always_inline]] inline char* CopyBlockString(const RunContext& cx, char* out, std::size_t& size) {
+[[gnu::always_inline]] inline char* CopyBlockString(const RunContext& cx, char* out, std::size_t& size,
+                                                    std::size_t most = kBlockStringLimit + 1) {
 #if defined(__SSE2__)
   const SwfInput& in = cx.in;
   if (in.bufferIndex >= in.bufferEnd || (cx.wellFormed && cx.text.count > 0)) return nullptr;
@@ -67,7 +69,7 @@ inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
   // other than the four markup characters.
   const std::uint8_t* start = in.blockBuffer.get() + in.bufferIndex;
   std::size_t available = static_cast<std::size_t>(in.bufferEnd - in.bufferIndex);
-  if (available > kBlockStringLimit + 1) available = kBlockStringLimit + 1;
+  if (available > most) available = most;
   const bool plainOnly = cx.wellFormed;
   const __m128i zero = _mm_setzero_si128();
   for (std::size_t i = 0; i < available; i += 16) {
@@ -96,7 +98,7 @@ inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
   return nullptr;
 #else
   std::string_view text;
-  if (!FindBlockString(cx, text)) return nullptr;
+  if (!FindBlockString(cx, text) || text.size() >= most) return nullptr;
   size = text.size();
   return Text(out, text);
 #endif
