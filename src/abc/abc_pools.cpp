@@ -474,10 +474,27 @@ void PutMultinameRef(RunContext& cx, const AbcPools& pools, std::string_view rol
   if (index >= pools.multinames.size()) {
     invalid = true;
   } else {
-    PutRoleOpen(cx.xml, role);
-    TextBudget budget;
-    PutNameText(cx, pools, index, 0, budget);
-    PutChar(cx.xml, '"');
+    XmlOut& xml = cx.xml;
+    PutRoleOpen(xml, role);
+    AbcPools::NameCache& cache = pools.names;
+    const bool kept = cache.end.size() == pools.multinames.size();  // the pools are complete
+    if (const std::uint32_t end = kept ? cache.end[index] : 0; end != 0) {
+      Put(xml, std::string_view(cache.bytes).substr(end - 1 - cache.length[index], cache.length[index]));
+    } else {
+      // Written as always; kept where the buffer holds the whole text.
+      const std::size_t start = xml.used;
+      const std::uint64_t written = xml.written;
+      TextBudget budget;
+      PutNameText(cx, pools, index, 0, budget);
+      const std::size_t length = xml.used - start;
+      if (kept && xml.written == written && length <= kNameCacheLongest &&
+          cache.bytes.size() + length <= kNameCacheBytes) {
+        cache.bytes.append(xml.buffer.get() + start, length);
+        cache.end[index] = static_cast<std::uint32_t>(cache.bytes.size() + 1);
+        cache.length[index] = static_cast<std::uint8_t>(length);
+      }
+    }
+    PutChar(xml, '"');
   }
   PutRoleIndex(cx.xml, role, index);
 }
@@ -574,6 +591,9 @@ void WriteConstantPools(RunContext& cx, AbcInput& a, AbcPools& pools) {
   if (!AbcHalted(a)) WriteNamespacePool(cx, a, pools);
   if (!AbcHalted(a)) WriteNamespaceSetPool(cx, a, pools);
   if (!AbcHalted(a)) WriteMultinamePool(cx, a, pools);
+  // From here on the pools stay as they are: a name's text may be kept.
+  pools.names.end.assign(pools.multinames.size(), 0);
+  pools.names.length.assign(pools.multinames.size(), 0);
 }
 
 }  // namespace corvanta

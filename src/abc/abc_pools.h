@@ -73,7 +73,20 @@ struct AbcPools {
   std::uint32_t methodCount = 0;
   std::uint32_t metadataCount = 0;
   std::uint32_t classCount = 0;
+  // The text of each multiname as a reference writes it, kept from its first
+  // use once the pools are complete (WriteConstantPools sizes it): a name is
+  // written by many instructions. Short texts only, and no more than
+  // kNameCacheBytes in all, so that the cache stays small beside the pools.
+  struct NameCache {
+    std::vector<std::uint32_t> end;    // per multiname: end of its text in `bytes` + 1; 0 when not kept
+    std::vector<std::uint8_t> length;  // its length
+    std::string bytes;
+  };
+  mutable NameCache names;
 };
+
+inline constexpr std::size_t kNameCacheBytes = 256 * 1024;
+inline constexpr std::size_t kNameCacheLongest = 255;
 
 // Reads the seven constant pools and writes each as a pool element with its entries.
 void WriteConstantPools(RunContext& cx, AbcInput& a, AbcPools& pools);
