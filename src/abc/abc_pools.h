@@ -85,7 +85,7 @@ struct AbcPools {
   mutable NameCache names;
 };
 
-inline constexpr std::size_t kNameCacheBytes = 256 * 1024;
+inline constexpr std::size_t kNameCacheBytes = 64 * 1024;
 inline constexpr std::size_t kNameCacheLongest = 255;
 
 // Reads the seven constant pools and writes each as a pool element with its entries.
