@@ -30,45 +30,39 @@ RectRecord ReadRectRecord(SwfInput& in) {
 // their flags, and the translation group.
 constexpr std::int32_t kMatrixLongest = 26;
 
+// A MATRIX read with `take` (unsigned fields) and `takeSigned`: from the block's
+// window or with ReadUB and ReadSB.
+template <class Take, class TakeSigned>
+MatrixRecord ReadMatrixWith(Take take, TakeSigned takeSigned) {
+  MatrixRecord m;
+  m.hasScale = take(1) == 1;
+  if (m.hasScale) {
+    m.nScaleBits = static_cast<std::uint8_t>(take(5));
+    m.scaleX = takeSigned(m.nScaleBits);
+    m.scaleY = takeSigned(m.nScaleBits);
+  }
+  m.hasRotate = take(1) == 1;
+  if (m.hasRotate) {
+    m.nRotateBits = static_cast<std::uint8_t>(take(5));
+    m.rotateSkew0 = takeSigned(m.nRotateBits);
+    m.rotateSkew1 = takeSigned(m.nRotateBits);
+  }
+  m.nTranslateBits = static_cast<std::uint8_t>(take(5));
+  m.translateX = takeSigned(m.nTranslateBits);
+  m.translateY = takeSigned(m.nTranslateBits);
+  return m;
+}
+
 MatrixRecord ReadMatrixRecord(SwfInput& in) {
   ResetBits(in);
-  MatrixRecord m;
   BlockBits bits;
   if (BeginBlockBits(in, kMatrixLongest, bits)) {  // the whole record from the block's window
-    m.hasScale = TakeBits(bits, 1) == 1;
-    if (m.hasScale) {
-      m.nScaleBits = static_cast<std::uint8_t>(TakeBits(bits, 5));
-      m.scaleX = TakeSignedBits(bits, m.nScaleBits);
-      m.scaleY = TakeSignedBits(bits, m.nScaleBits);
-    }
-    m.hasRotate = TakeBits(bits, 1) == 1;
-    if (m.hasRotate) {
-      m.nRotateBits = static_cast<std::uint8_t>(TakeBits(bits, 5));
-      m.rotateSkew0 = TakeSignedBits(bits, m.nRotateBits);
-      m.rotateSkew1 = TakeSignedBits(bits, m.nRotateBits);
-    }
-    m.nTranslateBits = static_cast<std::uint8_t>(TakeBits(bits, 5));
-    m.translateX = TakeSignedBits(bits, m.nTranslateBits);
-    m.translateY = TakeSignedBits(bits, m.nTranslateBits);
+    const MatrixRecord m = ReadMatrixWith([&bits](std::uint32_t n) { return TakeBits(bits, n); },
+                                          [&bits](std::uint32_t n) { return TakeSignedBits(bits, n); });
     if (EndBlockBits(in, bits)) return m;
-    m = MatrixRecord{};
   }
-  m.hasScale = ReadUB(in, 1) == 1;
-  if (m.hasScale) {
-    m.nScaleBits = static_cast<std::uint8_t>(ReadUB(in, 5));
-    m.scaleX = ReadSB(in, m.nScaleBits);
-    m.scaleY = ReadSB(in, m.nScaleBits);
-  }
-  m.hasRotate = ReadUB(in, 1) == 1;
-  if (m.hasRotate) {
-    m.nRotateBits = static_cast<std::uint8_t>(ReadUB(in, 5));
-    m.rotateSkew0 = ReadSB(in, m.nRotateBits);
-    m.rotateSkew1 = ReadSB(in, m.nRotateBits);
-  }
-  m.nTranslateBits = static_cast<std::uint8_t>(ReadUB(in, 5));
-  m.translateX = ReadSB(in, m.nTranslateBits);
-  m.translateY = ReadSB(in, m.nTranslateBits);
-  return m;
+  return ReadMatrixWith([&in](std::uint32_t n) { return ReadUB(in, static_cast<std::uint8_t>(n)); },
+                        [&in](std::uint32_t n) { return ReadSB(in, static_cast<std::uint8_t>(n)); });
 }
 
 CxformRecord ReadCxformRecord(SwfInput& in, bool withAlpha) {

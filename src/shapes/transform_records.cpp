@@ -19,13 +19,27 @@ struct MatrixGroup {
   std::uint16_t second = 0;
 };
 
-[[gnu::always_inline]] inline MatrixGroup ReadMatrixGroup(SwfInput& in) {
-  MatrixGroup g;
-  g.present = true;
-  g.width = static_cast<std::uint8_t>(ReadBits(in, 5));
-  g.first = ReadBits(in, g.width);
-  g.second = ReadBits(in, g.width);
-  return g;
+// The three groups of a MATRIX, read with `take` (a field's raw pattern for a
+// width): from the block's window or with ReadBits. A translation of width 0 has
+// no fields to read and is not written.
+struct MatrixFields {
+  MatrixGroup scale, rotate, translate;
+};
+
+template <class Take>
+[[gnu::always_inline]] inline MatrixFields ReadMatrixFields(Take take) {
+  const auto group = [&take](MatrixGroup& g) {
+    g.present = true;
+    g.width = static_cast<std::uint8_t>(take(5));
+    g.first = static_cast<std::uint16_t>(take(g.width));
+    g.second = static_cast<std::uint16_t>(take(g.width));
+  };
+  MatrixFields m;
+  if (take(1) == 1) group(m.scale);
+  if (take(1) == 1) group(m.rotate);
+  group(m.translate);
+  m.translate.present = m.translate.width > 0;
+  return m;
 }
 
 // EOL + "    " + name + "=\"" + width + "\"" + " " + a + "=\"" + x + "\" " + b + "=\"" + y + "\"".
@@ -71,38 +85,19 @@ constexpr std::int32_t kMatrixLongest = 26;
 void WriteMatrix(RunContext& cx) {
   SwfInput& in = cx.in;
   ResetBits(in);
-  MatrixGroup scale, rotate, translate;
+  MatrixFields m;
   BlockBits bits;
   bool taken = false;
   if (BeginBlockBits(in, kMatrixLongest, bits)) {
-    const auto group = [&bits](MatrixGroup& g) {
-      g.present = true;
-      g.width = static_cast<std::uint8_t>(TakeBits(bits, 5));
-      g.first = TakeBits16(bits, g.width);
-      g.second = TakeBits16(bits, g.width);
-    };
-    if (TakeBits(bits, 1) == 1) group(scale);
-    if (TakeBits(bits, 1) == 1) group(rotate);
-    group(translate);
-    translate.present = translate.width > 0;
+    m = ReadMatrixFields([&bits](std::uint32_t n) { return TakeBits(bits, n); });
     taken = EndBlockBits(in, bits);
   }
-  if (!taken) {
-    scale = rotate = translate = MatrixGroup{};
-    if (ReadBits(in, 1) == 1) scale = ReadMatrixGroup(in);
-    if (ReadBits(in, 1) == 1) rotate = ReadMatrixGroup(in);
-    translate.width = static_cast<std::uint8_t>(ReadBits(in, 5));
-    if (translate.width > 0) {
-      translate.present = true;
-      translate.first = ReadBits(in, translate.width);
-      translate.second = ReadBits(in, translate.width);
-    }
-  }
+  if (!taken) m = ReadMatrixFields([&in](std::uint32_t n) { return ReadBits(in, static_cast<std::uint8_t>(n)); });
   char* p = BeginRecord(cx.xml, kMatrixRoom);
   p = Text(p, "<Matrix");
-  if (scale.present) p = PutMatrixGroup(p, "nScaleBits", scale, "scaleX", "scaleY");
-  if (rotate.present) p = PutMatrixGroup(p, "nRotateBits", rotate, "skew0", "skew1");
-  if (translate.present) p = PutMatrixGroup(p, "nTransBits", translate, "transX", "transY");
+  if (m.scale.present) p = PutMatrixGroup(p, "nScaleBits", m.scale, "scaleX", "scaleY");
+  if (m.rotate.present) p = PutMatrixGroup(p, "nRotateBits", m.rotate, "skew0", "skew1");
+  if (m.translate.present) p = PutMatrixGroup(p, "nTransBits", m.translate, "transX", "transY");
   p = Text(p, " />");
   EndRecord(cx.xml, Eol(p));
 }
