@@ -221,19 +221,25 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
   return padded(p, scaled, digits);
 }
 
+// A signed fixed-point value with fractionBits bits after the point at a cursor
+// (room for 32 characters), in its shortest form. Exact: every such value is a
+// double.
+inline char* FixedDecimal(char* p, std::int32_t raw, int fractionBits) {
+  if (char* end = PutExactFixed(p, raw, fractionBits)) return end;
+  const double value = static_cast<double>(raw) / static_cast<double>(1u << fractionBits);
+  return std::to_chars(p, p + 32, value).ptr;
+}
+
 // prefix + a signed fixed-point value with fractionBits bits after the point
-// (16.16 fields: 16; 8.8 fields: 8) + suffix. Exact: every such value is a
-// double, written in its shortest form.
+// (16.16 fields: 16; 8.8 fields: 8) + suffix.
 inline void PutFixedField(XmlOut& xml, std::string_view prefix, std::int32_t raw, int fractionBits,
                           std::string_view suffix) {
-  PutField(
-      xml, prefix, 32,
-      [raw, fractionBits](char* p) {
-        if (char* end = PutExactFixed(p, raw, fractionBits)) return end;
-        const double value = static_cast<double>(raw) / static_cast<double>(1u << fractionBits);
-        return std::to_chars(p, p + 32, value).ptr;
-      },
-      suffix);
+  PutField(xml, prefix, 32, [raw, fractionBits](char* p) { return FixedDecimal(p, raw, fractionBits); }, suffix);
+}
+
+// prefix + a signed 32-bit value + "\"" at a cursor.
+[[gnu::always_inline]] inline char* SignedFieldAt(char* p, std::string_view prefix, std::int32_t value) {
+  return Text(S32(Text(p, prefix), static_cast<std::uint32_t>(value)), "\"");
 }
 
 // prefix + value (64-bit, signed) + suffix.

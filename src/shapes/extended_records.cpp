@@ -1,7 +1,5 @@
 #include "shapes/extended_records.h"
 
-#include <charconv>
-
 #include "input/field_readers.h"
 #include "input/xml_fields.h"
 
@@ -105,17 +103,9 @@ void PutRectRecord(XmlOut& xml, std::string_view name, const RectRecord& r) {
 
 namespace {
 
-// prefix + a 16.16 value + "\"" at a cursor (room for 32 characters of value).
+// prefix + a 16.16 value + "\"" at a cursor.
 char* FixedAt(char* p, std::string_view prefix, std::int32_t raw) {
-  p = Text(p, prefix);
-  char* end = PutExactFixed(p, raw, 16);
-  if (end == nullptr) end = std::to_chars(p, p + 32, static_cast<double>(raw) / 65536.0).ptr;
-  return Text(end, "\"");
-}
-
-// prefix + a signed 32-bit value + "\"" at a cursor.
-[[gnu::always_inline]] inline char* SignedAt(char* p, std::string_view prefix, std::int32_t value) {
-  return Text(S32(Text(p, prefix), static_cast<std::uint32_t>(value)), "\"");
+  return Text(FixedDecimal(Text(p, prefix), raw, 16), "\"");
 }
 
 }  // namespace
@@ -133,8 +123,8 @@ void PutMatrixRecord(XmlOut& xml, std::string_view name, const MatrixRecord& m) 
     p = FixedAt(p, " rotateSkew1=\"", m.rotateSkew1);
   }
   p = Text(Unsigned(Text(p, " nTranslateBits=\""), m.nTranslateBits), "\"");
-  p = SignedAt(p, " translateX=\"", m.translateX);
-  p = SignedAt(p, " translateY=\"", m.translateY);
+  p = SignedFieldAt(p, " translateX=\"", m.translateX);
+  p = SignedFieldAt(p, " translateY=\"", m.translateY);
   EndRecord(xml, Text(p, " />\r\n"));
 }
 
@@ -147,10 +137,10 @@ void PutCxformRecord(XmlOut& xml, const CxformRecord& c) {
   p = Text(Unsigned(Text(p, " nBits=\""), c.nBits), "\"");
   const int terms = c.withAlpha ? 4 : 3;
   if (c.hasMultTerms) {
-    for (int i = 0; i < terms; ++i) p = SignedAt(p, kMult[i], c.mult[i]);
+    for (int i = 0; i < terms; ++i) p = SignedFieldAt(p, kMult[i], c.mult[i]);
   }
   if (c.hasAddTerms) {
-    for (int i = 0; i < terms; ++i) p = SignedAt(p, kAdd[i], c.add[i]);
+    for (int i = 0; i < terms; ++i) p = SignedFieldAt(p, kAdd[i], c.add[i]);
   }
   EndRecord(xml, Text(p, " />\r\n"));
 }

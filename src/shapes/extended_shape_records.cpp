@@ -93,11 +93,6 @@ void WriteEdge(RunContext& cx) {
 // new styles (6 + 5 + 2 x 31 + 3 x 15 bits) or a curved edge (6 + 4 x 17 bits).
 constexpr std::int32_t kLongestRecord = 16;
 
-// A signed field at a cursor: prefix + value + "\"".
-[[gnu::always_inline]] inline char* SignedAt(char* p, std::string_view prefix, std::int32_t value) {
-  return Text(S32(Text(p, prefix), static_cast<std::uint32_t>(value)), "\"");
-}
-
 // Reads an edge, or a style change without new styles, from the block and writes
 // it in one reservation. Returns false, having consumed and written nothing, for
 // the end record, a style change with new styles, and where the record runs past
@@ -127,19 +122,19 @@ constexpr std::int32_t kLongestRecord = 16;
     char* p = BeginRecord(cx.xml, 200);
     if (kind == 0) {
       p = Text(Unsigned(Text(p, "<CurvedEdgeRecord numBits=\""), numBits), "\"");
-      p = SignedAt(p, " controlDeltaX=\"", d[0]);
-      p = SignedAt(p, " controlDeltaY=\"", d[1]);
-      p = SignedAt(p, " anchorDeltaX=\"", d[2]);
-      p = SignedAt(p, " anchorDeltaY=\"", d[3]);
+      p = SignedFieldAt(p, " controlDeltaX=\"", d[0]);
+      p = SignedFieldAt(p, " controlDeltaY=\"", d[1]);
+      p = SignedFieldAt(p, " anchorDeltaX=\"", d[2]);
+      p = SignedFieldAt(p, " anchorDeltaY=\"", d[3]);
     } else {
       p = Text(Unsigned(Text(p, "<StraightEdgeRecord numBits=\""), numBits), "\"");
       if (kind == 1) {
-        p = SignedAt(Text(p, " generalLineFlag=\"true\""), " deltaX=\"", d[0]);
-        p = SignedAt(p, " deltaY=\"", d[1]);
+        p = SignedFieldAt(Text(p, " generalLineFlag=\"true\""), " deltaX=\"", d[0]);
+        p = SignedFieldAt(p, " deltaY=\"", d[1]);
       } else if (kind == 2) {
-        p = SignedAt(p, " deltaX=\"", d[0]);
+        p = SignedFieldAt(p, " deltaX=\"", d[0]);
       } else {
-        p = SignedAt(Text(p, " vertLineFlag=\"true\""), " deltaY=\"", d[0]);
+        p = SignedFieldAt(Text(p, " vertLineFlag=\"true\""), " deltaY=\"", d[0]);
       }
     }
     EndRecord(cx.xml, Text(p, " />\r\n"));
@@ -161,8 +156,8 @@ constexpr std::int32_t kLongestRecord = 16;
   char* p = Text(BeginRecord(cx.xml, 200), "<StyleChangeRecord");
   if ((flags & 0x01) != 0) {
     p = Text(Unsigned(Text(p, " moveBits=\""), moveBits), "\"");
-    p = SignedAt(p, " moveDeltaX=\"", moveX);
-    p = SignedAt(p, " moveDeltaY=\"", moveY);
+    p = SignedFieldAt(p, " moveDeltaX=\"", moveX);
+    p = SignedFieldAt(p, " moveDeltaY=\"", moveY);
   }
   if ((flags & 0x02) != 0) p = Text(Unsigned(Text(p, " fillStyle0=\""), fill0), "\"");
   if ((flags & 0x04) != 0) p = Text(Unsigned(Text(p, " fillStyle1=\""), fill1), "\"");
