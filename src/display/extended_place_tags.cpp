@@ -123,10 +123,9 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
     PutMovieString(cx, "\r\n    className=\"", ReadStringBytes(in));
   }
   if ((flags & kHasCharacter) != 0) PutUnsignedField(xml, "\r\n    characterId=\"", ReadUI16(in), "\"");
-  MatrixRecord matrix;
-  if ((flags & kHasMatrix) != 0) matrix = ReadMatrixRecord(in);
-  CxformRecord cxform;
-  if ((flags & kHasColorTransform) != 0) cxform = ReadCxformRecord(in, true);
+  // Each made in place (a copy of a record just filled would wait for its stores).
+  const MatrixRecord matrix = (flags & kHasMatrix) != 0 ? ReadMatrixRecord(in) : MatrixRecord{};
+  const CxformRecord cxform = (flags & kHasColorTransform) != 0 ? ReadCxformRecord(in, true) : CxformRecord{};
   if ((flags & kHasRatio) != 0) PutUnsignedField(xml, "\r\n    ratio=\"", ReadUI16(in), "\"");
   if ((flags & kHasName) != 0) PutMovieString(cx, "\r\n    name=\"", ReadStringBytes(in));
   if ((flags & kHasClipDepth) != 0) PutUnsignedField(xml, "\r\n    clipDepth=\"", ReadUI16(in), "\"");

@@ -48,10 +48,13 @@ struct SwfInput {
   std::unique_ptr<std::uint8_t[]> blockBuffer{NewBlock()};
   std::int32_t bufferIndex = kBlockSize;  // next byte to hand out; kBlockSize: used up
   std::int32_t bufferEnd = kBlockSize;    // ReadUI8 takes the slow path from this index on
+  // filePos and bytesLeft are kept apart: side by side, the compiler moves the two
+  // counters as one 8-byte word in some places and as two words in others, and a
+  // word read right after the other form was written waits for the stores.
   std::int32_t filePos = 0;          // bytes consumed since the start: offset of the next byte
-  std::int32_t bytesLeft = 0;        // counts down from the header's length; may go negative
   std::uint8_t bitBuffer = 0;        // unconsumed low bits of the last bit-reader byte
   std::uint8_t bitsLeft = 0;         // how many bits of bitBuffer are unconsumed (0 to 8)
+  std::int32_t bytesLeft = 0;        // counts down from the header's length; may go negative
   std::int32_t validBytes = kBlockSize;  // bytes of blockBuffer that the file really holds
   bool atEnd = false;                // the file has given its last byte
   bool bounded = false;              // bytes from boundPos on read as 0 (the tag's end)

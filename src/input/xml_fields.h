@@ -177,17 +177,21 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
     // place, in units of 10^-digits: distance x 2^shift < 10^digits. A length
     // works when a shorter one does (the shorter decimal is one of its own), so
     // the lengths are tried up from an estimate, then down from it where the
-    // estimate works. A tie between two decimals, a decimal on the interval's
-    // edge and a carry into the integer part are left to the general algorithm.
+    // estimate works. A decimal on the interval's edge and a carry into the
+    // integer part are left to the general algorithm (checked against it over
+    // every 16.16 and 8.8 value: neither occurs there).
     enum class Fit { kNo, kYes, kUnsure };
     const auto nearestAt = [&](int length, std::uint64_t& nearest) {
       const std::uint64_t unit = kPow10[digits - length];
       const std::uint64_t rest = scaled % unit;
-      const bool up = 2 * rest > unit;
+      const std::uint64_t below = scaled / unit;
+      // Halfway between two decimals (only one digit short of the exact ones, as
+      // the digits end in 5) the even one is taken, as the general algorithm does.
+      const bool up = 2 * rest > unit || (2 * rest == unit && (below & 1) != 0);
       const unsigned __int128 distance = static_cast<unsigned __int128>(up ? unit - rest : rest) << shift;
       if (distance > kPow10[digits]) return Fit::kNo;
-      nearest = scaled / unit + (up ? 1 : 0);
-      if (distance == kPow10[digits] || 2 * rest == unit || nearest >= kPow10[length]) return Fit::kUnsure;
+      nearest = below + (up ? 1 : 0);
+      if (distance == kPow10[digits] || nearest >= kPow10[length]) return Fit::kUnsure;
       return Fit::kYes;
     };
     // Decimals whose half spacing lies inside the interval always have one

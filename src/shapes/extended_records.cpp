@@ -28,11 +28,11 @@ RectRecord ReadRectRecord(SwfInput& in) {
 // their flags, and the translation group.
 constexpr std::int32_t kMatrixLongest = 26;
 
-// A MATRIX read with `take` (unsigned fields) and `takeSigned`: from the block's
-// window or with ReadUB and ReadSB.
+// A MATRIX read into m with `take` (unsigned fields) and `takeSigned`: from the
+// block's window or with ReadUB and ReadSB. The record is filled in place, field
+// by field: a copy of it made right after would wait for those stores to land.
 template <class Take, class TakeSigned>
-MatrixRecord ReadMatrixWith(Take take, TakeSigned takeSigned) {
-  MatrixRecord m;
+void ReadMatrixWith(MatrixRecord& m, Take take, TakeSigned takeSigned) {
   m.hasScale = take(1) == 1;
   if (m.hasScale) {
     m.nScaleBits = static_cast<std::uint8_t>(take(5));
@@ -48,19 +48,21 @@ MatrixRecord ReadMatrixWith(Take take, TakeSigned takeSigned) {
   m.nTranslateBits = static_cast<std::uint8_t>(take(5));
   m.translateX = takeSigned(m.nTranslateBits);
   m.translateY = takeSigned(m.nTranslateBits);
-  return m;
 }
 
 MatrixRecord ReadMatrixRecord(SwfInput& in) {
   ResetBits(in);
+  MatrixRecord m;
   BlockBits bits;
   if (BeginBlockBits(in, kMatrixLongest, bits)) {  // the whole record from the block's window
-    const MatrixRecord m = ReadMatrixWith([&bits](std::uint32_t n) { return TakeBits(bits, n); },
-                                          [&bits](std::uint32_t n) { return TakeSignedBits(bits, n); });
+    ReadMatrixWith(m, [&bits](std::uint32_t n) { return TakeBits(bits, n); },
+                   [&bits](std::uint32_t n) { return TakeSignedBits(bits, n); });
     if (EndBlockBits(in, bits)) return m;
+    m = MatrixRecord{};
   }
-  return ReadMatrixWith([&in](std::uint32_t n) { return ReadUB(in, static_cast<std::uint8_t>(n)); },
-                        [&in](std::uint32_t n) { return ReadSB(in, static_cast<std::uint8_t>(n)); });
+  ReadMatrixWith(m, [&in](std::uint32_t n) { return ReadUB(in, static_cast<std::uint8_t>(n)); },
+                 [&in](std::uint32_t n) { return ReadSB(in, static_cast<std::uint8_t>(n)); });
+  return m;
 }
 
 CxformRecord ReadCxformRecord(SwfInput& in, bool withAlpha) {

@@ -45,7 +45,7 @@ TEST(XmlFields, ExactFixedFormIsToCharsShortestForm) {
     state = state * 1664525u + 1013904223u;
     if (!check(static_cast<std::int32_t>(state), 16) || !check(static_cast<std::int32_t>(state >> 8), 8)) return;
   }
-  EXPECT_GT(taken, all - all / 5) << taken << " of " << all;  // ties and edges go the general way
+  EXPECT_GT(taken, all - all / 5) << taken << " of " << all;  // 8.8 values of 100000 and more go the general way
 }
 
 TEST(XmlFields, NumberFormsOfTheLaterFields) {
