@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "input/xml_fields.h"
 
@@ -416,32 +417,12 @@ void PutTarget(XmlOut& xml, std::string_view attr, std::int64_t target, const st
   if (FindInstruction(starts, target) < 0) invalid = true;
 }
 
-void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount, const std::vector<std::uint32_t>& starts, const AbcInstruction& inst,
-                 const Decoded& d, bool& invalid) {
+// The operands that name pool entries by their text, and lookupswitch's; the
+// others are written by NumberOperandsAt.
+void PutOperands(RunContext& cx, const AbcPools& pools, const std::vector<std::uint32_t>& starts,
+                 const AbcInstruction& inst, const Decoded& d, bool& invalid) {
   XmlOut& xml = cx.xml;
   switch (d.op->operands) {
-    case kNone: break;
-    case kByte:
-      PutS32Field(xml, " value=\"", static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(d.byte1))),
-                  "\"");
-      break;
-    case kShort: PutS16Field(xml, " value=\"", static_cast<std::uint16_t>(d.first), "\""); break;
-    case kInt:
-      if (d.first < pools.ints.size()) {
-        PutS32Field(xml, " value=\"", static_cast<std::uint32_t>(pools.ints[d.first]), "\"");
-      } else {
-        invalid = true;
-      }
-      PutUnsignedField(xml, " valueIndex=\"", d.first, "\"");
-      break;
-    case kUint:
-      if (d.first < pools.uints.size()) {
-        PutUnsignedField(xml, " value=\"", pools.uints[d.first], "\"");
-      } else {
-        invalid = true;
-      }
-      PutUnsignedField(xml, " valueIndex=\"", d.first, "\"");
-      break;
     case kDouble:
       if (d.first < pools.doubles.size()) {
         PutDoubleField(xml, " value=\"", pools.doubles[d.first], "\"");
@@ -457,30 +438,6 @@ void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body
       PutMultinameRef(cx, pools, "multiname", d.first, invalid);
       PutUnsignedField(xml, " argCount=\"", d.second, "\"");
       break;
-    case kMethod: PutListIndex(xml, "method", d.first, pools.methodCount, invalid); break;
-    case kMethodArgs:
-      PutListIndex(xml, "method", d.first, pools.methodCount, invalid);
-      PutUnsignedField(xml, " argCount=\"", d.second, "\"");
-      break;
-    case kDispArgs:
-      PutUnsignedField(xml, " dispId=\"", d.first, "\"");
-      PutUnsignedField(xml, " argCount=\"", d.second, "\"");
-      break;
-    case kClass: PutListIndex(xml, "class", d.first, pools.classCount, invalid); break;
-    case kException:
-      PutListIndex(xml, "exception", d.first, static_cast<std::uint32_t>(std::min<std::size_t>(exceptionCount, UINT32_MAX)),
-                   invalid);
-      break;
-    case kArgs: PutUnsignedField(xml, " argCount=\"", d.first, "\""); break;
-    case kRegister: PutListIndex(xml, "register", d.first, body.localCount, invalid); break;
-    case kTwoRegisters:
-      PutListIndex(xml, "objectRegister", d.first, body.localCount, invalid);
-      PutListIndex(xml, "indexRegister", d.second, body.localCount, invalid);
-      break;
-    case kSlot: PutUnsignedField(xml, " slot=\"", d.first, "\""); break;
-    case kScopeByte: PutU8Field(xml, " index=\"", d.byte1, "\""); break;
-    case kScopeIndex: PutUnsignedField(xml, " index=\"", d.first, "\""); break;
-    case kBranch: PutTarget(xml, " target=\"", static_cast<std::int64_t>(d.end) + d.branch, starts, invalid); break;
     case kLookupSwitch:
       PutTarget(xml, " default=\"", std::int64_t{inst.offset} + d.branch, starts, invalid);
       PutUnsignedField(xml, " caseCount=\"", d.caseCount, "\"");
@@ -491,7 +448,72 @@ void PutOperands(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body
       PutU8Field(xml, " register=\"", d.byte2, "\"");
       PutUnsignedField(xml, " extra=\"", d.second, "\"");
       break;
-    case kLine: PutUnsignedField(xml, " line=\"", d.first, "\""); break;
+    default: break;
+  }
+}
+
+// " <attr>=\"<index>\"" of an index into a list of `size` at a cursor.
+char* ListIndexAt(char* p, std::string_view attr, std::uint32_t index, std::uint32_t size, bool& invalid) {
+  if (index >= size) invalid = true;
+  return Text(Unsigned(Text(p, attr), index), "\"");
+}
+
+char* UnsignedAt(char* p, std::string_view attr, std::uint32_t value) {
+  return Text(Unsigned(Text(p, attr), value), "\"");
+}
+
+char* TargetAt(char* p, std::string_view attr, std::int64_t target, const std::vector<std::uint32_t>& starts,
+               bool& invalid) {
+  if (FindInstruction(starts, target) < 0) invalid = true;
+  return Text(std::to_chars(Text(p, attr), p + attr.size() + 20, target).ptr, "\"");
+}
+
+// The operands that are numbers only, as PutOperands writes them, at a cursor
+// (room for kNumberOperandsRoom characters); nullptr, having written nothing,
+// for the operands that name a pool entry by its text (and lookupswitch).
+constexpr std::size_t kNumberOperandsRoom = 64;
+char* NumberOperandsAt(char* p, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount,
+                       const std::vector<std::uint32_t>& starts, const Decoded& d, bool& invalid) {
+  switch (d.op->operands) {
+    case kNone: return p;
+    case kByte:
+      return Text(S32(Text(p, " value=\""), static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(d.byte1)))),
+                  "\"");
+    case kShort: return Text(S16(Text(p, " value=\""), static_cast<std::uint16_t>(d.first)), "\"");
+    case kInt:
+      if (d.first < pools.ints.size()) {
+        p = Text(S32(Text(p, " value=\""), static_cast<std::uint32_t>(pools.ints[d.first])), "\"");
+      } else {
+        invalid = true;
+      }
+      return UnsignedAt(p, " valueIndex=\"", d.first);
+    case kUint:
+      if (d.first < pools.uints.size()) {
+        p = UnsignedAt(p, " value=\"", pools.uints[d.first]);
+      } else {
+        invalid = true;
+      }
+      return UnsignedAt(p, " valueIndex=\"", d.first);
+    case kMethod: return ListIndexAt(p, " method=\"", d.first, pools.methodCount, invalid);
+    case kMethodArgs:
+      p = ListIndexAt(p, " method=\"", d.first, pools.methodCount, invalid);
+      return UnsignedAt(p, " argCount=\"", d.second);
+    case kDispArgs: return UnsignedAt(UnsignedAt(p, " dispId=\"", d.first), " argCount=\"", d.second);
+    case kClass: return ListIndexAt(p, " class=\"", d.first, pools.classCount, invalid);
+    case kException:
+      return ListIndexAt(p, " exception=\"", d.first,
+                         static_cast<std::uint32_t>(std::min<std::size_t>(exceptionCount, UINT32_MAX)), invalid);
+    case kArgs: return UnsignedAt(p, " argCount=\"", d.first);
+    case kRegister: return ListIndexAt(p, " register=\"", d.first, body.localCount, invalid);
+    case kTwoRegisters:
+      p = ListIndexAt(p, " objectRegister=\"", d.first, body.localCount, invalid);
+      return ListIndexAt(p, " indexRegister=\"", d.second, body.localCount, invalid);
+    case kSlot: return UnsignedAt(p, " slot=\"", d.first);
+    case kScopeByte: return UnsignedAt(p, " index=\"", d.byte1);
+    case kScopeIndex: return UnsignedAt(p, " index=\"", d.first);
+    case kBranch: return TargetAt(p, " target=\"", static_cast<std::int64_t>(d.end) + d.branch, starts, invalid);
+    case kLine: return UnsignedAt(p, " line=\"", d.first);
+    default: return nullptr;
   }
 }
 
@@ -519,15 +541,25 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
     PutEol(xml);
     return;
   }
-  // The head in one reservation: offset, depths and the name.
-  char* p = Text(Unsigned(Text(BeginRecord(xml, 80 + d.op->name.size()), "<Op offset=\""), inst.offset), "\"");
+  // The head in one reservation: offset, depths and the name, and the operands
+  // and the end where they are numbers only.
+  char* p = Text(Unsigned(Text(BeginRecord(xml, 140 + kNumberOperandsRoom + d.op->name.size()), "<Op offset=\""), inst.offset), "\"");
   if (inst.stack >= 0) {
     p = Text(Unsigned(Text(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
     p = Text(Unsigned(p, static_cast<std::uint32_t>(inst.scope)), "\"");
   }
-  EndRecord(xml, Text(Text(Text(p, " opcode=\""), d.op->name), "\""));
+  p = Text(Text(Text(p, " opcode=\""), d.op->name), "\"");
   bool invalid = false;
-  PutOperands(cx, pools, body, exceptionCount, starts, inst, d, invalid);
+  if (char* q = NumberOperandsAt(p, pools, body, exceptionCount, starts, d, invalid)) {
+    // The whole line in the head's reservation.
+    if ((inst.marks & kStackError) != 0) q = Text(q, " stackError=\"true\"");
+    if ((inst.marks & kScopeError) != 0) q = Text(q, " scopeError=\"true\"");
+    if (invalid) q = Text(q, " invalid=\"true\"");
+    EndRecord(xml, Text(q, " />\r\n"));
+    return;
+  }
+  EndRecord(xml, p);
+  PutOperands(cx, pools, starts, inst, d, invalid);
   if ((inst.marks & kStackError) != 0) Put(xml, " stackError=\"true\"");
   if ((inst.marks & kScopeError) != 0) Put(xml, " scopeError=\"true\"");
   if (d.op->operands != kLookupSwitch) {

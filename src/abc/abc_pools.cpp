@@ -80,10 +80,13 @@ void PutRoleOpen(XmlOut& xml, std::string_view role) {
   Put(xml, "=\"");
 }
 
+// " <role>Index=\"<index>\"" at a cursor (room for the role and 20 characters).
+char* RoleIndexAt(char* p, std::string_view role, std::uint32_t index) {
+  return Text(Unsigned(Text(Text(Text(p, " "), role), "Index=\""), index), "\"");
+}
+
 void PutRoleIndex(XmlOut& xml, std::string_view role, std::uint32_t index) {
-  PutChar(xml, ' ');
-  Put(xml, role);
-  PutUnsignedField(xml, "Index=\"", index, "\"");
+  EndRecord(xml, RoleIndexAt(BeginRecord(xml, role.size() + 20), role, index));
 }
 
 bool IsAttributeName(std::uint8_t kind) {
@@ -475,12 +478,17 @@ void PutMultinameRef(RunContext& cx, const AbcPools& pools, std::string_view rol
     invalid = true;
   } else {
     XmlOut& xml = cx.xml;
-    PutRoleOpen(xml, role);
     AbcPools::NameCache& cache = pools.names;
     const bool kept = cache.end.size() == pools.multinames.size();  // the pools are complete
     if (const std::uint32_t end = kept ? cache.end[index] : 0; end != 0) {
-      Put(xml, std::string_view(cache.bytes).substr(end - 1 - cache.length[index], cache.length[index]));
-    } else {
+      // A kept text: both attributes in one reservation.
+      const std::string_view text = std::string_view(cache.bytes).substr(end - 1 - cache.length[index], cache.length[index]);
+      char* p = Text(Text(Text(BeginRecord(xml, 2 * role.size() + text.size() + 30), " "), role), "=\"");
+      EndRecord(xml, RoleIndexAt(Text(Text(p, text), "\""), role, index));
+      return;
+    }
+    PutRoleOpen(xml, role);
+    {
       // Written as always; kept where the buffer holds the whole text.
       const std::size_t start = xml.used;
       const std::uint64_t written = xml.written;
