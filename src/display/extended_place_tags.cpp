@@ -1,5 +1,6 @@
 #include "display/extended_place_tags.h"
 
+#include <bit>
 #include <string>
 #include <string_view>
 
@@ -30,30 +31,38 @@ void PutMovieString(RunContext& cx, std::string_view prefix, const std::string& 
   Put(cx.xml, "\"");
 }
 
-struct PlaceFlag {
-  std::uint16_t bit;
-  std::string_view line;
+// The line of each flag of PlaceObject2 by its bit, then of the second byte of
+// PlaceObject3 (bits 8 to 14 here, its reserved top bit left out).
+constexpr std::string_view kPlaceFlagLines[15] = {
+    "\r\n    placeFlagMove=\"true\"",
+    "\r\n    placeFlagHasCharacter=\"true\"",
+    "\r\n    placeFlagHasMatrix=\"true\"",
+    "\r\n    placeFlagHasColorTransform=\"true\"",
+    "\r\n    placeFlagHasRatio=\"true\"",
+    "\r\n    placeFlagHasName=\"true\"",
+    "\r\n    placeFlagHasClipDepth=\"true\"",
+    "\r\n    placeFlagHasClipActions=\"true\"",
+    "\r\n    placeFlagHasFilterList=\"true\"",
+    "\r\n    placeFlagHasBlendMode=\"true\"",
+    "\r\n    placeFlagHasCacheAsBitmap=\"true\"",
+    "\r\n    placeFlagHasClassName=\"true\"",
+    "\r\n    placeFlagHasImage=\"true\"",
+    "\r\n    placeFlagHasVisible=\"true\"",
+    "\r\n    placeFlagOpaqueBackground=\"true\"",
 };
 
-// The flags of PlaceObject2, then the second byte of PlaceObject3 (bits 8 to 15
-// here, its reserved top bit left out).
-constexpr PlaceFlag kPlaceFlags[] = {
-    {0x0080, "\r\n    placeFlagHasClipActions=\"true\""},
-    {0x0040, "\r\n    placeFlagHasClipDepth=\"true\""},
-    {0x0020, "\r\n    placeFlagHasName=\"true\""},
-    {0x0010, "\r\n    placeFlagHasRatio=\"true\""},
-    {0x0008, "\r\n    placeFlagHasColorTransform=\"true\""},
-    {0x0004, "\r\n    placeFlagHasMatrix=\"true\""},
-    {0x0002, "\r\n    placeFlagHasCharacter=\"true\""},
-    {0x0001, "\r\n    placeFlagMove=\"true\""},
-    {0x4000, "\r\n    placeFlagOpaqueBackground=\"true\""},
-    {0x2000, "\r\n    placeFlagHasVisible=\"true\""},
-    {0x1000, "\r\n    placeFlagHasImage=\"true\""},
-    {0x0800, "\r\n    placeFlagHasClassName=\"true\""},
-    {0x0400, "\r\n    placeFlagHasCacheAsBitmap=\"true\""},
-    {0x0200, "\r\n    placeFlagHasBlendMode=\"true\""},
-    {0x0100, "\r\n    placeFlagHasFilterList=\"true\""},
-};
+// Calls line(text) for each flag set, in the order of the bits in the file: each
+// byte from its highest bit down, the first byte first.
+template <class Line>
+void ForEachFlagLine(std::uint16_t flags, Line line) {
+  for (std::uint32_t byte : {flags & 0x00FFu, flags & 0x7F00u}) {
+    while (byte != 0) {
+      const auto bit = std::bit_width(byte) - 1u;
+      line(kPlaceFlagLines[bit]);
+      byte &= ~(1u << bit);
+    }
+  }
+}
 
 constexpr std::uint16_t kHasClipActions = 0x0080;
 constexpr std::uint16_t kHasClipDepth = 0x0040;
@@ -102,9 +111,7 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
     if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
     const std::uint16_t depth = ReadUI16(in);
     char* p = PutTagPrologue(Text(Text(BeginRecord(xml, 700), "<"), name), tag);
-    for (const PlaceFlag& flag : kPlaceFlags) {
-      if ((flags & flag.bit) != 0) p = Text(p, flag.line);
-    }
+    ForEachFlagLine(flags, [&p](std::string_view line) { p = Text(p, line); });
     EndRecord(xml, Text(Unsigned(Text(p, "\r\n    depth=\""), depth), "\""));
   } else {
     Put(xml, "<");
@@ -112,9 +119,7 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
     PutTagPrologue(xml, tag);
     flags = ReadUI8(in);
     if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
-    for (const PlaceFlag& flag : kPlaceFlags) {
-      if ((flags & flag.bit) != 0) Put(xml, flag.line);
-    }
+    ForEachFlagLine(flags, [&xml](std::string_view line) { Put(xml, line); });
     PutUnsignedField(xml, "\r\n    depth=\"", ReadUI16(in), "\"");
   }
   // Only the class-name flag announces the name: movies that set the image flag

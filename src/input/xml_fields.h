@@ -3,6 +3,7 @@
 // sequence of the document, written in one call. The number forms are those of
 // xml_out.h.
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -110,6 +111,18 @@ inline void PutHalfFloatField(XmlOut& xml, std::string_view prefix, std::uint16_
   PutFloatField(xml, prefix, (bits & 0x8000) != 0 ? -magnitude : magnitude, suffix);
 }
 
+// How many decimal digits a value has (1 for 0).
+inline int DigitCount(std::uint64_t value) {
+  static constexpr std::uint64_t kPow10[] = {1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u,
+                                             100000000u, 1000000000u, 10000000000u, 100000000000u,
+                                             1000000000000u, 10000000000000u, 100000000000000u,
+                                             1000000000000000u, 10000000000000000u, 100000000000000000u,
+                                             1000000000000000000u, 10000000000000000000u};
+  // floor(log10(2) x bits) is the count or one less.
+  const int estimate = static_cast<int>((static_cast<unsigned>(std::bit_width(value | 1)) * 1233u) >> 12);
+  return estimate + (value >= kPow10[estimate] ? 1 : 0);
+}
+
 // Writes raw / 2^fractionBits (fractionBits 1 to 16) at p as std::to_chars
 // writes that double, its shortest form, where the digits can be told without
 // the general algorithm; returns null otherwise. Such a value is m / 2^f for an
@@ -136,19 +149,24 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
                                             9765625u, 48828125u, 244140625u, 1220703125u, 6103515625u,
                                             30517578125u, 152587890625u};
   const std::uint64_t scaled = fraction * kPow5[digits];  // the digits: fraction x 5^digits
-  // The digits of `value`, `count` of them with leading zeros, at q: two at a time.
+  // The digits of `value` (below 10^16), `count` of them (at most 16) with
+  // leading zeros, at q, which has room for 16: made as two independent words of
+  // eight, the wanted ones copied.
   const auto padded = [](char* q, std::uint64_t value, int count) {
-    int i = count;
-    for (; i >= 2; i -= 2) {
-      std::memcpy(q + i - 2, kDigitPairs.digits + 2 * (value % 100), 2);
-      value /= 100;
+    char text[32] = {};
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t high = EightDigitWord(static_cast<std::uint32_t>(value / 100000000u));
+      const std::uint64_t low = EightDigitWord(static_cast<std::uint32_t>(value % 100000000u));
+      std::memcpy(text, &high, 8);
+      std::memcpy(text + 8, &low, 8);
+    } else {
+      for (int i = 15; i >= 0; --i, value /= 10) text[i] = static_cast<char>('0' + value % 10);
     }
-    if (i == 1) q[0] = static_cast<char>('0' + value % 10);
+    std::memcpy(q, text + 16 - count, 16);
     return q + count;
   };
   if (integer == 0) {
-    int significant = 1;
-    while (significant < 17 && scaled >= kPow10[significant]) ++significant;
+    const int significant = DigitCount(scaled);
     const int leading = digits - significant;  // zeros after the point
     const int fixedLength = 2 + digits;
     const int scientificLength = significant + (significant > 1 ? 1 : 0) + 4;  // d.ddde-XX
@@ -157,7 +175,7 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
       *p++ = '.';
       return padded(p, scaled, digits);
     }
-    char mantissa[17];
+    char mantissa[17] = {};
     padded(mantissa, scaled, significant);
     *p++ = mantissa[0];
     if (significant > 1) {
@@ -167,7 +185,7 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
     }
     *p++ = 'e';
     *p++ = '-';
-    return padded(p, static_cast<std::uint64_t>(leading + 1), 2);
+    return PutTwoDigits(p, static_cast<std::uint32_t>(leading + 1));
   }
   const int exponent = static_cast<int>(std::bit_width(magnitude)) - 1 - fractionBits;  // of the highest bit
   const int shift = 53 - exponent;  // half a unit in the last place is 2^-shift
@@ -195,11 +213,10 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
       return Fit::kYes;
     };
     // Decimals whose half spacing lies inside the interval always have one
-    // inside it: the estimate is one length shorter than that.
-    const unsigned __int128 width = static_cast<unsigned __int128>(kPow10[digits]) * 2;
-    int spacing = digits - 1;
-    while (spacing > 0 && (static_cast<unsigned __int128>(kPow10[spacing]) << shift) >= width) --spacing;
-    int length = digits - spacing - 1 > 1 ? digits - spacing - 1 : 1;
+    // inside it: those of j digits once 10^-j < 2^(1-shift), that is from the
+    // digit count of 2^(shift-1) on. The estimate is one length shorter than that.
+    const int spacedLength = std::min(DigitCount(std::uint64_t{1} << (shift - 1)), digits);
+    int length = spacedLength - 1 > 1 ? spacedLength - 1 : 1;
     std::uint64_t nearest = 0;
     Fit fit = nearestAt(length, nearest);
     if (fit == Fit::kYes) {

@@ -117,6 +117,22 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
   return std::countr_zero(values | last) >> 3;
 }
 
+// The eight digits of a value below 10^8, leading zeros included, as ASCII in a
+// word whose lowest byte is the most significant digit (on a little-endian
+// machine).
+[[gnu::always_inline]] inline std::uint64_t EightDigitWord(std::uint32_t value) {
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  std::uint16_t pairs[4];
+  std::memcpy(&pairs[0], kDigitPairs.digits + 2 * (high / 100), 2);
+  std::memcpy(&pairs[1], kDigitPairs.digits + 2 * (high % 100), 2);
+  std::memcpy(&pairs[2], kDigitPairs.digits + 2 * (low / 100), 2);
+  std::memcpy(&pairs[3], kDigitPairs.digits + 2 * (low % 100), 2);
+  std::uint64_t word;
+  std::memcpy(&word, pairs, 8);
+  return word;
+}
+
 // Writes value in decimal at p (room for 10 characters) and returns the end.
 // Values below 100000 are nearly all of them: their five digits are made at
 // once, the leading zeros shifted out, and stored as one 8-byte word, without a
@@ -139,15 +155,7 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
       return p + 5 - zeros;
     }
     if (value < 100000000) {
-      const std::uint32_t high = value / 10000;
-      const std::uint32_t low = value % 10000;
-      std::uint16_t pairs[4];
-      std::memcpy(&pairs[0], kDigitPairs.digits + 2 * (high / 100), 2);
-      std::memcpy(&pairs[1], kDigitPairs.digits + 2 * (high % 100), 2);
-      std::memcpy(&pairs[2], kDigitPairs.digits + 2 * (low / 100), 2);
-      std::memcpy(&pairs[3], kDigitPairs.digits + 2 * (low % 100), 2);
-      std::uint64_t word;
-      std::memcpy(&word, pairs, 8);
+      std::uint64_t word = EightDigitWord(value);
       const int zeros = LeadingZeroDigits(word, 8);
       word >>= 8 * zeros;
       std::memcpy(p, &word, 8);

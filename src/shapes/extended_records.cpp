@@ -65,20 +65,38 @@ MatrixRecord ReadMatrixRecord(SwfInput& in) {
   return m;
 }
 
+// The longest CXFORMWITHALPHA: the flags, the width and eight 15-bit terms.
+constexpr std::int32_t kCxformLongest = 17;
+
+// A CXFORM read into c with `take` and `takeSigned`, as ReadMatrixWith.
+template <class Take, class TakeSigned>
+void ReadCxformWith(CxformRecord& c, Take take, TakeSigned takeSigned) {
+  c.hasAddTerms = take(1) == 1;
+  c.hasMultTerms = take(1) == 1;
+  c.nBits = static_cast<std::uint8_t>(take(4));
+  const int terms = c.withAlpha ? 4 : 3;
+  if (c.hasMultTerms) {
+    for (int i = 0; i < terms; ++i) c.mult[i] = takeSigned(c.nBits);
+  }
+  if (c.hasAddTerms) {
+    for (int i = 0; i < terms; ++i) c.add[i] = takeSigned(c.nBits);
+  }
+}
+
 CxformRecord ReadCxformRecord(SwfInput& in, bool withAlpha) {
   ResetBits(in);
   CxformRecord c;
   c.withAlpha = withAlpha;
-  c.hasAddTerms = ReadUB(in, 1) == 1;
-  c.hasMultTerms = ReadUB(in, 1) == 1;
-  c.nBits = static_cast<std::uint8_t>(ReadUB(in, 4));
-  const int terms = withAlpha ? 4 : 3;
-  if (c.hasMultTerms) {
-    for (int i = 0; i < terms; ++i) c.mult[i] = ReadSB(in, c.nBits);
+  BlockBits bits;
+  if (BeginBlockBits(in, kCxformLongest, bits)) {  // the whole record from the block's window
+    ReadCxformWith(c, [&bits](std::uint32_t n) { return TakeBits(bits, n); },
+                   [&bits](std::uint32_t n) { return TakeSignedBits(bits, n); });
+    if (EndBlockBits(in, bits)) return c;
+    c = CxformRecord{};
+    c.withAlpha = withAlpha;
   }
-  if (c.hasAddTerms) {
-    for (int i = 0; i < terms; ++i) c.add[i] = ReadSB(in, c.nBits);
-  }
+  ReadCxformWith(c, [&in](std::uint32_t n) { return ReadUB(in, static_cast<std::uint8_t>(n)); },
+                 [&in](std::uint32_t n) { return ReadSB(in, static_cast<std::uint8_t>(n)); });
   return c;
 }
 
