@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "context/movie_text.h"
+#include "context/primitives.h"
 #include "context/tag_prologue.h"
 #include "display/clip_actions.h"
 #include "display/filters.h"
@@ -29,6 +30,19 @@ void PutMovieString(RunContext& cx, std::string_view prefix, const std::string& 
   for (const char c : bytes) PutMovieByte(cx, static_cast<std::uint8_t>(c));
   EndMovieText(cx);
   Put(cx.xml, "\"");
+}
+
+// prefix + the string at the reader + "\"": copied from the block in one piece
+// where it holds the whole string, else read first, then written.
+void PutPlaceString(RunContext& cx, std::string_view prefix) {
+  char* p = Text(BeginRecord(cx.xml, prefix.size() + kBlockStringRoom + 1), prefix);
+  std::size_t size = 0;
+  if (char* end = CopyBlockString(cx, p, size)) {
+    EndRecord(cx.xml, Text(end, "\""));
+    TakeBlockString(cx.in, size);
+    return;
+  }
+  PutMovieString(cx, prefix, ReadStringBytes(cx.in));
 }
 
 // The line of each flag of PlaceObject2 by its bit, then of the second byte of
@@ -125,14 +139,14 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
   // Only the class-name flag announces the name: movies that set the image flag
   // with a character identifier hold no name.
   if (three && (flags & kHasClassName) != 0) {
-    PutMovieString(cx, "\r\n    className=\"", ReadStringBytes(in));
+    PutPlaceString(cx, "\r\n    className=\"");
   }
   if ((flags & kHasCharacter) != 0) PutUnsignedField(xml, "\r\n    characterId=\"", ReadUI16(in), "\"");
   // Each made in place (a copy of a record just filled would wait for its stores).
   const MatrixRecord matrix = (flags & kHasMatrix) != 0 ? ReadMatrixRecord(in) : MatrixRecord{};
   const CxformRecord cxform = (flags & kHasColorTransform) != 0 ? ReadCxformRecord(in, true) : CxformRecord{};
   if ((flags & kHasRatio) != 0) PutUnsignedField(xml, "\r\n    ratio=\"", ReadUI16(in), "\"");
-  if ((flags & kHasName) != 0) PutMovieString(cx, "\r\n    name=\"", ReadStringBytes(in));
+  if ((flags & kHasName) != 0) PutPlaceString(cx, "\r\n    name=\"");
   if ((flags & kHasClipDepth) != 0) PutUnsignedField(xml, "\r\n    clipDepth=\"", ReadUI16(in), "\"");
   constexpr std::uint16_t kChildren = kHasMatrix | kHasColorTransform | kHasClipActions | kHasFilterList |
                                       kHasBlendMode | kHasCacheAsBitmap | kHasVisible | kOpaqueBackground;
