@@ -1,6 +1,7 @@
 #include "display/extended_place_tags.h"
 
 #include <bit>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,28 +46,42 @@ void PutPlaceString(RunContext& cx, std::string_view prefix) {
   PutMovieString(cx, prefix, ReadStringBytes(cx.in));
 }
 
-// The line of each flag of PlaceObject2 by its bit, then of the second byte of
-// PlaceObject3 (bits 8 to 14 here, its reserved top bit left out).
-constexpr std::string_view kPlaceFlagLines[15] = {
-    "\r\n    placeFlagMove=\"true\"",
-    "\r\n    placeFlagHasCharacter=\"true\"",
-    "\r\n    placeFlagHasMatrix=\"true\"",
-    "\r\n    placeFlagHasColorTransform=\"true\"",
-    "\r\n    placeFlagHasRatio=\"true\"",
-    "\r\n    placeFlagHasName=\"true\"",
-    "\r\n    placeFlagHasClipDepth=\"true\"",
-    "\r\n    placeFlagHasClipActions=\"true\"",
-    "\r\n    placeFlagHasFilterList=\"true\"",
-    "\r\n    placeFlagHasBlendMode=\"true\"",
-    "\r\n    placeFlagHasCacheAsBitmap=\"true\"",
-    "\r\n    placeFlagHasClassName=\"true\"",
-    "\r\n    placeFlagHasImage=\"true\"",
-    "\r\n    placeFlagHasVisible=\"true\"",
-    "\r\n    placeFlagOpaqueBackground=\"true\"",
+// A flag's line, kept in a fixed width so that it is copied as a constant
+// (the cursor's reservation has room for the width past the last one).
+struct FlagLine {
+  char text[48] = {};
+  std::size_t size = 0;
 };
 
-// Calls line(text) for each flag set, in the order of the bits in the file: each
-// byte from its highest bit down, the first byte first.
+constexpr FlagLine MakeFlagLine(std::string_view line) {
+  FlagLine f;
+  for (std::size_t i = 0; i < line.size(); ++i) f.text[i] = line[i];
+  f.size = line.size();
+  return f;
+}
+
+// The line of each flag of PlaceObject2 by its bit, then of the second byte of
+// PlaceObject3 (bits 8 to 14 here, its reserved top bit left out).
+constexpr FlagLine kPlaceFlagLines[15] = {
+    MakeFlagLine("\r\n    placeFlagMove=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasCharacter=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasMatrix=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasColorTransform=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasRatio=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasName=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasClipDepth=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasClipActions=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasFilterList=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasBlendMode=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasCacheAsBitmap=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasClassName=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasImage=\"true\""),
+    MakeFlagLine("\r\n    placeFlagHasVisible=\"true\""),
+    MakeFlagLine("\r\n    placeFlagOpaqueBackground=\"true\""),
+};
+
+// Calls line(flagLine) for each flag set, in the order of the bits in the file:
+// each byte from its highest bit down, the first byte first.
 template <class Line>
 void ForEachFlagLine(std::uint16_t flags, Line line) {
   for (std::uint32_t byte : {flags & 0x00FFu, flags & 0x7F00u}) {
@@ -124,8 +139,12 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
     flags = ReadUI8(in);
     if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
     const std::uint16_t depth = ReadUI16(in);
-    char* p = PutTagPrologue(Text(Text(BeginRecord(xml, 700), "<"), name), tag);
-    ForEachFlagLine(flags, [&p](std::string_view line) { p = Text(p, line); });
+    char* p = BeginRecord(xml, 700);
+    p = PutTagPrologue(three ? Text(p, "<PlaceObject3") : Text(p, "<PlaceObject2"), tag);
+    ForEachFlagLine(flags, [&p](const FlagLine& line) {
+      std::memcpy(p, line.text, sizeof line.text);
+      p += line.size;
+    });
     EndRecord(xml, Text(Unsigned(Text(p, "\r\n    depth=\""), depth), "\""));
   } else {
     Put(xml, "<");
@@ -133,7 +152,7 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
     PutTagPrologue(xml, tag);
     flags = ReadUI8(in);
     if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
-    ForEachFlagLine(flags, [&xml](std::string_view line) { Put(xml, line); });
+    ForEachFlagLine(flags, [&xml](const FlagLine& line) { Put(xml, std::string_view(line.text, line.size)); });
     PutUnsignedField(xml, "\r\n    depth=\"", ReadUI16(in), "\"");
   }
   // Only the class-name flag announces the name: movies that set the image flag

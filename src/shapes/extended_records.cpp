@@ -124,7 +124,7 @@ void PutRectRecord(XmlOut& xml, std::string_view name, const RectRecord& r) {
 namespace {
 
 // prefix + a 16.16 value + "\"" at a cursor.
-char* FixedAt(char* p, std::string_view prefix, std::int32_t raw) {
+[[gnu::always_inline]] inline char* FixedAt(char* p, std::string_view prefix, std::int32_t raw) {
   return Text(FixedDecimal(Text(p, prefix), raw, 16), "\"");
 }
 
@@ -149,18 +149,21 @@ void PutMatrixRecord(XmlOut& xml, std::string_view name, const MatrixRecord& m) 
 }
 
 void PutCxformRecord(XmlOut& xml, const CxformRecord& c) {
-  static constexpr std::string_view kMult[4] = {" redMultTerm=\"", " greenMultTerm=\"", " blueMultTerm=\"",
-                                                " alphaMultTerm=\""};
-  static constexpr std::string_view kAdd[4] = {" redAddTerm=\"", " greenAddTerm=\"", " blueAddTerm=\"",
-                                               " alphaAddTerm=\""};
-  char* p = Text(BeginRecord(xml, 300), c.withAlpha ? "<CxformWithAlpha" : "<Cxform");
-  p = Text(Unsigned(Text(p, " nBits=\""), c.nBits), "\"");
-  const int terms = c.withAlpha ? 4 : 3;
+  // Each term's name written as a constant (a copy of known length, no call).
+  char* p = BeginRecord(xml, 300);
+  p = c.withAlpha ? Text(p, "<CxformWithAlpha nBits=\"") : Text(p, "<Cxform nBits=\"");
+  p = Text(Unsigned(p, c.nBits), "\"");
   if (c.hasMultTerms) {
-    for (int i = 0; i < terms; ++i) p = SignedFieldAt(p, kMult[i], c.mult[i]);
+    p = SignedFieldAt(p, " redMultTerm=\"", c.mult[0]);
+    p = SignedFieldAt(p, " greenMultTerm=\"", c.mult[1]);
+    p = SignedFieldAt(p, " blueMultTerm=\"", c.mult[2]);
+    if (c.withAlpha) p = SignedFieldAt(p, " alphaMultTerm=\"", c.mult[3]);
   }
   if (c.hasAddTerms) {
-    for (int i = 0; i < terms; ++i) p = SignedFieldAt(p, kAdd[i], c.add[i]);
+    p = SignedFieldAt(p, " redAddTerm=\"", c.add[0]);
+    p = SignedFieldAt(p, " greenAddTerm=\"", c.add[1]);
+    p = SignedFieldAt(p, " blueAddTerm=\"", c.add[2]);
+    if (c.withAlpha) p = SignedFieldAt(p, " alphaAddTerm=\"", c.add[3]);
   }
   EndRecord(xml, Text(p, " />\r\n"));
 }
