@@ -1,6 +1,7 @@
 #include "actions/action_records.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "actions/extended_actions.h"
@@ -62,13 +63,26 @@ constexpr FixedAction kFixedActions[] = {
     {0x9E, "<CallFrame />"},
 };
 
-constexpr std::array<std::string_view, 256> MakeFixedLiterals() {
-  std::array<std::string_view, 256> t{};
-  for (const FixedAction& a : kFixedActions) t[a.code] = a.literal;
+// Each fixed line with its line end, by code, in a fixed width so that it is
+// copied as a constant; size 0 for the codes the table does not name.
+struct FixedLine {
+  char text[32] = {};
+  std::uint8_t size = 0;
+};
+
+constexpr std::array<FixedLine, 256> MakeFixedLines() {
+  std::array<FixedLine, 256> t{};
+  for (const FixedAction& a : kFixedActions) {
+    FixedLine& line = t[a.code];
+    for (std::size_t i = 0; i < a.literal.size(); ++i) line.text[i] = a.literal[i];
+    line.text[a.literal.size()] = '\r';
+    line.text[a.literal.size() + 1] = '\n';
+    line.size = static_cast<std::uint8_t>(a.literal.size() + 2);
+  }
   return t;
 }
 
-constexpr std::array<std::string_view, 256> kFixedLiterals = MakeFixedLiterals();
+constexpr std::array<FixedLine, 256> kFixedLines = MakeFixedLines();
 
 // The length field of the record being decoded and the count of its body bytes
 // not yet read. The count is signed 16-bit: a field of 0x8000 or more counts as
@@ -222,17 +236,19 @@ void WritePushData(RunContext& cx, ActionLength& length) {
   PutU8FieldLine(xml, attribute, value, "\" />");
 }
 
-}  // namespace
-
-void WriteAction(RunContext& cx, std::uint8_t code) {
+// Reads the rest of one action record whose code (never 0) the caller has read,
+// writes its element and skips whatever its length still counts. Made part of
+// the list's loop: the records are small and many.
+[[gnu::always_inline]] inline void WriteAction(RunContext& cx, std::uint8_t code) {
   ActionLength length;
   if (code >= 0x80) {
     length.field = ReadUI16(cx.in);
     length.remaining = static_cast<std::int16_t>(length.field);
   }
-  if (const std::string_view literal = kFixedLiterals[code]; !literal.empty()) {
-    char* p = BeginRecord(cx.xml, literal.size() + 2);
-    EndRecord(cx.xml, Eol(Text(p, literal)));
+  if (const FixedLine& line = kFixedLines[code]; line.size != 0) {
+    char* p = BeginRecord(cx.xml, sizeof line.text);
+    std::memcpy(p, line.text, sizeof line.text);
+    EndRecord(cx.xml, p + line.size);
   } else {
     switch (code) {
       case 0x81: WriteGoToFrame(cx, length); break;
@@ -252,6 +268,8 @@ void WriteAction(RunContext& cx, std::uint8_t code) {
   // What the decoder left of the body; past the end of the file this costs no time.
   if (length.remaining > 0) SkipBytes(cx.in, static_cast<std::uint32_t>(length.remaining));
 }
+
+}  // namespace
 
 // The list ends only at a zero code; past the end of the file codes read as 0, so
 // a truncated list ends there.

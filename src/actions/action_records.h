@@ -7,10 +7,6 @@
 
 namespace corvanta {
 
-// Reads the rest of one action record whose code (never 0) the caller has read,
-// writes its element and skips whatever its length still counts.
-void WriteAction(RunContext& cx, std::uint8_t code);
-
 // Reads action records up to and including the zero code that ends the list.
 void WriteActions(RunContext& cx);
 
