@@ -255,20 +255,27 @@ std::uint32_t ReadU32In(SwfInput& in, Extent& e) {
 // Copies a zero-terminated string of the record to the document (escaped in
 // well-formed mode), and to `keep` when given, a block's run at a time. A string
 // that reaches the extent's end stops there; its terminator counts as missing.
+// The commonest string: in the block and the record. Copies it to p (room for
+// kBlockStringRoom) and consumes it; returns the end of the copy, or null having
+// consumed nothing.
+[[gnu::always_inline]] inline char* CopyStringIn(RunContext& cx, const Extent& e, char* p) {
+  const std::int64_t left = Left(cx.in, e.end);
+  if (left <= 0) return nullptr;
+  const std::size_t most =
+      left < static_cast<std::int64_t>(kBlockStringLimit + 1) ? static_cast<std::size_t>(left) : kBlockStringLimit + 1;
+  std::size_t size = 0;
+  char* end = CopyBlockString(cx, p, size, most);
+  if (end != nullptr) TakeBlockString(cx.in, size);
+  return end;
+}
+
 void EchoStringIn(RunContext& cx, Extent& e, std::string* keep) {
   SwfInput& in = cx.in;
-  if (const std::int64_t left = Left(in, e.end); left > 0) {
-    // The commonest string: in the block and the record, copied in one piece.
-    const std::size_t most = left < static_cast<std::int64_t>(kBlockStringLimit + 1) ? static_cast<std::size_t>(left)
-                                                                                     : kBlockStringLimit + 1;
-    char* p = BeginRecord(cx.xml, kBlockStringRoom);
-    std::size_t size = 0;
-    if (char* end = CopyBlockString(cx, p, size, most)) {
-      if (keep != nullptr) keep->append(p, size);
-      EndRecord(cx.xml, end);
-      TakeBlockString(in, size);
-      return;
-    }
+  char* p = BeginRecord(cx.xml, kBlockStringRoom);
+  if (char* end = CopyStringIn(cx, e, p)) {
+    if (keep != nullptr) keep->append(p, static_cast<std::size_t>(end - p));
+    EndRecord(cx.xml, end);
+    return;
   }
   for (;;) {
     const std::int64_t left = Left(in, e.end);
@@ -433,11 +440,19 @@ void WritePush(RunContext& cx, const ActionList& list, Extent& e) {
     const std::uint8_t type = ReadUI8(in);
     const std::uint32_t before = e.missing;
     switch (type) {
-      case 0:
-        Put(xml, "<Value type=\"string\" value=\"");
+      case 0: {
+        // The commonest value: a string in the block and the record, its whole
+        // line in one reservation.
+        char* p = Text(BeginRecord(xml, 40 + kBlockStringRoom), "<Value type=\"string\" value=\"");
+        if (char* end = CopyStringIn(cx, e, p)) {
+          EndRecord(xml, Text(end, "\" />\r\n"));
+          continue;
+        }
+        EndRecord(xml, p);
         EchoStringIn(cx, e, nullptr);
         Put(xml, "\"");
         break;
+      }
       case 1: {
         const std::uint32_t bits = ReadU32In(in, e);
         PutFloatField(xml, "<Value type=\"float\" value=\"", std::bit_cast<float>(bits), "\"");
