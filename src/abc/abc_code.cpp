@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "input/xml_fields.h"
 
@@ -197,6 +198,30 @@ constexpr std::array<AbcOpcode, 256> MakeOpcodeTable() {
 }
 
 constexpr std::array<AbcOpcode, 256> kOpcodes = MakeOpcodeTable();
+
+// Each defined opcode's attribute (" opcode=\"name\""), kept in a fixed width so
+// that it is copied as a constant.
+struct OpcodeAttribute {
+  char text[40] = {};
+  std::uint8_t size = 0;
+};
+
+constexpr std::array<OpcodeAttribute, 256> MakeOpcodeAttributes() {
+  std::array<OpcodeAttribute, 256> table{};
+  constexpr std::string_view kOpen = " opcode=\"";
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    const std::string_view name = kOpcodes[code].name;
+    OpcodeAttribute& a = table[code];
+    std::size_t n = 0;
+    for (const char c : kOpen) a.text[n++] = c;
+    for (const char c : name) a.text[n++] = c;
+    a.text[n++] = '"';
+    a.size = static_cast<std::uint8_t>(n);
+  }
+  return table;
+}
+
+constexpr std::array<OpcodeAttribute, 256> kOpcodeAttributes = MakeOpcodeAttributes();
 
 // Depth errors of an instruction.
 constexpr std::uint8_t kStackError = 1;  // the operand stack would go below zero or past max stack
@@ -543,12 +568,14 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
   }
   // The head in one reservation: offset, depths and the name, and the operands
   // and the end where they are numbers only.
-  char* p = Text(Unsigned(Text(BeginRecord(xml, 140 + kNumberOperandsRoom + d.op->name.size()), "<Op offset=\""), inst.offset), "\"");
+  char* p = Text(Unsigned(Text(BeginRecord(xml, 140 + kNumberOperandsRoom + sizeof(OpcodeAttribute::text)), "<Op offset=\""), inst.offset), "\"");
   if (inst.stack >= 0) {
     p = Text(Unsigned(Text(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
     p = Text(Unsigned(p, static_cast<std::uint32_t>(inst.scope)), "\"");
   }
-  p = Text(Text(Text(p, " opcode=\""), d.op->name), "\"");
+  const OpcodeAttribute& opcode = kOpcodeAttributes[d.code];
+  std::memcpy(p, opcode.text, sizeof opcode.text);
+  p += opcode.size;
   bool invalid = false;
   if (char* q = NumberOperandsAt(p, pools, body, exceptionCount, starts, d, invalid)) {
     // The whole line in the head's reservation.
