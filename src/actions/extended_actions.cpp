@@ -158,12 +158,25 @@ constexpr NamedAction kNamedActions[] = {
 struct ActionKind {
   std::string_view open;  // empty: a code no table names
   Operands operands = Operands::kNone;
+  // The opening again, in a fixed width so that it is copied as a constant.
+  char openText[32] = {};
 };
 
 constexpr std::array<ActionKind, 256> MakeActionKinds() {
   std::array<ActionKind, 256> t{};
-  for (const NamedAction& a : kNamedActions) t[a.code] = {a.open, a.operands};
+  for (const NamedAction& a : kNamedActions) {
+    ActionKind& kind = t[a.code];
+    kind.open = a.open;
+    kind.operands = a.operands;
+    for (std::size_t i = 0; i < a.open.size(); ++i) kind.openText[i] = a.open[i];
+  }
   return t;
+}
+
+// The opening of a named action and its offset at a cursor (room for 52).
+[[gnu::always_inline]] inline char* ActionOpenAt(char* p, const ActionKind& kind, std::uint32_t offset) {
+  std::memcpy(p, kind.openText, sizeof kind.openText);
+  return Text(Unsigned(Text(p + kind.open.size(), " offset=\""), offset), "\"");
 }
 
 constexpr std::array<ActionKind, 256> kActionKinds = MakeActionKinds();
@@ -624,9 +637,8 @@ void WriteLongRecord(RunContext& cx, ActionList& list, std::uint8_t code, std::i
     return;
   }
   // The element's name, offset and size in one reservation.
-  char* p = Text(Text(BeginRecord(xml, kind.open.size() + 40), kind.open), " offset=\"");
-  p = Text(Unsigned(Text(Unsigned(p, offset), "\" size=\""), length), "\"");
-  EndRecord(xml, p);
+  char* p = ActionOpenAt(BeginRecord(xml, 80), kind, offset);
+  EndRecord(xml, Text(Unsigned(Text(p, " size=\""), length), "\""));
   switch (kind.operands) {
     case Operands::kNone: break;
     case Operands::kGoToFrame: {
@@ -727,9 +739,8 @@ void WriteRecords(RunContext& cx, ActionList& list, std::int32_t end, bool endsA
       continue;
     }
     const std::uint32_t offset = static_cast<std::uint32_t>(start) - static_cast<std::uint32_t>(list.origin);
-    const std::string_view open = kActionKinds[code].open;
-    if (!open.empty()) {
-      PutActionOpen<true>(xml, open, offset);
+    if (const ActionKind& kind = kActionKinds[code]; !kind.open.empty()) {
+      EndRecord(xml, Text(ActionOpenAt(BeginRecord(xml, 64), kind, offset), " />\r\n"));
     } else if (code == 0) {
       if (endsAtZero) return;
       PutActionOpen<true>(xml, "<End", offset);
