@@ -93,17 +93,16 @@ void WriteEdge(RunContext& cx) {
 // new styles (6 + 5 + 2 x 31 + 3 x 15 bits) or a curved edge (6 + 4 x 17 bits).
 constexpr std::int32_t kLongestRecord = 16;
 
-// Reads an edge, or a style change without new styles, from the block and writes
-// it in one reservation. Returns false, having consumed and written nothing, for
-// the end record, a style change with new styles, and where the record runs past
-// the block's end or the bound.
-[[gnu::always_inline]] inline bool WriteRecordFromBlock(RunContext& cx, IndexWidths widths) {
-  SwfInput& in = cx.in;
-  BlockBits bits;
-  if (!BeginBlockBits(in, kLongestRecord, bits)) return false;
-  if (TakeBits(bits, 1) == 1) {
-    const bool straight = TakeBits(bits, 1) == 1;
-    const std::uint32_t numBits = TakeBits(bits, 4);
+// Takes the record whose first six bits are `head` from the window and writes it
+// in one reservation: an edge, or a style change without new styles. Returns
+// false, having written nothing, for a style change with new styles and where the
+// record would end past `lastBit` (the block's end or the bound); the caller then
+// sets the window back to the record's start.
+[[gnu::always_inline]] inline bool TakeRecord(RunContext& cx, BlockBits& bits, std::uint32_t head, IndexWidths widths,
+                                              std::uint32_t lastBit) {
+  if ((head & 32) != 0) {
+    const bool straight = (head & 16) != 0;
+    const std::uint32_t numBits = head & 15;
     const std::uint32_t width = numBits + 2;
     std::int32_t d[4] = {};
     int kind;  // 0 curved, 1 general line, 2 horizontal, 3 vertical
@@ -118,7 +117,7 @@ constexpr std::int32_t kLongestRecord = 16;
       kind = TakeBits(bits, 1) == 0 ? 2 : 3;
       d[0] = TakeSignedBits(bits, width);
     }
-    if (!EndBlockBits(in, bits)) return false;
+    if (bits.bit > lastBit) return false;
     char* p = BeginRecord(cx.xml, 200);
     if (kind == 0) {
       p = Text(Unsigned(Text(p, "<CurvedEdgeRecord numBits=\""), numBits), "\"");
@@ -140,8 +139,8 @@ constexpr std::int32_t kLongestRecord = 16;
     EndRecord(cx.xml, Text(p, " />\r\n"));
     return true;
   }
-  const std::uint32_t flags = TakeBits(bits, 5);
-  if (flags == 0 || (flags & 0x10) != 0) return false;
+  const std::uint32_t flags = head & 31;
+  if ((flags & 0x10) != 0) return false;  // new styles: the style arrays are read byte by byte
   std::uint32_t moveBits = 0, fill0 = 0, fill1 = 0, line = 0;
   std::int32_t moveX = 0, moveY = 0;
   if ((flags & 0x01) != 0) {
@@ -152,7 +151,7 @@ constexpr std::int32_t kLongestRecord = 16;
   if ((flags & 0x02) != 0) fill0 = TakeBits(bits, widths.fill);
   if ((flags & 0x04) != 0) fill1 = TakeBits(bits, widths.fill);
   if ((flags & 0x08) != 0) line = TakeBits(bits, widths.line);
-  if (!EndBlockBits(in, bits)) return false;
+  if (bits.bit > lastBit) return false;
   char* p = Text(BeginRecord(cx.xml, 200), "<StyleChangeRecord");
   if ((flags & 0x01) != 0) {
     p = Text(Unsigned(Text(p, " moveBits=\""), moveBits), "\"");
@@ -181,7 +180,28 @@ bool WriteShapeRecords(RunContext& cx, std::string_view name, ShapeForm form) {
   PutLine(xml, " >");
   bool known = true;
   for (;;) {
-    if (WriteRecordFromBlock(cx, widths)) continue;
+    // A run of records from the block's window while it holds them; the reader
+    // is handed back once, after the run.
+    BlockBits bits;
+    if (BeginBlockBits(in, kLongestRecord, bits)) {
+      const std::int32_t baseIndex = static_cast<std::int32_t>(bits.base - in.blockBuffer.get());
+      const std::uint32_t lastBit = 8u * static_cast<std::uint32_t>(in.bufferEnd - baseIndex);
+      const std::uint32_t lastStart = 8u * static_cast<std::uint32_t>(kBlockSize - kLongestRecord - baseIndex);
+      bool taken = false;
+      while (bits.bit <= lastStart) {
+        const BlockBits start = bits;
+        const std::uint32_t head = TakeBits(bits, 6);
+        if (head == 0 || !TakeRecord(cx, bits, head, widths, lastBit)) {
+          bits = start;
+          break;
+        }
+        taken = true;
+      }
+      if (taken) {
+        EndBlockBits(in, bits);
+        if (bits.bit > lastStart) continue;  // the window's end: a fresh one
+      }
+    }
     if (ReadUB(in, 1) == 1) {
       WriteEdge(cx);
       continue;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "shapes/extended_shape_records.h"
 #include "support/swf_records.h"
 #include "support/test_run.h"
 
@@ -162,7 +164,7 @@ TEST(ShapeRecords, ShapeCases) {
 
 // A long shape gives the same document wherever it lies against the reader's
 // block end, after stale bits in the buffer, and cut by a bound gives what the
-// same bytes followed by zeros give.
+// same bytes followed by zeros give: in both modes' record writers.
 TEST(ShapeRecords, RecordsAcrossTheBlockEndAndTheBound) {
   SwfBytes shape = SwfBytes().U8(0x21);
   for (std::uint32_t i = 0; i < 300; ++i) {
@@ -177,29 +179,36 @@ TEST(ShapeRecords, RecordsAcrossTheBlockEndAndTheBound) {
     }
   }
   EndShapeRecord(shape);
-  const auto convert = [](const SwfBytes& bytes, std::size_t at, std::int32_t bound) {
-    std::vector<std::uint8_t> file(at, 0xFF);
-    file.insert(file.end(), bytes.bytes.begin(), bytes.bytes.end());
-    file.push_back(kMarker);
-    TestRun run(file);
-    SkipBytes(run.cx.in, static_cast<std::uint32_t>(at));
-    if (bound != 0) SetBound(run.cx.in, static_cast<std::int32_t>(at) + bound);
-    WriteShape(run.cx, ColourForm::kRgb);
-    const std::int32_t used = run.cx.in.filePos - static_cast<std::int32_t>(at);
-    return run.Xml() + "|" + std::to_string(used) + "|" + std::to_string(run.cx.in.bitsLeft);
+  const std::pair<const char*, void (*)(RunContext&)> writers[] = {
+      {"classic", [](RunContext& cx) { WriteShape(cx, ColourForm::kRgb); }},
+      {"extended", [](RunContext& cx) { WriteShapeRecords(cx, "ShapeRecords", ShapeForm{}); }},
   };
-  const std::string expected = convert(shape, 0, 0);
-  const std::size_t block = static_cast<std::size_t>(kBlockSize);
-  for (const std::size_t at : {block - 700, block - 400, block - 17, block - 16, block - 15, block - 1}) {
-    SCOPED_TRACE("at " + std::to_string(at));
-    EXPECT_EQ(convert(shape, at, 0), expected);
-  }
-  for (const std::int32_t cut : {1, 100, 333, 500}) {
-    SCOPED_TRACE("cut at " + std::to_string(cut));
-    SwfBytes zeros = shape;
-    std::fill(zeros.bytes.begin() + cut, zeros.bytes.end(), 0);
-    zeros.bytes.resize(zeros.bytes.size() + 64, 0);
-    for (const std::size_t at : {std::size_t{10}, block - 200}) EXPECT_EQ(convert(shape, at, cut), convert(zeros, at, 0));
+  for (const auto& [mode, write] : writers) {
+    SCOPED_TRACE(mode);
+    const auto convert = [write](const SwfBytes& bytes, std::size_t at, std::int32_t bound) {
+      std::vector<std::uint8_t> file(at, 0xFF);
+      file.insert(file.end(), bytes.bytes.begin(), bytes.bytes.end());
+      file.push_back(kMarker);
+      TestRun run(file);
+      SkipBytes(run.cx.in, static_cast<std::uint32_t>(at));
+      if (bound != 0) SetBound(run.cx.in, static_cast<std::int32_t>(at) + bound);
+      write(run.cx);
+      const std::int32_t used = run.cx.in.filePos - static_cast<std::int32_t>(at);
+      return run.Xml() + "|" + std::to_string(used) + "|" + std::to_string(run.cx.in.bitsLeft);
+    };
+    const std::string expected = convert(shape, 0, 0);
+    const std::size_t block = static_cast<std::size_t>(kBlockSize);
+    for (const std::size_t at : {block - 700, block - 400, block - 17, block - 16, block - 15, block - 1}) {
+      SCOPED_TRACE("at " + std::to_string(at));
+      EXPECT_EQ(convert(shape, at, 0), expected);
+    }
+    for (const std::int32_t cut : {1, 100, 333, 500}) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      SwfBytes zeros = shape;
+      std::fill(zeros.bytes.begin() + cut, zeros.bytes.end(), 0);
+      zeros.bytes.resize(zeros.bytes.size() + 64, 0);
+      for (const std::size_t at : {std::size_t{10}, block - 200}) EXPECT_EQ(convert(shape, at, cut), convert(zeros, at, 0));
+    }
   }
 }
 
