@@ -82,6 +82,7 @@ int OpenInput(RunContext& cx, const std::string& name) {
 }
 
 void CloseInput(RunContext& cx) {
+  StopReadAhead(cx.in);
   if (cx.in.file != nullptr) std::fclose(cx.in.file);
   cx.in.file = nullptr;
 }

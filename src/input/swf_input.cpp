@@ -1,15 +1,118 @@
 #include "input/swf_input.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "input/run_error.h"
 
 namespace corvanta {
 
+// The thread reads the next block into a block of its own while the decoders
+// take the current one; the two blocks change places when the next is taken.
+// The thread reads only when asked, one block at a time, on a descriptor of its
+// own that shares the file's offset: while nothing is asked, the descriptor's
+// next byte is the movie's next byte after the blocks taken.
+struct ReadAhead {
+  enum State : int { kIdle, kAsked, kDone, kStopped };
+  int fd = -1;
+  std::unique_ptr<std::uint8_t[]> block{NewBlock()};
+  std::atomic<int> state{kIdle};
+  std::size_t got = 0;  // the finished read's bytes and error, published by kDone
+  int error = 0;
+  std::thread worker;
+};
+
 namespace {
+
+void ReadAheadLoop(ReadAhead& a) {
+  for (;;) {
+    int s = a.state.load(std::memory_order_acquire);
+    while (s != ReadAhead::kAsked) {
+      if (s == ReadAhead::kStopped) return;
+      a.state.wait(s, std::memory_order_acquire);
+      s = a.state.load(std::memory_order_acquire);
+    }
+    // As ReadRecord: until the block is full or the file has no more.
+    std::size_t got = 0;
+    int error = 0;
+    while (got < static_cast<std::size_t>(kBlockSize)) {
+      const ssize_t n = ::read(a.fd, a.block.get() + got, static_cast<std::size_t>(kBlockSize) - got);
+      if (n > 0) {
+        got += static_cast<std::size_t>(n);
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        error = errno;
+        break;
+      }
+    }
+    a.got = got;
+    a.error = error;
+    int asked = ReadAhead::kAsked;
+    if (!a.state.compare_exchange_strong(asked, ReadAhead::kDone, std::memory_order_acq_rel)) return;  // stopped
+    a.state.notify_all();
+  }
+}
+
+// The reader of a regular file read with read(2) (the thread reads it so), made
+// at its first block; null for any other input, or where the thread cannot be
+// started (the blocks are then read in place).
+ReadAhead* ReadAheadOf(SwfInput& in) {
+  if (in.ahead != nullptr) return in.ahead.get();
+  if (in.noReadAhead) return nullptr;
+  in.noReadAhead = true;
+  if (in.source.read != nullptr || in.file == nullptr || in.file == stdin || in.calls->read != kSystemFileCalls.read) {
+    return nullptr;
+  }
+  const int fd = fileno(in.file);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  std::unique_ptr<ReadAhead, ReadAheadStop> ahead(new ReadAhead);
+  ahead->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (ahead->fd < 0) return nullptr;
+  try {
+    ReadAhead* a = ahead.get();
+    a->worker = std::thread([a] { ReadAheadLoop(*a); });
+  } catch (const std::system_error&) {
+    return nullptr;  // the deleter closes the descriptor
+  }
+  in.ahead = std::move(ahead);
+  in.noReadAhead = false;
+  return in.ahead.get();
+}
+
+// Takes the block the thread read (asking for it first when it was not asked
+// for) into blockBuffer, and asks for the one after it when `next` is set and
+// the file did not end. Returns its bytes; throws RunError as a read would.
+std::size_t TakeAheadBlock(SwfInput& in, ReadAhead& a, bool next) {
+  if (a.state.load(std::memory_order_relaxed) == ReadAhead::kIdle) {
+    a.state.store(ReadAhead::kAsked, std::memory_order_release);
+    a.state.notify_all();
+  }
+  for (int s = a.state.load(std::memory_order_acquire); s != ReadAhead::kDone;
+       s = a.state.load(std::memory_order_acquire)) {
+    a.state.wait(s, std::memory_order_acquire);
+  }
+  std::swap(in.blockBuffer, a.block);
+  const std::size_t got = a.got;
+  const int error = a.error;
+  a.state.store(ReadAhead::kIdle, std::memory_order_relaxed);
+  if (error != 0) throw RunError{error, std::string("read error on the input: ") + std::strerror(error)};
+  if (next && got == static_cast<std::size_t>(kBlockSize)) {
+    a.state.store(ReadAhead::kAsked, std::memory_order_release);
+    a.state.notify_all();
+  }
+  return got;
+}
 
 // Reads until the block is full or the source has nothing more.
 std::size_t ReadRecord(SwfInput& in, std::uint8_t* dest, std::size_t size) {
@@ -30,9 +133,26 @@ std::size_t ReadRecord(SwfInput& in, std::uint8_t* dest, std::size_t size) {
 
 }  // namespace
 
-void RefillBlock(SwfInput& in) {
+void ReadAheadStop::operator()(ReadAhead* ahead) const {
+  if (ahead->worker.joinable()) {
+    ahead->state.store(ReadAhead::kStopped, std::memory_order_release);
+    ahead->state.notify_all();
+    ahead->worker.join();  // a read of a regular file never waits on a writer
+  }
+  if (ahead->fd >= 0) close(ahead->fd);
+  delete ahead;
+}
+
+namespace {
+
+// Fills blockBuffer with the next block; with `next`, the block after it is read
+// ahead where the file is read that way.
+void FillBlock(SwfInput& in, bool next) {
   std::size_t got = 0;
-  if (!in.atEnd) got = ReadRecord(in, in.blockBuffer.get(), kBlockSize);
+  if (!in.atEnd) {
+    ReadAhead* ahead = ReadAheadOf(in);
+    got = ahead != nullptr ? TakeAheadBlock(in, *ahead, next) : ReadRecord(in, in.blockBuffer.get(), kBlockSize);
+  }
   if (got < static_cast<std::size_t>(kBlockSize)) {
     in.atEnd = true;
     std::memset(in.blockBuffer.get() + got, 0, kBlockSize - got);
@@ -41,6 +161,10 @@ void RefillBlock(SwfInput& in) {
   in.bufferIndex = 0;
   in.bufferEnd = kBlockSize;
 }
+
+}  // namespace
+
+void RefillBlock(SwfInput& in) { FillBlock(in, true); }
 
 bool PrepareBlock(SwfInput& in) {
   if (AtBound(in)) return false;
@@ -66,6 +190,13 @@ namespace {
 int KernelCopySource(SwfInput& in) {
   if (in.noCopyRange && in.noSendFile) return -1;
   if (in.bufferIndex < kBlockSize || in.atEnd) return -1;
+  if (in.ahead != nullptr && in.ahead->state.load(std::memory_order_relaxed) != ReadAhead::kIdle) {
+    // The descriptor is a block ahead of the movie: that block is taken (from
+    // memory), and none after it is asked for, so the next round may copy.
+    FillBlock(in, false);
+    SetBufferEnd(in);
+    return -1;
+  }
   int fd = -1;
   if (in.source.read != nullptr) {
     if (in.source.directFd != nullptr) fd = in.source.directFd(in.source.self);

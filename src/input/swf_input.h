@@ -1,9 +1,10 @@
 #pragma once
-// The one sequential byte source every decoder reads the movie from: a 256 KiB
+// The one sequential byte source every decoder reads the movie from: a 128 KiB
 // block buffer, the position counters the whole converter uses, and the MSB-first
-// bit reader. Nothing is read twice: there is no seek, look-ahead or rewind. The
-// block size is no part of the output: no document, console line or side file
-// depends on it.
+// bit reader. Nothing is read twice: there is no seek, look-ahead or rewind (a
+// regular file's next block is read on a thread of its own while the decoders
+// take the current one). The block size is no part of the output: no document,
+// console line or side file depends on it.
 
 #include <bit>
 #include <cstddef>
@@ -16,7 +17,7 @@
 
 namespace corvanta {
 
-inline constexpr int kBlockSize = 1 << 18;
+inline constexpr int kBlockSize = 1 << 17;
 // Bytes past the block's end that a window load of the bit reader (8 bytes) or
 // a string scan (16 bytes) may touch.
 inline constexpr int kBlockSlack = 16;
@@ -33,6 +34,13 @@ struct ByteSource {
   // filter holds none back and changes none), or -1. Payloads are then copied
   // from it file to file by the kernel.
   int (*directFd)(void* self) = nullptr;
+};
+
+// The reading of a regular file's next block on a thread of its own (in
+// swf_input.cpp); the deleter stops the thread.
+struct ReadAhead;
+struct ReadAheadStop {
+  void operator()(ReadAhead* ahead) const;
 };
 
 // A block buffer whose slack bytes are zero.
@@ -62,7 +70,18 @@ struct SwfInput {
   const FileCalls* calls = &kSystemFileCalls;  // the reads, writes and kernel copies
   bool noCopyRange = false;          // copy_file_range refused these files: not tried again
   bool noSendFile = false;           // sendfile refused them too: payloads go through memory
+  // The next block, read ahead: made at the first block of a regular file read
+  // with read(2); noReadAhead once that was tried (set beforehand, the blocks
+  // are read in place).
+  std::unique_ptr<ReadAhead, ReadAheadStop> ahead;
+  bool noReadAhead = false;
 };
+
+// Stops reading ahead (before the movie's file is closed or another is read).
+inline void StopReadAhead(SwfInput& in) {
+  in.ahead.reset();
+  in.noReadAhead = false;
+}
 
 // Reads the next block into blockBuffer; a short block (the end of the file) is
 // zero-filled, so bytes past the physical end read as 0. A pipe is read until the

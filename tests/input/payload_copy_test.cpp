@@ -170,9 +170,11 @@ TEST(CopyBytesToFile, EveryPathCopiesTheFilesBytesAndKeepsTheCounters) {
     const FileCalls* calls;
     bool filtered = false;
     bool piped = false;
+    bool inPlace = false;  // a regular file's blocks read in place, none ahead
   };
   const Mode modes[] = {
       {"plain file", &kCounted},
+      {"plain file, read in place", &kCounted, false, false, true},
       {"copy_file_range refused", &kCopyRangeRefused},
       {"both kernel copies refused", &kBothRefused},
       {"short writes and short kernel copies", &kShortCalls},
@@ -186,6 +188,7 @@ TEST(CopyBytesToFile, EveryPathCopiesTheFilesBytesAndKeepsTheCounters) {
       TestRun run(bytes);
       SwfInput& in = run.cx.in;
       in.calls = mode.calls;
+      in.noReadAhead = mode.inPlace;
       VectorSource source{&bytes};
       if (mode.filtered) in.source = ByteSource{VectorSource::Read, &source};
       std::unique_ptr<PipeFeed> feed;
@@ -194,6 +197,10 @@ TEST(CopyBytesToFile, EveryPathCopiesTheFilesBytesAndKeepsTheCounters) {
         in.file = feed->file;
       }
       for (std::size_t i = 0; i < c.before; ++i) ASSERT_EQ(ReadUI8(in), bytes[i]);
+      const bool readAhead = !mode.filtered && !mode.piped && !mode.inPlace;
+      if (c.before > 0) {
+        EXPECT_EQ(in.ahead != nullptr, readAhead);
+      }
       if (c.bound >= 0) SetBound(in, static_cast<std::int32_t>(c.bound));
       std::FILE* out = std::tmpfile();
       ASSERT_NE(out, nullptr);
@@ -220,8 +227,11 @@ TEST(CopyBytesToFile, EveryPathCopiesTheFilesBytesAndKeepsTheCounters) {
       if (end + 1 < c.fileSize) {
         EXPECT_EQ(ReadUI8(in), bytes[end + 1]);
       }
-      // A long rest past the block went file to file where the kernel could.
-      const bool longRest = c.before + c.count > kBlock + kKernelCopyMinimum && c.fileSize > kBlock + kKernelCopyMinimum;
+      // A long rest past the block (and the block read ahead) went file to file
+      // where the kernel could.
+      const std::size_t inMemory = readAhead ? 2 * kBlock : kBlock;
+      const bool longRest =
+          c.before + c.count > inMemory + kKernelCopyMinimum && c.fileSize > inMemory + kKernelCopyMinimum;
       if (mode.calls == &kCounted && !mode.filtered && !mode.piped && longRest) {
         EXPECT_GT(gLog.copyRange, 0);
       }
