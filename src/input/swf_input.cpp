@@ -64,16 +64,23 @@ void ReadAheadLoop(ReadAhead& a) {
 }
 
 // The reader of a regular file read with read(2) (the thread reads it so), made
-// at its first block; null for any other input, or where the thread cannot be
-// started (the blocks are then read in place).
+// at its first block, or at the first block a filter that changes nothing hands
+// over to the descriptor (once the movie's header is out); null for any other
+// input, or where the thread cannot be started (the blocks are then read in place).
 ReadAhead* ReadAheadOf(SwfInput& in) {
   if (in.ahead != nullptr) return in.ahead.get();
   if (in.noReadAhead) return nullptr;
-  in.noReadAhead = true;
-  if (in.source.read != nullptr || in.file == nullptr || in.file == stdin || in.calls->read != kSystemFileCalls.read) {
-    return nullptr;
+  int fd = -1;
+  if (in.source.read != nullptr) {
+    if (in.source.directFd != nullptr) fd = in.source.directFd(in.source.self);
+    if (fd < 0) {
+      if (in.source.directFd == nullptr) in.noReadAhead = true;
+      return nullptr;  // a filter that decodes, or one that holds bytes yet: asked again at the next block
+    }
+  } else if (in.file != nullptr && in.file != stdin && in.calls->read == kSystemFileCalls.read) {
+    fd = fileno(in.file);
   }
-  const int fd = fileno(in.file);
+  in.noReadAhead = true;
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   std::unique_ptr<ReadAhead, ReadAheadStop> ahead(new ReadAhead);
