@@ -7,8 +7,11 @@
 
 namespace corvanta {
 
-void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
-                  std::uint8_t headerByte) {
+namespace {
+
+// One tag, made part of the stream's loop: most tags are small.
+[[gnu::always_inline]] inline void InterpretOneTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
+                                                   std::uint8_t headerByte) {
   SwfInput& in = cx.in;
   TagHeader tag;
   tag.tagCode = tagCode;
@@ -51,6 +54,12 @@ void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
   }
 }
 
+}  // namespace
+
+void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart, std::uint8_t headerByte) {
+  InterpretOneTag(cx, tagCode, tagStart, headerByte);
+}
+
 void InterpretTagStream(RunContext& cx) {
   SwfInput& in = cx.in;
   std::uint16_t tagCode = 0;
@@ -58,7 +67,7 @@ void InterpretTagStream(RunContext& cx) {
     const std::uint8_t b0 = ReadUI8(in);
     const std::uint8_t b1 = ReadUI8(in);
     tagCode = static_cast<std::uint16_t>(b1 * 4 + b0 / 64);
-    InterpretTag(cx, tagCode, static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) - 2), b0);
+    InterpretOneTag(cx, tagCode, static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) - 2), b0);
   } while (tagCode != 0 && in.bytesLeft > 0);
 }
 
