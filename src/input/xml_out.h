@@ -23,7 +23,7 @@ namespace corvanta {
 // made, so the run does not wait for the kernel's copy: two blocks then, large
 // enough that the writes cost little, small enough that the converter stays
 // under 4 MiB with the reader's block and a decompressor beside it.
-inline constexpr std::size_t kXmlBufferSize = 3 << 16;
+inline constexpr std::size_t kXmlBufferSize = 1 << 17;
 // Bytes past the buffer's end that a number writer may use as scratch.
 inline constexpr std::size_t kXmlSlack = 16;
 
