@@ -42,6 +42,27 @@ inline std::int32_t ReadSB(SwfInput& in, std::uint8_t n) {
   return static_cast<std::int32_t>((raw ^ sign) - sign);
 }
 
+// A bit-field record read into a copy of `blank` by read(record, take,
+// takeSigned): from the block's window where it holds `longest` bytes and the
+// record ends before the block's end and the bound, else (from `blank` again)
+// with ReadUB and ReadSB. The record is filled in place: a copy of it made right
+// after would wait for those stores to land. Starts at a fresh byte.
+template <class Record, class Read>
+[[gnu::always_inline]] inline Record ReadBitRecord(SwfInput& in, std::int32_t longest, const Record& blank, Read read) {
+  ResetBits(in);
+  Record r = blank;
+  BlockBits bits;
+  if (BeginBlockBits(in, longest, bits)) {
+    read(r, [&bits](std::uint32_t n) { return TakeBits(bits, n); },
+         [&bits](std::uint32_t n) { return TakeSignedBits(bits, n); });
+    if (EndBlockBits(in, bits)) return r;
+    r = blank;
+  }
+  read(r, [&in](std::uint32_t n) { return ReadUB(in, static_cast<std::uint8_t>(n)); },
+       [&in](std::uint32_t n) { return ReadSB(in, static_cast<std::uint8_t>(n)); });
+  return r;
+}
+
 // A 16.16 fixed-point number stored in 32 bits: its raw signed value.
 inline std::int32_t ReadFixed(SwfInput& in) { return static_cast<std::int32_t>(ReadUI32(in)); }
 

@@ -29,8 +29,7 @@ RectRecord ReadRectRecord(SwfInput& in) {
 constexpr std::int32_t kMatrixLongest = 26;
 
 // A MATRIX read into m with `take` (unsigned fields) and `takeSigned`: from the
-// block's window or with ReadUB and ReadSB. The record is filled in place, field
-// by field: a copy of it made right after would wait for those stores to land.
+// block's window or with ReadUB and ReadSB (ReadBitRecord).
 template <class Take, class TakeSigned>
 void ReadMatrixWith(MatrixRecord& m, Take take, TakeSigned takeSigned) {
   m.hasScale = take(1) == 1;
@@ -51,18 +50,8 @@ void ReadMatrixWith(MatrixRecord& m, Take take, TakeSigned takeSigned) {
 }
 
 MatrixRecord ReadMatrixRecord(SwfInput& in) {
-  ResetBits(in);
-  MatrixRecord m;
-  BlockBits bits;
-  if (BeginBlockBits(in, kMatrixLongest, bits)) {  // the whole record from the block's window
-    ReadMatrixWith(m, [&bits](std::uint32_t n) { return TakeBits(bits, n); },
-                   [&bits](std::uint32_t n) { return TakeSignedBits(bits, n); });
-    if (EndBlockBits(in, bits)) return m;
-    m = MatrixRecord{};
-  }
-  ReadMatrixWith(m, [&in](std::uint32_t n) { return ReadUB(in, static_cast<std::uint8_t>(n)); },
-                 [&in](std::uint32_t n) { return ReadSB(in, static_cast<std::uint8_t>(n)); });
-  return m;
+  return ReadBitRecord(in, kMatrixLongest, MatrixRecord{},
+                       [](MatrixRecord& m, auto take, auto takeSigned) { ReadMatrixWith(m, take, takeSigned); });
 }
 
 // The longest CXFORMWITHALPHA: the flags, the width and eight 15-bit terms.
@@ -84,20 +73,10 @@ void ReadCxformWith(CxformRecord& c, Take take, TakeSigned takeSigned) {
 }
 
 CxformRecord ReadCxformRecord(SwfInput& in, bool withAlpha) {
-  ResetBits(in);
-  CxformRecord c;
-  c.withAlpha = withAlpha;
-  BlockBits bits;
-  if (BeginBlockBits(in, kCxformLongest, bits)) {  // the whole record from the block's window
-    ReadCxformWith(c, [&bits](std::uint32_t n) { return TakeBits(bits, n); },
-                   [&bits](std::uint32_t n) { return TakeSignedBits(bits, n); });
-    if (EndBlockBits(in, bits)) return c;
-    c = CxformRecord{};
-    c.withAlpha = withAlpha;
-  }
-  ReadCxformWith(c, [&in](std::uint32_t n) { return ReadUB(in, static_cast<std::uint8_t>(n)); },
-                 [&in](std::uint32_t n) { return ReadSB(in, static_cast<std::uint8_t>(n)); });
-  return c;
+  CxformRecord blank;
+  blank.withAlpha = withAlpha;
+  return ReadBitRecord(in, kCxformLongest, blank,
+                       [](CxformRecord& c, auto take, auto takeSigned) { ReadCxformWith(c, take, takeSigned); });
 }
 
 ColourRecord ReadColourRecord(SwfInput& in, ColourForm colours) {

@@ -2,6 +2,7 @@
 
 #include "input/field_readers.h"
 #include "input/xml_fields.h"
+#include "shapes/record_runs.h"
 
 namespace corvanta {
 
@@ -88,10 +89,6 @@ void WriteEdge(RunContext& cx) {
   }
   PutEol(xml);
 }
-
-// The longest record read from the block in one piece: a style change without
-// new styles (6 + 5 + 2 x 31 + 3 x 15 bits) or a curved edge (6 + 4 x 17 bits).
-constexpr std::int32_t kLongestRecord = 16;
 
 // Takes the record whose first six bits are `head` from the window and writes it
 // in one reservation: an edge, or a style change without new styles. Returns
@@ -180,28 +177,11 @@ bool WriteShapeRecords(RunContext& cx, std::string_view name, ShapeForm form) {
   PutLine(xml, " >");
   bool known = true;
   for (;;) {
-    // A run of records from the block's window while it holds them; the reader
-    // is handed back once, after the run.
-    BlockBits bits;
-    if (BeginBlockBits(in, kLongestRecord, bits)) {
-      const std::int32_t baseIndex = static_cast<std::int32_t>(bits.base - in.blockBuffer.get());
-      const std::uint32_t lastBit = 8u * static_cast<std::uint32_t>(in.bufferEnd - baseIndex);
-      const std::uint32_t lastStart = 8u * static_cast<std::uint32_t>(kBlockSize - kLongestRecord - baseIndex);
-      bool taken = false;
-      while (bits.bit <= lastStart) {
-        const BlockBits start = bits;
-        const std::uint32_t head = TakeBits(bits, 6);
-        if (head == 0 || !TakeRecord(cx, bits, head, widths, lastBit)) {
-          bits = start;
-          break;
-        }
-        taken = true;
-      }
-      if (taken) {
-        EndBlockBits(in, bits);
-        if (bits.bit > lastStart) continue;  // the window's end: a fresh one
-      }
-    }
+    const auto take = [&cx, widths](BlockBits& bits, std::uint32_t head, std::uint32_t lastBit)
+                          __attribute__((always_inline)) {
+      return TakeRecord(cx, bits, head, widths, lastBit);
+    };
+    if (TakeShapeRecordRun(in, take)) continue;  // the window's end: a fresh one
     if (ReadUB(in, 1) == 1) {
       WriteEdge(cx);
       continue;

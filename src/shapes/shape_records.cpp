@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "input/xml_fields.h"
+#include "shapes/record_runs.h"
 #include "shapes/styles.h"
 
 namespace corvanta {
@@ -109,10 +110,6 @@ void WriteEdge(RunContext& cx, std::uint16_t head) {
   }
 }
 
-// The longest record read from the block in one piece: a style change without
-// new styles (6 + 5 + 2 x 31 + 3 x 15 bits) or a curved edge (6 + 4 x 17 bits).
-constexpr std::int32_t kLongestRecord = 16;
-
 // Takes the record that starts with `head` from the window and writes it in one
 // reservation: an edge, or a style change without new styles. Returns false,
 // having written nothing, for a style change with new styles and where the
@@ -198,28 +195,11 @@ void WriteShape(RunContext& cx, ColourForm colours) {
   // Every record starts with 6 bits read at once: the type flag, then the five
   // flag bits of a style change or the straight flag and width of an edge.
   for (;;) {
-    // A run of records from the block's window while it holds them; the reader
-    // is handed back once, after the run.
-    BlockBits bits;
-    if (BeginBlockBits(in, kLongestRecord, bits)) {
-      const std::int32_t baseIndex = static_cast<std::int32_t>(bits.base - in.blockBuffer.get());
-      const std::uint32_t lastBit = 8u * static_cast<std::uint32_t>(in.bufferEnd - baseIndex);
-      const std::uint32_t lastStart = 8u * static_cast<std::uint32_t>(kBlockSize - kLongestRecord - baseIndex);
-      bool taken = false;
-      while (bits.bit <= lastStart) {
-        const BlockBits start = bits;
-        const std::uint16_t head = TakeBits16(bits, 6);
-        if (head == 0 || !TakeRecord(cx, bits, head, widths, lastBit)) {
-          bits = start;
-          break;
-        }
-        taken = true;
-      }
-      if (taken) {
-        EndBlockBits(in, bits);
-        if (bits.bit > lastStart) continue;  // the window's end: a fresh one
-      }
-    }
+    const auto take = [&cx, widths](BlockBits& bits, std::uint32_t head, std::uint32_t lastBit)
+                          __attribute__((always_inline)) {
+      return TakeRecord(cx, bits, static_cast<std::uint16_t>(head), widths, lastBit);
+    };
+    if (TakeShapeRecordRun(in, take)) continue;  // the window's end: a fresh one
     const std::uint16_t head = ReadBits(in, 6);
     const std::uint16_t rest = head & 31;
     if ((head & 32) == 0) {
