@@ -26,7 +26,6 @@ namespace corvanta {
 namespace {
 
 constexpr std::size_t kInBufferSize = 16 * 1024;
-constexpr std::size_t kOutBufferSize = 64 * 1024;
 
 // The file is read on its descriptor, never through the stream's buffer, so that
 // a payload may be copied from the descriptor where the movie is not compressed.
@@ -178,7 +177,7 @@ void DecodeAheadLoop(CompressedSource& s, DecodeAhead& a) {
       index = a.decoded;
     }
     const std::size_t slot = static_cast<std::size_t>(index % DecodeAhead::kRuns);
-    DecodedRun run = DecodeRun(s, a.buffers[slot].data(), kOutBufferSize);
+    DecodedRun run = DecodeRun(s, a.buffers[slot].data(), kDecodedRunSize);
     const bool last = run.last;
     {
       std::lock_guard<std::mutex> hold(a.lock);
@@ -205,7 +204,7 @@ DecodedRun TakeRun(CompressedSource& s, const std::uint8_t*& bytes) {
     if (s.aheadFd < 0) return TakeRun(s, bytes);
     s.inline_ = false;
     auto ahead = std::make_unique<DecodeAhead>();
-    for (auto& buffer : ahead->buffers) buffer.resize(kOutBufferSize);
+    for (auto& buffer : ahead->buffers) buffer.resize(kDecodedRunSize);
     try {
       DecodeAhead* a = ahead.get();
       ahead->worker = std::thread([&s, a] { DecodeAheadLoop(s, *a); });
@@ -219,7 +218,7 @@ DecodedRun TakeRun(CompressedSource& s, const std::uint8_t*& bytes) {
   if (s.ahead == nullptr) {
     // The reader decodes itself: its buffer is made on first use, so that a run
     // with the thread never holds it.
-    if (s.outBuffer.empty()) s.outBuffer.resize(kOutBufferSize);
+    if (s.outBuffer.empty()) s.outBuffer.resize(kDecodedRunSize);
     bytes = s.outBuffer.data();
     return DecodeRun(s, s.outBuffer.data(), s.outBuffer.size());
   }

@@ -34,10 +34,17 @@ struct DecodedRun {
   std::exception_ptr error;      // a read error met while decoding it
 };
 
+// Bytes decoded in one call of the decoder.
+inline constexpr std::size_t kDecodedRunSize = 64 * 1024;
+static_assert(kBlockSize % kDecodedRunSize == 0, "a block read takes whole runs");
+
 // Runs decoded ahead of the reader by a thread of their own: the reader holds
-// one buffer while it hands out its bytes, the thread fills the others.
+// one buffer while it hands out its bytes, the thread fills the others. A block
+// read takes kBlockSize bytes, several runs at once; with one buffer more than
+// those, the thread decodes a whole block ahead while the reader holds the last
+// run it took. With fewer, the reader would wait for the thread in every block.
 struct DecodeAhead {
-  static constexpr int kRuns = 2;
+  static constexpr int kRuns = static_cast<int>(kBlockSize / kDecodedRunSize) + 1;
   std::array<std::vector<std::uint8_t>, kRuns> buffers;
   std::array<DecodedRun, kRuns> runs;
   std::mutex lock;
