@@ -498,7 +498,8 @@ char* TargetAt(char* p, std::string_view attr, std::int64_t target, const std::v
 // for the operands that name a pool entry by its text (and lookupswitch).
 constexpr std::size_t kNumberOperandsRoom = 64;
 char* NumberOperandsAt(char* p, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount,
-                       const std::vector<std::uint32_t>& starts, const Decoded& d, bool& invalid) {
+                       const std::vector<std::uint32_t>& starts, const AbcInstruction& inst, const Decoded& d,
+                       bool& invalid) {
   switch (d.op->operands) {
     case kNone: return p;
     case kByte:
@@ -536,17 +537,43 @@ char* NumberOperandsAt(char* p, const AbcPools& pools, const AbcBodyShape& body,
     case kSlot: return UnsignedAt(p, " slot=\"", d.first);
     case kScopeByte: return UnsignedAt(p, " index=\"", d.byte1);
     case kScopeIndex: return UnsignedAt(p, " index=\"", d.first);
-    case kBranch: return TargetAt(p, " target=\"", static_cast<std::int64_t>(d.end) + d.branch, starts, invalid);
+    case kBranch: return TargetAt(p, " target=\"", inst.branch, starts, invalid);
     case kLine: return UnsignedAt(p, " line=\"", d.first);
     default: return nullptr;
   }
+}
+
+// An instruction's operands as the first pass kept them; lookupswitch, debug and
+// the instruction that ends the decoding are read again.
+Decoded Recall(std::span<const std::uint8_t> code, const AbcInstruction& inst) {
+  const std::uint8_t opcode = code[inst.offset];
+  const AbcOpcode& op = kOpcodes[opcode];
+  if (inst.kind == kStops || op.operands == kLookupSwitch || op.operands == kDebug) return Decode(code, inst.offset);
+  Decoded d;
+  d.code = opcode;
+  d.op = &op;
+  d.first = inst.first;
+  d.second = inst.second;
+  d.byte1 = static_cast<std::uint8_t>(inst.first);
+  d.known = true;
+  d.complete = true;
+  return d;
+}
+
+// A stack depth: nearly always one digit.
+char* DepthAt(char* p, std::uint32_t depth) {
+  if (depth < 10) {
+    *p = static_cast<char>('0' + depth);
+    return p + 1;
+  }
+  return Unsigned(p, depth);
 }
 
 void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body,
                       std::span<const std::uint8_t> code, std::size_t exceptionCount,
                       const std::vector<std::uint32_t>& starts, const AbcInstruction& inst) {
   XmlOut& xml = cx.xml;
-  const Decoded d = Decode(code, inst.offset);
+  const Decoded d = Recall(code, inst);
   if (!d.known || !d.complete) {
     // An opcode no version defines, or operands cut off by the end of the code:
     // the rest of the code is counted, not decoded.
@@ -570,14 +597,14 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
   // and the end where they are numbers only.
   char* p = Text(Unsigned(Text(BeginRecord(xml, 140 + kNumberOperandsRoom + sizeof(OpcodeAttribute::text)), "<Op offset=\""), inst.offset), "\"");
   if (inst.stack >= 0) {
-    p = Text(Unsigned(Text(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
-    p = Text(Unsigned(p, static_cast<std::uint32_t>(inst.scope)), "\"");
+    p = Text(DepthAt(Text(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
+    p = Text(DepthAt(p, static_cast<std::uint32_t>(inst.scope)), "\"");
   }
   const OpcodeAttribute& opcode = kOpcodeAttributes[d.code];
   std::memcpy(p, opcode.text, sizeof opcode.text);
   p += opcode.size;
   bool invalid = false;
-  if (char* q = NumberOperandsAt(p, pools, body, exceptionCount, starts, d, invalid)) {
+  if (char* q = NumberOperandsAt(p, pools, body, exceptionCount, starts, inst, d, invalid)) {
     // The whole line in the head's reservation.
     if ((inst.marks & kStackError) != 0) q = Text(q, " stackError=\"true\"");
     if ((inst.marks & kScopeError) != 0) q = Text(q, " scopeError=\"true\"");
@@ -630,6 +657,8 @@ void WriteAbcCode(RunContext& cx, const AbcPools& pools, const AbcBodyShape& bod
       list.push_back(inst);
       break;
     }
+    inst.first = d.op->operands == kByte || d.op->operands == kScopeByte ? d.byte1 : d.first;
+    inst.second = d.second;
     inst.taken = ValuesTaken(pools, d);
     inst.pushes = d.op->pushes;
     inst.scopeChange = d.op->scope;

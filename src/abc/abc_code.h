@@ -78,8 +78,10 @@ struct AbcInstruction {
   std::uint32_t offset = 0;
   std::int32_t stack = -1;  // operand-stack depth before it; -1: no path reaches it
   std::int32_t scope = -1;  // scope-stack depth before it
+  std::uint32_t first = 0;  // its first operand, or its byte operand, as read
   std::int64_t taken = 0;   // operand-stack values it takes
   std::int64_t branch = -1;  // a branch's target offset (it may lie outside the code)
+  std::uint32_t second = 0;  // its second operand, as read
   std::uint8_t pushes = 0;
   std::int8_t scopeChange = 0;
   std::uint8_t kind = 0;    // its part in the flow (see abc_code.cpp)
