@@ -493,10 +493,20 @@ char* TargetAt(char* p, std::string_view attr, std::int64_t target, const std::v
   return Text(std::to_chars(Text(p, attr), p + attr.size() + 20, target).ptr, "\"");
 }
 
-// The operands that are numbers only, as PutOperands writes them, at a cursor
-// (room for kNumberOperandsRoom characters); nullptr, having written nothing,
-// for the operands that name a pool entry by its text (and lookupswitch).
-constexpr std::size_t kNumberOperandsRoom = 64;
+// A multiname operand whose text is kept, as PutOperands writes it, at a cursor;
+// nullptr, having written nothing, where the text is not kept.
+char* KeptMultinameAt(char* p, const AbcPools& pools, const Decoded& d) {
+  std::string_view text;
+  if (!KeptMultinameText(pools, d.first, text)) return nullptr;
+  p = Text(Unsigned(Text(Text(Text(p, " multiname=\""), text), "\" multinameIndex=\""), d.first), "\"");
+  return d.op->operands == kMultinameArgs ? UnsignedAt(p, " argCount=\"", d.second) : p;
+}
+
+// The operands that are numbers only, and multinames whose text is kept, as
+// PutOperands writes them, at a cursor (room for kNumberOperandsRoom characters);
+// nullptr, having written nothing, for the other operands that name a pool entry
+// by its text (and lookupswitch).
+constexpr std::size_t kNumberOperandsRoom = 80 + kNameCacheLongest;
 char* NumberOperandsAt(char* p, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount,
                        const std::vector<std::uint32_t>& starts, const AbcInstruction& inst, const Decoded& d,
                        bool& invalid) {
@@ -539,6 +549,8 @@ char* NumberOperandsAt(char* p, const AbcPools& pools, const AbcBodyShape& body,
     case kScopeIndex: return UnsignedAt(p, " index=\"", d.first);
     case kBranch: return TargetAt(p, " target=\"", inst.branch, starts, invalid);
     case kLine: return UnsignedAt(p, " line=\"", d.first);
+    case kMultiname:
+    case kMultinameArgs: return KeptMultinameAt(p, pools, d);
     default: return nullptr;
   }
 }

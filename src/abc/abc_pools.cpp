@@ -480,9 +480,8 @@ void PutMultinameRef(RunContext& cx, const AbcPools& pools, std::string_view rol
     XmlOut& xml = cx.xml;
     AbcPools::NameCache& cache = pools.names;
     const bool kept = cache.end.size() == pools.multinames.size();  // the pools are complete
-    if (const std::uint32_t end = kept ? cache.end[index] : 0; end != 0) {
+    if (std::string_view text; KeptMultinameText(pools, index, text)) {
       // A kept text: both attributes in one reservation.
-      const std::string_view text = std::string_view(cache.bytes).substr(end - 1 - cache.length[index], cache.length[index]);
       char* p = Text(Text(Text(BeginRecord(xml, 2 * role.size() + text.size() + 30), " "), role), "=\"");
       EndRecord(xml, RoleIndexAt(Text(Text(p, text), "\""), role, index));
       return;

@@ -88,6 +88,17 @@ struct AbcPools {
 inline constexpr std::size_t kNameCacheBytes = 64 * 1024;
 inline constexpr std::size_t kNameCacheLongest = 255;
 
+// The text a reference to multiname `index` writes, where it is kept (at most
+// kNameCacheLongest bytes); false where it is not, or not yet.
+inline bool KeptMultinameText(const AbcPools& pools, std::uint32_t index, std::string_view& text) {
+  const AbcPools::NameCache& cache = pools.names;
+  if (index >= pools.multinames.size() || cache.end.size() != pools.multinames.size()) return false;
+  const std::uint32_t end = cache.end[index];
+  if (end == 0) return false;
+  text = std::string_view(cache.bytes).substr(end - 1 - cache.length[index], cache.length[index]);
+  return true;
+}
+
 // Reads the seven constant pools and writes each as a pool element with its entries.
 void WriteConstantPools(RunContext& cx, AbcInput& a, AbcPools& pools);
 
