@@ -573,7 +573,7 @@ Decoded Recall(std::span<const std::uint8_t> code, const AbcInstruction& inst) {
 }
 
 // A stack depth: nearly always one digit.
-char* DepthAt(char* p, std::uint32_t depth) {
+[[gnu::always_inline]] inline char* DepthAt(char* p, std::uint32_t depth) {
   if (depth < 10) {
     *p = static_cast<char>('0' + depth);
     return p + 1;
