@@ -48,13 +48,18 @@ std::string OpLines(const AbcBytes& abc) {
 // with eight values on the stack and a scope depth of 1.
 constexpr int kPrelude = 10;
 
-std::string PreludeLines() {
+// The lines of `count` pushnull from the start of a body.
+std::string PushNullLines(int count) {
   std::string lines;
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < count; ++i) {
     lines += "<Op offset=\"" + std::to_string(i) + "\" stack=\"" + std::to_string(i) +
              "\" scope=\"0\" opcode=\"pushnull\" />\r\n";
   }
-  return lines + "<Op offset=\"9\" stack=\"9\" scope=\"0\" opcode=\"pushscope\" />\r\n";
+  return lines;
+}
+
+std::string PreludeLines() {
+  return PushNullLines(9) + "<Op offset=\"9\" stack=\"9\" scope=\"0\" opcode=\"pushscope\" />\r\n";
 }
 
 struct OpRow {
@@ -405,6 +410,15 @@ TEST(AbcCode, DepthsFollowEveryPathAndBadDepthsAreMarked) {
               R"(<Op offset="20" stack="0" scope="0" opcode="pop" stackError="true" />)",
               R"(<Op offset="21" opcode="jump" target="-5" invalid="true" />)",
               R"(<Op offset="25" opcode="returnvoid" />)"})},
+      {"a multiname named again is written as at its first use, with its marks and without a depth",
+       BodyFile(AbcBytes().U8(0x60).U30(1).U8(0x60).U30(1).U8(0x46).U30(1).U30(5).U8(0x60).U30(1).U8(0x47)),
+       Lines({R"(<Op offset="0" stack="0" scope="0" opcode="getlex" multiname="s:x" multinameIndex="1" />)",
+              R"(<Op offset="2" stack="1" scope="0" opcode="getlex" multiname="s:x" multinameIndex="1" />)",
+              R"(<Op offset="4" stack="2" scope="0" opcode="callproperty" multiname="s:x" multinameIndex="1" argCount="5" stackError="true" />)",
+              R"(<Op offset="7" opcode="getlex" multiname="s:x" multinameIndex="1" />)",
+              R"(<Op offset="9" opcode="returnvoid" />)"})},
+      {"depths of two digits", BodyFile(AbcBytes().Raw({0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}).U8(0x47)),
+       PushNullLines(11) + "<Op offset=\"11\" stack=\"11\" scope=\"0\" opcode=\"returnvoid\" />\r\n"},
   };
   for (const FlowCase& c : cases) {
     SCOPED_TRACE(c.name);
