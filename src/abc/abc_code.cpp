@@ -228,15 +228,19 @@ constexpr std::uint8_t kStackError = 1;  // the operand stack would go below zer
 constexpr std::uint8_t kScopeError = 2;  // the scope stack would go below its initial depth or past its maximum
 
 // Reads the code bytes of a body; a read past the end gives 0 and sets `past`.
+// Unchecked, for a caller that knows the bytes are there.
+template <bool kChecked = true>
 struct CodeCursor {
   std::span<const std::uint8_t> code;
   std::size_t pos = 0;
   bool past = false;
 
   std::uint8_t U8() {
-    if (pos >= code.size()) {
-      past = true;
-      return 0;
+    if constexpr (kChecked) {
+      if (pos >= code.size()) {
+        past = true;
+        return 0;
+      }
     }
     return code[pos++];
   }
@@ -275,9 +279,14 @@ struct Decoded {
   bool complete = false;        // its operands lie inside the code
 };
 
-Decoded Decode(std::span<const std::uint8_t> code, std::size_t offset) {
+// The longest instruction other than lookupswitch: debug, with a byte, a u30, a
+// byte and a u30.
+constexpr std::size_t kLongestFixedInstruction = 13;
+
+template <bool kChecked>
+Decoded DecodeWith(std::span<const std::uint8_t> code, std::size_t offset) {
   Decoded d;
-  CodeCursor c{code, offset};
+  CodeCursor<kChecked> c{code, offset};
   d.code = c.U8();
   d.op = &kOpcodes[d.code];
   d.known = !d.op->name.empty();
@@ -337,8 +346,14 @@ Decoded Decode(std::span<const std::uint8_t> code, std::size_t offset) {
   return d;
 }
 
+// Bounds are checked only near the end of the code.
+Decoded Decode(std::span<const std::uint8_t> code, std::size_t offset) {
+  return code.size() - offset >= kLongestFixedInstruction ? DecodeWith<false>(code, offset)
+                                                          : DecodeWith<true>(code, offset);
+}
+
 std::int32_t CaseOffset(std::span<const std::uint8_t> code, const Decoded& d, std::uint32_t k) {
-  CodeCursor c{code, d.casesAt + static_cast<std::size_t>(k) * 3};
+  CodeCursor<> c{code, d.casesAt + static_cast<std::size_t>(k) * 3};
   return c.S24();
 }
 
