@@ -1,5 +1,6 @@
 #include "input/xml_out.h"
 
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -12,20 +13,31 @@
 
 namespace corvanta {
 
-// One block at a time: the decoders fill XmlOut's buffer while this thread
-// writes the block before it. `busy` is set when a block is handed over and
-// cleared, with the write's error code, when the file has it.
+// Blocks queued for the file: the decoders fill XmlOut's buffer while this
+// thread writes the blocks handed over before it, oldest first. A full buffer
+// changes places with a block whose write is done, so the decoders wait only
+// when every block is still queued. After a failed write nothing more is
+// written: the error is reported at the next hand-over.
 struct XmlWriteAhead {
+  // Two: with one, the decoders and this thread, often about as fast as each
+  // other, keep waiting for each other.
+  static constexpr int kBlocks = 2;
   std::mutex lock;
   std::condition_variable changed;
-  std::unique_ptr<char[]> block{new char[kXmlBufferSize + kXmlSlack]};
-  std::size_t size = 0;
+  std::array<std::unique_ptr<char[]>, kBlocks> blocks;
+  std::array<std::size_t, kBlocks> sizes{};
+  int head = 0;    // the oldest block queued
+  int queued = 0;  // blocks handed over and not yet written
   int fd = -1;
   const FileCalls* calls = nullptr;
-  bool busy = false;
   bool stop = false;
-  int code = 0;  // the error of the last block written, 0 when it went well
+  bool failed = false;  // a write failed: nothing more is written
+  int code = 0;  // the error of that write, until it is reported
   std::thread worker;
+
+  XmlWriteAhead() {
+    for (auto& block : blocks) block.reset(new char[kXmlBufferSize + kXmlSlack]);
+  }
 };
 
 namespace {
@@ -33,25 +45,32 @@ namespace {
 void WriteAheadLoop(XmlWriteAhead& a) {
   std::unique_lock<std::mutex> hold(a.lock);
   for (;;) {
-    a.changed.wait(hold, [&a] { return a.stop || a.busy; });
-    if (!a.busy) return;
+    a.changed.wait(hold, [&a] { return a.stop || a.queued > 0; });
+    if (a.queued == 0) return;
     const int fd = a.fd;
-    const std::size_t size = a.size;
+    const char* block = a.blocks[static_cast<std::size_t>(a.head)].get();
+    const std::size_t size = a.sizes[static_cast<std::size_t>(a.head)];
     const FileCalls& calls = *a.calls;
+    const bool failed = a.failed;
     hold.unlock();
-    const int code = WriteAll(calls, fd, a.block.get(), size);
+    const int code = failed ? 0 : WriteAll(calls, fd, block, size);
     hold.lock();
-    a.code = code;
-    a.busy = false;
+    if (code != 0) {
+      a.failed = true;
+      a.code = code;
+    }
+    a.head = (a.head + 1) % XmlWriteAhead::kBlocks;
+    --a.queued;
     a.changed.notify_all();
   }
 }
 
-// Waits until the block in the thread's hands is written; returns the error of
-// its write (0 when it went well) and forgets it.
-int WaitForBlock(XmlWriteAhead& a) {
+// Waits until at most `queued` blocks are left to write, or one has failed;
+// returns the error of a failed write not yet reported (0 when there is none)
+// and forgets it.
+int WaitForBlocks(XmlWriteAhead& a, int queued) {
   std::unique_lock<std::mutex> hold(a.lock);
-  a.changed.wait(hold, [&a] { return !a.busy; });
+  a.changed.wait(hold, [&a, queued] { return a.queued <= queued || a.code != 0; });
   const int code = a.code;
   a.code = 0;
   return code;
@@ -98,15 +117,16 @@ void HandOff(XmlOut& xml) {
       // A stream in memory, without a descriptor.
       if (std::fwrite(xml.buffer.get(), 1, xml.used, xml.file) != xml.used) code = errno;
     } else if (XmlWriteAhead* a = WriteAheadOf(xml)) {
-      code = WaitForBlock(*a);
+      code = WaitForBlocks(*a, XmlWriteAhead::kBlocks - 1);
       if (code == 0) {
-        std::swap(xml.buffer, a->block);
         {
           std::lock_guard<std::mutex> hold(a->lock);
-          a->size = xml.used;
+          const auto slot = static_cast<std::size_t>((a->head + a->queued) % XmlWriteAhead::kBlocks);
+          std::swap(xml.buffer, a->blocks[slot]);
+          a->sizes[slot] = xml.used;
           a->fd = fd;
           a->calls = xml.calls;
-          a->busy = true;
+          ++a->queued;
         }
         a->changed.notify_all();
       }
@@ -125,7 +145,7 @@ void HandOff(XmlOut& xml) {
 void Flush(XmlOut& xml) {
   HandOff(xml);
   if (xml.ahead != nullptr) {
-    const int code = WaitForBlock(*xml.ahead);
+    const int code = WaitForBlocks(*xml.ahead, 0);
     if (code != 0) ThrowWriteError(code);
   }
 }

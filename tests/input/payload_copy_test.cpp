@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,6 +45,13 @@ ssize_t ShortWrite(int fd, const void* data, std::size_t size) {
 // The disk is full from the second write on.
 ssize_t FullAfterOneWrite(int fd, const void* data, std::size_t size) {
   if (gLog.writes++ == 0) return ::write(fd, data, size);
+  errno = ENOSPC;
+  return -1;
+}
+ssize_t FailsOnceAfterOneWrite(int fd, const void* data, std::size_t size) {
+  if (gLog.writes++ != 1) return ::write(fd, data, size);
+  // Slow to fail, so that the next block is handed over while this one is written.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   errno = ENOSPC;
   return -1;
 }
@@ -302,22 +310,27 @@ TEST(XmlOut, DocumentWritesAreWholeBlocksAndShortOnesGoOn) {
     std::fclose(file);
   }
 
-  std::FILE* file = std::tmpfile();
-  XmlOut xml;
-  xml.file = file;
+  // A failed write ends the document there: no block handed over after it is
+  // written, even where a later write would succeed.
   const FileCalls full{::read, FullAfterOneWrite, CountedCopyRange, CountedSendFile};
-  xml.calls = &full;
-  gLog = {};
-  try {
-    for (std::size_t i = 0; i < lines; ++i) Put(xml, line);
-    Flush(xml);
-    ADD_FAILURE() << "no run-time error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.code, ENOSPC);
-    EXPECT_EQ(error.what, std::string("write error on the XML output: ") + std::strerror(ENOSPC));
+  const FileCalls failsOnce{::read, FailsOnceAfterOneWrite, CountedCopyRange, CountedSendFile};
+  for (const FileCalls* calls : {&full, &failsOnce}) {
+    std::FILE* file = std::tmpfile();
+    XmlOut xml;
+    xml.file = file;
+    xml.calls = calls;
+    gLog = {};
+    try {
+      for (std::size_t i = 0; i < lines; ++i) Put(xml, line);
+      Flush(xml);
+      ADD_FAILURE() << "no run-time error";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, ENOSPC);
+      EXPECT_EQ(error.what, std::string("write error on the XML output: ") + std::strerror(ENOSPC));
+    }
+    EXPECT_EQ(FileText(fileno(file)).size(), perBlock);  // the first block
+    std::fclose(file);
   }
-  EXPECT_EQ(FileText(fileno(file)).size(), perBlock);  // the first block
-  std::fclose(file);
 }
 
 }  // namespace
