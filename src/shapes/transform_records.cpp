@@ -1,5 +1,6 @@
 #include "shapes/transform_records.h"
 
+#include "input/field_readers.h"
 #include "input/xml_fields.h"
 
 namespace corvanta {
@@ -27,19 +28,39 @@ struct MatrixFields {
 };
 
 template <class Take>
-[[gnu::always_inline]] inline MatrixFields ReadMatrixFields(Take take) {
+[[gnu::always_inline]] inline void ReadMatrixFields(MatrixFields& m, Take take) {
   const auto group = [&take](MatrixGroup& g) {
     g.present = true;
     g.width = static_cast<std::uint8_t>(take(5));
     g.first = static_cast<std::uint16_t>(take(g.width));
     g.second = static_cast<std::uint16_t>(take(g.width));
   };
-  MatrixFields m;
   if (take(1) == 1) group(m.scale);
   if (take(1) == 1) group(m.rotate);
   group(m.translate);
   m.translate.present = m.translate.width > 0;
-  return m;
+}
+
+// A CXFORM without alpha as read: its flags, width and terms.
+struct CxformFields {
+  bool hasAdd = false;
+  bool hasMult = false;
+  std::uint8_t width = 0;
+  std::uint16_t mult[3] = {};
+  std::uint16_t add[3] = {};
+};
+
+template <class Take>
+[[gnu::always_inline]] inline void ReadCxformFields(CxformFields& c, Take take) {
+  c.hasAdd = take(1) == 1;
+  c.hasMult = take(1) == 1;
+  c.width = static_cast<std::uint8_t>(take(4));
+  if (c.hasMult) {
+    for (std::uint16_t& term : c.mult) term = static_cast<std::uint16_t>(take(c.width));
+  }
+  if (c.hasAdd) {
+    for (std::uint16_t& term : c.add) term = static_cast<std::uint16_t>(take(c.width));
+  }
 }
 
 // EOL + "    " + name + "=\"" + width + "\"" + " " + a + "=\"" + x + "\" " + b + "=\"" + y + "\"".
@@ -80,19 +101,13 @@ template <class Take>
 // The longest MATRIX record: two groups of a 5-bit width and two 31-bit fields
 // with their flags, the translation group: 26 bytes.
 constexpr std::int32_t kMatrixLongest = 26;
+// The longest CXFORM record without alpha: flags, width and six 15-bit terms.
+constexpr std::int32_t kCxformLongest = 12;
 
 // Values are raw bit patterns (bit-field values): no sign extension, no scaling.
 void WriteMatrix(RunContext& cx) {
-  SwfInput& in = cx.in;
-  ResetBits(in);
-  MatrixFields m;
-  BlockBits bits;
-  bool taken = false;
-  if (BeginBlockBits(in, kMatrixLongest, bits)) {
-    m = ReadMatrixFields([&bits](std::uint32_t n) { return TakeBits(bits, n); });
-    taken = EndBlockBits(in, bits);
-  }
-  if (!taken) m = ReadMatrixFields([&in](std::uint32_t n) { return ReadBits(in, static_cast<std::uint8_t>(n)); });
+  const MatrixFields m = ReadBitRecord(cx.in, kMatrixLongest, MatrixFields{},
+                                       [](MatrixFields& r, auto take, auto) { ReadMatrixFields(r, take); });
   char* p = BeginRecord(cx.xml, kMatrixRoom);
   p = Text(p, "<Matrix");
   if (m.scale.present) p = PutMatrixGroup(p, "nScaleBits", m.scale, "scaleX", "scaleY");
@@ -104,24 +119,14 @@ void WriteMatrix(RunContext& cx) {
 
 // The multiply group, when present, precedes the add group in file and output.
 void WriteCxform(RunContext& cx) {
-  SwfInput& in = cx.in;
-  ResetBits(in);
-  const std::uint16_t hasAdd = ReadBits(in, 1);
-  const std::uint16_t hasMult = ReadBits(in, 1);
-  const std::uint8_t width = static_cast<std::uint8_t>(ReadBits(in, 4));
-  std::uint16_t mult[3] = {}, add[3] = {};
-  if (hasMult == 1) {
-    for (std::uint16_t& term : mult) term = ReadBits(in, width);
-  }
-  if (hasAdd == 1) {
-    for (std::uint16_t& term : add) term = ReadBits(in, width);
-  }
+  const CxformFields c = ReadBitRecord(cx.in, kCxformLongest, CxformFields{},
+                                       [](CxformFields& r, auto take, auto) { ReadCxformFields(r, take); });
   char* p = BeginRecord(cx.xml, kCxformRoom);
   p = Text(p, "<Cxform nCxformBits=\"");
-  p = Unsigned(p, width);
+  p = Unsigned(p, c.width);
   p = Text(p, "\"");
-  if (hasMult == 1) p = PutColorTerms(p, "multColor", mult);
-  if (hasAdd == 1) p = PutColorTerms(p, "addColor", add);
+  if (c.hasMult) p = PutColorTerms(p, "multColor", c.mult);
+  if (c.hasAdd) p = PutColorTerms(p, "addColor", c.add);
   p = Text(p, " />");
   EndRecord(cx.xml, Eol(p));
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/swf_records.h"
 #include "support/test_run.h"
 
@@ -88,6 +92,48 @@ TEST(TransformRecords, CxformCases) {
        Lines({R"(<Cxform nCxformBits="15")", R"(    multColor="32767 16384 1" />)"})},
   };
   RunRecordCases(std::begin(cases), std::end(cases), WriteCxform);
+}
+
+// The longest records give the same element wherever they lie against the
+// reader's block end, and cut by a bound give what the same bytes followed by
+// zeros give.
+TEST(TransformRecords, LongestRecordsAcrossTheBlockEndAndTheBound) {
+  struct Record {
+    const char* name;
+    SwfBytes bytes;
+    void (*write)(RunContext&);
+  };
+  const Record records[] = {
+      {"matrix", MatrixBits().Scale(31, 0x7FFF8001, 0x12345).Rotate(31, 0x1FFFF, 3).Translate(31, 5, 0x40000000).Bytes(),
+       WriteMatrix},
+      {"cxform", CxformBits(15).Mult(0x7FFF, 0x4000, 1).Add(2, 0x5555, 0x2AAA).Bytes(), WriteCxform},
+  };
+  for (const Record& r : records) {
+    SCOPED_TRACE(r.name);
+    const auto convert = [&r](const SwfBytes& bytes, std::size_t at, std::int32_t bound) {
+      std::vector<std::uint8_t> file(at + bytes.size() + 1, 0xFF);
+      std::copy(bytes.bytes.begin(), bytes.bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+      file.back() = kMarker;
+      TestRun run(file);
+      SkipBytes(run.cx.in, static_cast<std::uint32_t>(at));
+      if (bound != 0) SetBound(run.cx.in, static_cast<std::int32_t>(at) + bound);
+      r.write(run.cx);
+      return run.Xml() + "|" + std::to_string(run.cx.in.filePos - static_cast<std::int32_t>(at));
+    };
+    const std::string expected = convert(r.bytes, 0, 0);
+    const std::size_t block = static_cast<std::size_t>(kBlockSize);
+    for (std::size_t back = 1; back <= r.bytes.size() + 1; ++back) {
+      SCOPED_TRACE("at the block end less " + std::to_string(back));
+      EXPECT_EQ(convert(r.bytes, block - back, 0), expected);
+    }
+    for (std::int32_t cut = 1; cut < static_cast<std::int32_t>(r.bytes.size()); cut += 3) {
+      SCOPED_TRACE("cut at " + std::to_string(cut));
+      SwfBytes zeros = r.bytes;
+      std::fill(zeros.bytes.begin() + cut, zeros.bytes.end(), 0);
+      zeros.bytes.resize(zeros.bytes.size() + 32, 0);
+      EXPECT_EQ(convert(r.bytes, 10, cut), convert(zeros, 10, 0));
+    }
+  }
 }
 
 }  // namespace
