@@ -108,6 +108,15 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
   return p + 2;
 }
 
+// A number below 100 (a bit width) at p, in one or two digits without a branch:
+// a one-digit number is the second digit of its pair, and the byte after it is
+// scratch for what follows.
+[[gnu::always_inline]] inline char* SmallUnsigned(char* p, std::uint32_t value) {
+  const std::uint32_t one = value < 10 ? 1 : 0;
+  std::memcpy(p, kDigitPairs.digits + 2 * value + one, 2);
+  return p + 2 - one;
+}
+
 // The leading zero digits of a number made as ASCII digits in a little-endian
 // word, most significant digit in the lowest byte: `digits` of them, of which at
 // most digits - 1 count, so that 0 keeps one digit.

@@ -112,16 +112,16 @@ namespace {
 void PutMatrixRecord(XmlOut& xml, std::string_view name, const MatrixRecord& m) {
   char* p = Text(Text(BeginRecord(xml, name.size() + 300), "<"), name);
   if (m.hasScale) {
-    p = Text(Unsigned(Text(p, " nScaleBits=\""), m.nScaleBits), "\"");
+    p = Text(SmallUnsigned(Text(p, " nScaleBits=\""), m.nScaleBits), "\"");
     p = FixedAt(p, " scaleX=\"", m.scaleX);
     p = FixedAt(p, " scaleY=\"", m.scaleY);
   }
   if (m.hasRotate) {
-    p = Text(Unsigned(Text(p, " nRotateBits=\""), m.nRotateBits), "\"");
+    p = Text(SmallUnsigned(Text(p, " nRotateBits=\""), m.nRotateBits), "\"");
     p = FixedAt(p, " rotateSkew0=\"", m.rotateSkew0);
     p = FixedAt(p, " rotateSkew1=\"", m.rotateSkew1);
   }
-  p = Text(Unsigned(Text(p, " nTranslateBits=\""), m.nTranslateBits), "\"");
+  p = Text(SmallUnsigned(Text(p, " nTranslateBits=\""), m.nTranslateBits), "\"");
   p = SignedFieldAt(p, " translateX=\"", m.translateX);
   p = SignedFieldAt(p, " translateY=\"", m.translateY);
   EndRecord(xml, Text(p, " />\r\n"));
@@ -131,7 +131,7 @@ void PutCxformRecord(XmlOut& xml, const CxformRecord& c) {
   // Each term's name written as a constant (a copy of known length, no call).
   char* p = BeginRecord(xml, 300);
   p = c.withAlpha ? Text(p, "<CxformWithAlpha nBits=\"") : Text(p, "<Cxform nBits=\"");
-  p = Text(Unsigned(p, c.nBits), "\"");
+  p = Text(SmallUnsigned(p, c.nBits), "\"");
   if (c.hasMultTerms) {
     p = SignedFieldAt(p, " redMultTerm=\"", c.mult[0]);
     p = SignedFieldAt(p, " greenMultTerm=\"", c.mult[1]);

@@ -117,13 +117,13 @@ void WriteEdge(RunContext& cx) {
     if (bits.bit > lastBit) return false;
     char* p = BeginRecord(cx.xml, 200);
     if (kind == 0) {
-      p = Text(Unsigned(Text(p, "<CurvedEdgeRecord numBits=\""), numBits), "\"");
+      p = Text(SmallUnsigned(Text(p, "<CurvedEdgeRecord numBits=\""), numBits), "\"");
       p = SignedFieldAt(p, " controlDeltaX=\"", d[0]);
       p = SignedFieldAt(p, " controlDeltaY=\"", d[1]);
       p = SignedFieldAt(p, " anchorDeltaX=\"", d[2]);
       p = SignedFieldAt(p, " anchorDeltaY=\"", d[3]);
     } else {
-      p = Text(Unsigned(Text(p, "<StraightEdgeRecord numBits=\""), numBits), "\"");
+      p = Text(SmallUnsigned(Text(p, "<StraightEdgeRecord numBits=\""), numBits), "\"");
       if (kind == 1) {
         p = SignedFieldAt(Text(p, " generalLineFlag=\"true\""), " deltaX=\"", d[0]);
         p = SignedFieldAt(p, " deltaY=\"", d[1]);
@@ -151,7 +151,7 @@ void WriteEdge(RunContext& cx) {
   if (bits.bit > lastBit) return false;
   char* p = Text(BeginRecord(cx.xml, 200), "<StyleChangeRecord");
   if ((flags & 0x01) != 0) {
-    p = Text(Unsigned(Text(p, " moveBits=\""), moveBits), "\"");
+    p = Text(SmallUnsigned(Text(p, " moveBits=\""), moveBits), "\"");
     p = SignedFieldAt(p, " moveDeltaX=\"", moveX);
     p = SignedFieldAt(p, " moveDeltaY=\"", moveY);
   }

@@ -136,13 +136,13 @@ void WriteEdge(RunContext& cx, std::uint16_t head) {
     if (bits.bit > lastBit) return false;
     char* p = BeginRecord(cx.xml, 160);
     if (kind == 0) {
-      p = Text(Unsigned(Text(p, "<CurvedEdge numEdgeBits=\""), width), "\"\r\n    controlDeltaX=\"");
+      p = Text(SmallUnsigned(Text(p, "<CurvedEdge numEdgeBits=\""), width), "\"\r\n    controlDeltaX=\"");
       p = Text(S16(p, d[0]), "\"\r\n    controlDeltaY=\"");
       p = Text(S16(p, d[1]), "\"\r\n    anchorDeltaX=\"");
       p = Text(S16(p, d[2]), "\"\r\n    anchorDeltaY=\"");
       p = Text(S16(p, d[3]), "\" />\r\n");
     } else {
-      p = Text(Unsigned(Text(p, "<StraightEdge  numEdgeBits=\""), width), "\"\r\n");
+      p = Text(SmallUnsigned(Text(p, "<StraightEdge  numEdgeBits=\""), width), "\"\r\n");
       if (kind == 1) {
         p = Text(S16(Text(p, "    deltaX=\""), d[0]), "\"\r\n    deltaY=\"");
         p = Text(S16(p, d[1]), "\" />\r\n");
@@ -168,7 +168,7 @@ void WriteEdge(RunContext& cx, std::uint16_t head) {
   if (bits.bit > lastBit) return false;
   char* p = Text(BeginRecord(cx.xml, 200), "<ShapeInfo ");
   if ((rest & 1) != 0) {
-    p = Text(Unsigned(Text(p, "\r\n    numMoveBits=\""), moveWidth), "\"\r\n    deltaX=\"");
+    p = Text(SmallUnsigned(Text(p, "\r\n    numMoveBits=\""), moveWidth), "\"\r\n    deltaX=\"");
     p = Text(S16(p, deltaX), "\"\r\n    deltaY=\"");
     p = Text(S16(p, deltaY), "\"");
   }

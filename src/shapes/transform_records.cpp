@@ -70,7 +70,7 @@ template <class Take>
   p = Text(p, "    ");
   p = Text(p, widthName);
   p = Text(p, "=\"");
-  p = Unsigned(p, g.width);
+  p = SmallUnsigned(p, g.width);
   p = Text(p, "\" ");
   p = Text(p, first);
   p = Text(p, "=\"");
@@ -123,7 +123,7 @@ void WriteCxform(RunContext& cx) {
                                        [](CxformFields& r, auto take, auto) { ReadCxformFields(r, take); });
   char* p = BeginRecord(cx.xml, kCxformRoom);
   p = Text(p, "<Cxform nCxformBits=\"");
-  p = Unsigned(p, c.width);
+  p = SmallUnsigned(p, c.width);
   p = Text(p, "\"");
   if (c.hasMult) p = PutColorTerms(p, "multColor", c.mult);
   if (c.hasAdd) p = PutColorTerms(p, "addColor", c.add);

@@ -413,6 +413,15 @@ TEST(XmlOut, NumbersAtEveryDigitCount) {
                                          "4294967295 -1 -1 255"})));
 }
 
+// Bit widths: every number below 100 in its one or two digits.
+TEST(XmlOut, SmallNumbers) {
+  for (std::uint32_t v = 0; v < 100; ++v) {
+    char text[4] = {'x', 'x', 'x', 'x'};
+    const char* end = SmallUnsigned(text, v);
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), std::to_string(v));
+  }
+}
+
 TEST(XmlOut, NumberForms) {
   TestRun run(SwfBytes{});
   XmlOut& xml = run.cx.xml;
