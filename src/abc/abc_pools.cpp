@@ -601,6 +601,9 @@ void WriteConstantPools(RunContext& cx, AbcInput& a, AbcPools& pools) {
   // From here on the pools stay as they are: a name's text may be kept.
   pools.names.end.assign(pools.multinames.size(), 0);
   pools.names.length.assign(pools.multinames.size(), 0);
+  // Its bytes in one allocation: grown by doubling, the old and the new copy
+  // would be held at once.
+  pools.names.bytes.reserve(kNameCacheBytes);
 }
 
 }  // namespace corvanta

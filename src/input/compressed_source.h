@@ -35,7 +35,7 @@ struct DecodedRun {
 };
 
 // Bytes decoded in one call of the decoder.
-inline constexpr std::size_t kDecodedRunSize = 64 * 1024;
+inline constexpr std::size_t kDecodedRunSize = 32 * 1024;
 static_assert(kBlockSize % kDecodedRunSize == 0, "a block read takes whole runs");
 
 // Runs decoded ahead of the reader by a thread of their own: the reader holds

@@ -19,11 +19,11 @@
 namespace corvanta {
 
 // The document goes to its file in blocks of this size, one write per block.
-// From the second block on a thread writes each block while the next one is
-// made, so the run does not wait for the kernel's copy: two blocks then, large
-// enough that the writes cost little, small enough that the converter stays
-// under 4 MiB with the reader's block and a decompressor beside it.
-inline constexpr std::size_t kXmlBufferSize = 1 << 17;
+// From the second block on a thread writes the full blocks while the next one
+// is made, so the run does not wait for the kernel's copy: three blocks then,
+// large enough that the writes cost little, small enough that the converter
+// stays under 4 MiB with the reader's block and a decompressor beside it.
+inline constexpr std::size_t kXmlBufferSize = 96 * 1024;
 // Bytes past the buffer's end that a number writer may use as scratch.
 inline constexpr std::size_t kXmlSlack = 16;
 
