@@ -57,21 +57,6 @@ MatrixRecord ReadMatrixRecord(SwfInput& in) {
 // The longest CXFORMWITHALPHA: the flags, the width and eight 15-bit terms.
 constexpr std::int32_t kCxformLongest = 17;
 
-// A CXFORM read into c with `take` and `takeSigned`, as ReadMatrixWith.
-template <class Take, class TakeSigned>
-void ReadCxformWith(CxformRecord& c, Take take, TakeSigned takeSigned) {
-  c.hasAddTerms = take(1) == 1;
-  c.hasMultTerms = take(1) == 1;
-  c.nBits = static_cast<std::uint8_t>(take(4));
-  const int terms = c.withAlpha ? 4 : 3;
-  if (c.hasMultTerms) {
-    for (int i = 0; i < terms; ++i) c.mult[i] = takeSigned(c.nBits);
-  }
-  if (c.hasAddTerms) {
-    for (int i = 0; i < terms; ++i) c.add[i] = takeSigned(c.nBits);
-  }
-}
-
 CxformRecord ReadCxformRecord(SwfInput& in, bool withAlpha) {
   CxformRecord blank;
   blank.withAlpha = withAlpha;

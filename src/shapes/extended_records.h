@@ -40,6 +40,23 @@ struct CxformRecord {
   std::int32_t add[4] = {};
 };
 
+// A CXFORM (with alpha where c.withAlpha is set) read into c with `take`
+// (unsigned fields) and `takeSigned` (the terms): from the block's window or with
+// ReadUB and ReadSB, through ReadBitRecord.
+template <class Take, class TakeSigned>
+[[gnu::always_inline]] inline void ReadCxformWith(CxformRecord& c, Take take, TakeSigned takeSigned) {
+  c.hasAddTerms = take(1) == 1;
+  c.hasMultTerms = take(1) == 1;
+  c.nBits = static_cast<std::uint8_t>(take(4));
+  const int terms = c.withAlpha ? 4 : 3;
+  if (c.hasMultTerms) {
+    for (int i = 0; i < terms; ++i) c.mult[i] = static_cast<std::int32_t>(takeSigned(c.nBits));
+  }
+  if (c.hasAddTerms) {
+    for (int i = 0; i < terms; ++i) c.add[i] = static_cast<std::int32_t>(takeSigned(c.nBits));
+  }
+}
+
 struct ColourRecord {
   std::uint8_t rgba[4] = {0, 0, 0, 255};
   bool hasAlpha = false;

@@ -2,6 +2,7 @@
 
 #include "input/field_readers.h"
 #include "input/xml_fields.h"
+#include "shapes/extended_records.h"
 
 namespace corvanta {
 
@@ -41,28 +42,6 @@ template <class Take>
   m.translate.present = m.translate.width > 0;
 }
 
-// A CXFORM without alpha as read: its flags, width and terms.
-struct CxformFields {
-  bool hasAdd = false;
-  bool hasMult = false;
-  std::uint8_t width = 0;
-  std::uint16_t mult[3] = {};
-  std::uint16_t add[3] = {};
-};
-
-template <class Take>
-[[gnu::always_inline]] inline void ReadCxformFields(CxformFields& c, Take take) {
-  c.hasAdd = take(1) == 1;
-  c.hasMult = take(1) == 1;
-  c.width = static_cast<std::uint8_t>(take(4));
-  if (c.hasMult) {
-    for (std::uint16_t& term : c.mult) term = static_cast<std::uint16_t>(take(c.width));
-  }
-  if (c.hasAdd) {
-    for (std::uint16_t& term : c.add) term = static_cast<std::uint16_t>(take(c.width));
-  }
-}
-
 // EOL + "    " + name + "=\"" + width + "\"" + " " + a + "=\"" + x + "\" " + b + "=\"" + y + "\"".
 [[gnu::always_inline]] inline char* PutMatrixGroup(char* p, std::string_view widthName, const MatrixGroup& g,
                                                    std::string_view first, std::string_view second) {
@@ -83,16 +62,16 @@ template <class Take>
 }
 
 // EOL + "    " + name + "=\"" + r + " " + g + " " + b + "\"".
-[[gnu::always_inline]] inline char* PutColorTerms(char* p, std::string_view name, const std::uint16_t (&terms)[3]) {
+[[gnu::always_inline]] inline char* PutColorTerms(char* p, std::string_view name, const std::int32_t (&terms)[4]) {
   p = Eol(p);
   p = Text(p, "    ");
   p = Text(p, name);
   p = Text(p, "=\"");
-  p = S16(p, terms[0]);
+  p = S16(p, static_cast<std::uint16_t>(terms[0]));
   *p++ = ' ';
-  p = S16(p, terms[1]);
+  p = S16(p, static_cast<std::uint16_t>(terms[1]));
   *p++ = ' ';
-  p = S16(p, terms[2]);
+  p = S16(p, static_cast<std::uint16_t>(terms[2]));
   return Text(p, "\"");
 }
 
@@ -118,15 +97,16 @@ void WriteMatrix(RunContext& cx) {
 }
 
 // The multiply group, when present, precedes the add group in file and output.
+// The terms are their raw bit patterns (at most 15 bits): read unsigned.
 void WriteCxform(RunContext& cx) {
-  const CxformFields c = ReadBitRecord(cx.in, kCxformLongest, CxformFields{},
-                                       [](CxformFields& r, auto take, auto) { ReadCxformFields(r, take); });
+  const CxformRecord c = ReadBitRecord(cx.in, kCxformLongest, CxformRecord{},
+                                       [](CxformRecord& r, auto take, auto) { ReadCxformWith(r, take, take); });
   char* p = BeginRecord(cx.xml, kCxformRoom);
   p = Text(p, "<Cxform nCxformBits=\"");
-  p = SmallUnsigned(p, c.width);
+  p = SmallUnsigned(p, c.nBits);
   p = Text(p, "\"");
-  if (c.hasMult) p = PutColorTerms(p, "multColor", c.mult);
-  if (c.hasAdd) p = PutColorTerms(p, "addColor", c.add);
+  if (c.hasMultTerms) p = PutColorTerms(p, "multColor", c.mult);
+  if (c.hasAddTerms) p = PutColorTerms(p, "addColor", c.add);
   p = Text(p, " />");
   EndRecord(cx.xml, Eol(p));
 }
