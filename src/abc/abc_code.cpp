@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 
 #include "input/xml_fields.h"
 
@@ -199,24 +198,13 @@ constexpr std::array<AbcOpcode, 256> MakeOpcodeTable() {
 
 constexpr std::array<AbcOpcode, 256> kOpcodes = MakeOpcodeTable();
 
-// Each defined opcode's attribute (" opcode=\"name\""), kept in a fixed width so
-// that it is copied as a constant.
-struct OpcodeAttribute {
-  char text[40] = {};
-  std::uint8_t size = 0;
-};
+// Each defined opcode's attribute (" opcode=\"name\"").
+using OpcodeAttribute = FixedText<40>;
 
 constexpr std::array<OpcodeAttribute, 256> MakeOpcodeAttributes() {
   std::array<OpcodeAttribute, 256> table{};
-  constexpr std::string_view kOpen = " opcode=\"";
   for (std::size_t code = 0; code < table.size(); ++code) {
-    const std::string_view name = kOpcodes[code].name;
-    OpcodeAttribute& a = table[code];
-    std::size_t n = 0;
-    for (const char c : kOpen) a.text[n++] = c;
-    for (const char c : name) a.text[n++] = c;
-    a.text[n++] = '"';
-    a.size = static_cast<std::uint8_t>(n);
+    table[code] = MakeFixedText<40>({" opcode=\"", kOpcodes[code].name, "\""});
   }
   return table;
 }
@@ -628,8 +616,7 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
     p = Text(DepthAt(p, static_cast<std::uint32_t>(inst.scope)), "\"");
   }
   const OpcodeAttribute& opcode = kOpcodeAttributes[d.code];
-  std::memcpy(p, opcode.text, sizeof opcode.text);
-  p += opcode.size;
+  p = PutFixed(p, opcode);
   bool invalid = false;
   if (char* q = NumberOperandsAt(p, pools, body, exceptionCount, starts, inst, d, invalid)) {
     // The whole line in the head's reservation.

@@ -1,7 +1,6 @@
 #include "actions/action_records.h"
 
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "actions/extended_actions.h"
@@ -63,22 +62,13 @@ constexpr FixedAction kFixedActions[] = {
     {0x9E, "<CallFrame />"},
 };
 
-// Each fixed line with its line end, by code, in a fixed width so that it is
-// copied as a constant; size 0 for the codes the table does not name.
-struct FixedLine {
-  char text[32] = {};
-  std::uint8_t size = 0;
-};
+// Each fixed line with its line end, by code; size 0 for the codes the table
+// does not name.
+using FixedLine = FixedText<32>;
 
 constexpr std::array<FixedLine, 256> MakeFixedLines() {
   std::array<FixedLine, 256> t{};
-  for (const FixedAction& a : kFixedActions) {
-    FixedLine& line = t[a.code];
-    for (std::size_t i = 0; i < a.literal.size(); ++i) line.text[i] = a.literal[i];
-    line.text[a.literal.size()] = '\r';
-    line.text[a.literal.size() + 1] = '\n';
-    line.size = static_cast<std::uint8_t>(a.literal.size() + 2);
-  }
+  for (const FixedAction& a : kFixedActions) t[a.code] = MakeFixedText<32>({a.literal, "\r\n"});
   return t;
 }
 
@@ -246,9 +236,7 @@ void WritePushData(RunContext& cx, ActionLength& length) {
     length.remaining = static_cast<std::int16_t>(length.field);
   }
   if (const FixedLine& line = kFixedLines[code]; line.size != 0) {
-    char* p = BeginRecord(cx.xml, sizeof line.text);
-    std::memcpy(p, line.text, sizeof line.text);
-    EndRecord(cx.xml, p + line.size);
+    EndRecord(cx.xml, PutFixed(BeginRecord(cx.xml, sizeof line.text), line));
   } else {
     switch (code) {
       case 0x81: WriteGoToFrame(cx, length); break;

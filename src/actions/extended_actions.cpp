@@ -158,8 +158,7 @@ constexpr NamedAction kNamedActions[] = {
 struct ActionKind {
   std::string_view open;  // empty: a code no table names
   Operands operands = Operands::kNone;
-  // The opening again, in a fixed width so that it is copied as a constant.
-  char openText[32] = {};
+  FixedText<32> openText;  // the opening again, copied as a constant
 };
 
 constexpr std::array<ActionKind, 256> MakeActionKinds() {
@@ -168,15 +167,14 @@ constexpr std::array<ActionKind, 256> MakeActionKinds() {
     ActionKind& kind = t[a.code];
     kind.open = a.open;
     kind.operands = a.operands;
-    for (std::size_t i = 0; i < a.open.size(); ++i) kind.openText[i] = a.open[i];
+    kind.openText = MakeFixedText<32>({a.open});
   }
   return t;
 }
 
 // The opening of a named action and its offset at a cursor (room for 52).
 [[gnu::always_inline]] inline char* ActionOpenAt(char* p, const ActionKind& kind, std::uint32_t offset) {
-  std::memcpy(p, kind.openText, sizeof kind.openText);
-  return Text(Unsigned(Text(p + kind.open.size(), " offset=\""), offset), "\"");
+  return Text(Unsigned(Text(PutFixed(p, kind.openText), " offset=\""), offset), "\"");
 }
 
 constexpr std::array<ActionKind, 256> kActionKinds = MakeActionKinds();

@@ -1,7 +1,6 @@
 #include "display/extended_place_tags.h"
 
 #include <bit>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,38 +45,27 @@ void PutPlaceString(RunContext& cx, std::string_view prefix) {
   PutMovieString(cx, prefix, ReadStringBytes(cx.in));
 }
 
-// A flag's line, kept in a fixed width so that it is copied as a constant
-// (the cursor's reservation has room for the width past the last one).
-struct FlagLine {
-  char text[48] = {};
-  std::size_t size = 0;
-};
-
-constexpr FlagLine MakeFlagLine(std::string_view line) {
-  FlagLine f;
-  for (std::size_t i = 0; i < line.size(); ++i) f.text[i] = line[i];
-  f.size = line.size();
-  return f;
-}
+// A flag's line (the cursor's reservation has room for the width past the last one).
+using FlagLine = FixedText<48>;
 
 // The line of each flag of PlaceObject2 by its bit, then of the second byte of
 // PlaceObject3 (bits 8 to 14 here, its reserved top bit left out).
 constexpr FlagLine kPlaceFlagLines[15] = {
-    MakeFlagLine("\r\n    placeFlagMove=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasCharacter=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasMatrix=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasColorTransform=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasRatio=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasName=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasClipDepth=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasClipActions=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasFilterList=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasBlendMode=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasCacheAsBitmap=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasClassName=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasImage=\"true\""),
-    MakeFlagLine("\r\n    placeFlagHasVisible=\"true\""),
-    MakeFlagLine("\r\n    placeFlagOpaqueBackground=\"true\""),
+    MakeFixedText<48>({"\r\n    placeFlagMove=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasCharacter=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasMatrix=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasColorTransform=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasRatio=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasName=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasClipDepth=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasClipActions=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasFilterList=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasBlendMode=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasCacheAsBitmap=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasClassName=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasImage=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagHasVisible=\"true\""}),
+    MakeFixedText<48>({"\r\n    placeFlagOpaqueBackground=\"true\""}),
 };
 
 // Calls line(flagLine) for each flag set, in the order of the bits in the file:
@@ -141,10 +129,7 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
     const std::uint16_t depth = ReadUI16(in);
     char* p = BeginRecord(xml, 700);
     p = PutTagPrologue(three ? Text(p, "<PlaceObject3") : Text(p, "<PlaceObject2"), tag);
-    ForEachFlagLine(flags, [&p](const FlagLine& line) {
-      std::memcpy(p, line.text, sizeof line.text);
-      p += line.size;
-    });
+    ForEachFlagLine(flags, [&p](const FlagLine& line) { p = PutFixed(p, line); });
     EndRecord(xml, Text(Unsigned(Text(p, "\r\n    depth=\""), depth), "\""));
   } else {
     Put(xml, "<");

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -78,6 +79,32 @@ void PutLong(XmlOut& xml, std::string_view text);
   char* p = Reserve(xml, 1);
   *p = c;
   ++xml.used;
+}
+
+// A short text of a table (a tag's or an action's fixed line, an attribute),
+// kept in a fixed width so that it is copied as a constant: all N bytes go to
+// the cursor, which then moves by the text's size.
+template <std::size_t N>
+struct FixedText {
+  char text[N] = {};
+  std::uint8_t size = 0;
+};
+
+// The pieces one after another, as a FixedText of width N.
+template <std::size_t N>
+constexpr FixedText<N> MakeFixedText(std::initializer_list<std::string_view> pieces) {
+  FixedText<N> t;
+  for (const std::string_view piece : pieces) {
+    for (const char c : piece) t.text[t.size++] = c;
+  }
+  return t;
+}
+
+// t at a cursor (room for N characters).
+template <std::size_t N>
+[[gnu::always_inline]] inline char* PutFixed(char* p, const FixedText<N>& t) {
+  std::memcpy(p, t.text, N);
+  return p + t.size;
 }
 
 // The line end of the document: carriage return, line feed.
