@@ -501,7 +501,7 @@ char* TargetAt(char* p, std::string_view attr, std::int64_t target, const std::v
 char* KeptMultinameAt(char* p, const AbcPools& pools, const Decoded& d) {
   std::string_view text;
   if (!KeptMultinameText(pools, d.first, text)) return nullptr;
-  p = Text(Unsigned(Text(Text(Text(p, " multiname=\""), text), "\" multinameIndex=\""), d.first), "\"");
+  p = TextRefAt(p, "multiname", text, d.first);
   return d.op->operands == kMultinameArgs ? UnsignedAt(p, " argCount=\"", d.second) : p;
 }
 

@@ -482,8 +482,7 @@ void PutMultinameRef(RunContext& cx, const AbcPools& pools, std::string_view rol
     const bool kept = cache.end.size() == pools.multinames.size();  // the pools are complete
     if (std::string_view text; KeptMultinameText(pools, index, text)) {
       // A kept text: both attributes in one reservation.
-      char* p = Text(Text(Text(BeginRecord(xml, 2 * role.size() + text.size() + 30), " "), role), "=\"");
-      EndRecord(xml, RoleIndexAt(Text(Text(p, text), "\""), role, index));
+      EndRecord(xml, TextRefAt(BeginRecord(xml, 2 * role.size() + text.size() + 30), role, text, index));
       return;
     }
     PutRoleOpen(xml, role);

@@ -88,6 +88,14 @@ struct AbcPools {
 inline constexpr std::size_t kNameCacheBytes = 64 * 1024;
 inline constexpr std::size_t kNameCacheLongest = 255;
 
+// ` role="text" roleIndex="index"`, a reference whose text is known, at a cursor
+// (room for twice the role, the text and 30 characters).
+[[gnu::always_inline]] inline char* TextRefAt(char* p, std::string_view role, std::string_view text,
+                                              std::uint32_t index) {
+  p = Text(Text(Text(Text(Text(Text(p, " "), role), "=\""), text), "\" "), role);
+  return Text(Unsigned(Text(p, "Index=\""), index), "\"");
+}
+
 // The text a reference to multiname `index` writes, where it is kept (at most
 // kNameCacheLongest bytes); false where it is not, or not yet.
 inline bool KeptMultinameText(const AbcPools& pools, std::uint32_t index, std::string_view& text) {
