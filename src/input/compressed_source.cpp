@@ -76,8 +76,32 @@ std::size_t Produced(CompressedSource& s, std::size_t got, bool failed) {
 }
 
 #if CORVANTA_HAVE_ZLIB
+// Takes `n` bytes of compressed input that may span reads; false where the file
+// ends first.
+bool TakeInput(CompressedSource& s, std::uint8_t* dest, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (!FillInput(s)) return false;
+    dest[i] = s.inBuffer[s.inUsed++];
+  }
+  return true;
+}
+
+// The zlib wrapper's two header bytes, as zlib itself judges them: deflate with a
+// window of at most 32 KiB and no preset dictionary. The deflate data after them
+// is inflated raw, so that the decoder does not also compute the check value: the
+// reader does that as it takes the runs, on the other processor.
+bool ZlibHeaderIsGood(const std::uint8_t header[2]) {
+  return (header[0] << 8 | header[1]) % 31 == 0 && (header[0] & 0x0f) == Z_DEFLATED && (header[0] >> 4) <= 7 &&
+         (header[1] & 0x20) == 0;
+}
+
 std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
   z_stream& z = *static_cast<z_stream*>(s.stream);
+  if (!s.zlibHeaderRead) {
+    std::uint8_t header[2];
+    s.zlibHeaderRead = true;
+    if (!TakeInput(s, header, 2) || !ZlibHeaderIsGood(header)) return Produced(s, 0, true);
+  }
   z.next_out = dest;
   z.avail_out = static_cast<uInt>(size);
   bool failed = false;
@@ -91,6 +115,15 @@ std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
     const int status = inflate(&z, Z_NO_FLUSH);
     s.inUsed = s.inSize - z.avail_in;
     if (status == Z_STREAM_END) {
+      // The check value follows the deflate data: four bytes, high byte first.
+      std::uint8_t trailer[4];
+      if (!TakeInput(s, trailer, 4)) {
+        failed = true;
+        break;
+      }
+      s.check = static_cast<std::uint32_t>(trailer[0]) << 24 | static_cast<std::uint32_t>(trailer[1]) << 16 |
+                static_cast<std::uint32_t>(trailer[2]) << 8 | trailer[3];
+      s.checkDue = true;
       s.ended = true;
       break;
     }
@@ -160,6 +193,8 @@ DecodedRun DecodeRun(CompressedSource& s, std::uint8_t* out, std::size_t room) {
     return run;
   }
   run.failed = s.failed;
+  run.checkDue = s.checkDue;
+  run.check = s.check;
   run.endOffset = 8 + s.produced;
   run.last = s.ended || run.size == 0;
   return run;
@@ -253,10 +288,16 @@ std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
   if (s.outUsed == s.outSize) {
     // Once the thread runs, the decoder's state is its own: the runs say where the data ends.
     if (s.handedOut || (s.ahead == nullptr && s.ended)) return 0;
-    // Runs of 64 KiB are decoded ahead on a thread of their own; the reader's
+    // Runs are decoded ahead on a thread of their own; the reader's
     // blocks take slices of them.
     const DecodedRun run = TakeRun(s, s.outBytes);
     if (run.error) std::rethrow_exception(run.error);
+#if CORVANTA_HAVE_ZLIB
+    if (s.kind == CompressedSource::Kind::kZlib) {
+      s.adler = static_cast<std::uint32_t>(adler32_z(s.adler, s.outBytes, run.size));
+      if (run.checkDue && s.adler != run.check) ReportEnd(s, run.endOffset);  // the data is damaged
+    }
+#endif
     if (run.failed) ReportEnd(s, run.endOffset);
     s.handedOut = run.last;
     s.outUsed = 0;
@@ -330,7 +371,7 @@ std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FIL
 #if CORVANTA_HAVE_ZLIB
   if (signature == "CWS") {
     auto* z = new z_stream{};
-    if (inflateInit(z) != Z_OK) {
+    if (inflateInit2(z, -MAX_WBITS) != Z_OK) {  // raw deflate: the wrapper is read here
       delete z;
       throw RunError{0, "cannot start the zlib decompressor"};
     }

@@ -32,6 +32,8 @@ struct DecodedRun {
   bool failed = false;           // the data failed or ended early after it
   std::uint64_t endOffset = 0;   // the uncompressed offset after it
   std::exception_ptr error;      // a read error met while decoding it
+  bool checkDue = false;         // zlib: the stream ended after it, with this check value
+  std::uint32_t check = 0;
 };
 
 // Bytes decoded in one call of the decoder.
@@ -79,6 +81,10 @@ struct CompressedSource {
   std::size_t inUsed = 0, inSize = 0;
   bool inEof = false;
   void* stream = nullptr;           // the zlib or LZMA stream
+  bool zlibHeaderRead = false;      // the decoder: the stream's 2 header bytes are taken
+  bool checkDue = false;            // the decoder: the stream's check value is read
+  std::uint32_t check = 0;
+  std::uint32_t adler = 1;          // the reader: the check value of the bytes taken so far
 
   ~CompressedSource();
 };

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #if CORVANTA_HAVE_ZLIB && CORVANTA_HAVE_LZMA
 #include <lzma.h>
 #include <zlib.h>
 #endif
 
 #include "driver/run_driver.h"
+#include "support/pipe_feed.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -160,6 +164,90 @@ TEST(CompressedSource, DamagedDataEndsTheMovieWithOneLine) {
     const Conversion bad = Convert(dir, flipped, true);
     EXPECT_EQ(bad.status, 0);
     EXPECT_EQ(bad.xml.substr(bad.xml.size() - 12), "</swffile>\r\n");
+  }
+}
+
+// The bytes a compressed movie's reader hands out, and what it said on the way.
+struct Decoded {
+  std::vector<std::uint8_t> bytes;
+  std::string err;
+};
+
+Decoded DecodeAll(std::FILE* movie) {
+  std::FILE* err = std::tmpfile();
+  Decoded d;
+  {
+    const std::unique_ptr<CompressedSource> reader = OpenCompressedSource(movie, err);
+    const ByteSource source = SourceOf(*reader);
+    std::uint8_t chunk[5000];
+    for (std::size_t n; (n = source.read(source.self, chunk, sizeof chunk)) > 0;) d.bytes.insert(d.bytes.end(), chunk, chunk + n);
+  }
+  std::rewind(err);
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, err)) > 0;) d.err.append(buffer, n);
+  std::fclose(err);
+  return d;
+}
+
+// The zlib wrapper around the deflate data, read from a regular file (decoded
+// ahead on a thread) and from a pipe (decoded by the reader): its two header
+// bytes as zlib judges them, and the check value after the data, which the
+// reader compares once it has taken every byte. Damage there gives the one line,
+// at the offset where the movie ends.
+TEST(CompressedSource, ZlibWrapperIsCheckedFromFilesAndPipes) {
+  SwfBytes tags;
+  for (int i = 0; i < 300; ++i) tags.Tag(3, SwfBytes().Fill(static_cast<std::size_t>(i * 37 % 2000), static_cast<std::uint8_t>(i)));
+  tags.Tag(0, SwfBytes());
+  const std::vector<std::uint8_t> plain = Movie(tags, 13);
+  const std::vector<std::uint8_t> packed = Cws(plain);
+  // A header whose FCHECK bits make it a multiple of 31 again.
+  const auto header = [](std::uint8_t cmf, std::uint8_t flags) {
+    return [cmf, flags](std::vector<std::uint8_t>& b) {
+      b[8] = cmf;
+      b[9] = static_cast<std::uint8_t>(flags & 0xe0);
+      b[9] = static_cast<std::uint8_t>(b[9] + (31 - (b[8] << 8 | b[9]) % 31) % 31);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    std::size_t out;  // bytes handed out: the whole movie, or its 8 header bytes
+    bool line;
+  };
+  const Case cases[] = {
+      {"intact", [](std::vector<std::uint8_t>&) {}, plain.size(), false},
+      {"another deflate level's header", header(0x78, 0xda), plain.size(), false},
+      {"the check value changed", [](std::vector<std::uint8_t>& b) { b.back() ^= 1; }, plain.size(), true},
+      {"the check value cut short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 2); }, plain.size(), true},
+      {"the header check broken", [](std::vector<std::uint8_t>& b) { b[9] ^= 1; }, 8, true},
+      {"a preset dictionary", header(0x78, 0xbc), 8, true},
+      {"a window over 32 KiB", header(0x88, 0x9c), 8, true},
+      {"not deflate", header(0x77, 0x9c), 8, true},
+      {"the file ends in the header", [](std::vector<std::uint8_t>& b) { b.resize(9); }, 8, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = packed;
+    c.damage(bytes);
+    std::vector<std::uint8_t> expected(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(c.out));
+    expected[0] = 'C';  // the header is handed out as the file has it
+    const std::string line =
+        c.line ? "corvanta: the compressed data ended in error at uncompressed offset " + std::to_string(c.out) + "\n" : "";
+    for (bool piped : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (piped ? ", from a pipe" : ", from a file"));
+      Decoded got;
+      if (piped) {
+        PipeFeed feed(bytes);
+        got = DecodeAll(feed.file);
+      } else {
+        std::FILE* file = std::tmpfile();
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::rewind(file);
+        got = DecodeAll(file);
+        std::fclose(file);
+      }
+      EXPECT_EQ(got.err, line);
+      EXPECT_TRUE(got.bytes == expected) << got.bytes.size() << " bytes";
+    }
   }
 }
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "input/run_error.h"
 #include "input/swf_input.h"
 #include "input/xml_out.h"
+#include "support/pipe_feed.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -101,36 +101,6 @@ struct VectorSource {
     source.next += n;
     return n;
   }
-};
-
-// The movie's bytes through a pipe, written by a thread: nothing can seek or copy
-// file to file, and reads come back short.
-class PipeFeed {
- public:
-  explicit PipeFeed(const std::vector<std::uint8_t>& bytes) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    file = fdopen(fds[0], "rb");
-    writer_ = std::thread([fd = fds[1], &bytes] {
-      for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 7000));
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-      }
-      close(fd);
-    });
-  }
-  ~PipeFeed() {
-    char rest[4096];
-    while (std::fread(rest, 1, sizeof rest, file) > 0) {
-    }
-    writer_.join();
-    std::fclose(file);
-  }
-  std::FILE* file = nullptr;
-
- private:
-  std::thread writer_;
 };
 
 std::vector<std::uint8_t> Numbered(std::size_t size) {
