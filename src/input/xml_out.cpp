@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include "input/cache_lines.h"
 #include "input/run_error.h"
 
 namespace corvanta {
@@ -33,6 +34,8 @@ struct XmlWriteAhead {
   bool stop = false;
   bool failed = false;  // a write failed: nothing more is written
   int code = 0;  // the error of that write, until it is reported
+  bool evict = CanEvictFromCaches();  // a written block leaves this processor's caches
+  bool waiting = false;  // the decoders wait for a block to be written
   std::thread worker;
 
   XmlWriteAhead() {
@@ -55,6 +58,15 @@ void WriteAheadLoop(XmlWriteAhead& a) {
     hold.unlock();
     const int code = failed ? 0 : WriteAll(calls, fd, block, size);
     hold.lock();
+    if (a.evict && !a.waiting) {
+      // The block goes back to the decoders, which fill it next: out of this
+      // processor's caches it is filled from memory (input/cache_lines.h). Where
+      // the decoders already wait for it, this thread is the slower side and
+      // hands it back at once.
+      hold.unlock();
+      EvictFromCaches(block, size);
+      hold.lock();
+    }
     if (code != 0) {
       a.failed = true;
       a.code = code;
@@ -70,7 +82,9 @@ void WriteAheadLoop(XmlWriteAhead& a) {
 // and forgets it.
 int WaitForBlocks(XmlWriteAhead& a, int queued) {
   std::unique_lock<std::mutex> hold(a.lock);
+  a.waiting = true;
   a.changed.wait(hold, [&a, queued] { return a.queued <= queued || a.code != 0; });
+  a.waiting = false;
   const int code = a.code;
   a.code = 0;
   return code;
