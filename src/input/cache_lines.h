@@ -1,11 +1,11 @@
 #pragma once
-// Blocks handed from one thread to another and back. A block the decoders filled
-// and the writing thread copied out stays in the writing processor's cache; when
-// the decoders fill it again, each of its lines has to be taken back from there.
-// Between processors of different core complexes that is a round trip per line,
-// and a document block's refill then took twice as long as its first fill.
-// Evicting the block from every cache once it is copied out makes the refill
-// take its lines from memory, as a fresh block would.
+// Blocks handed from one thread to another and back. A document block the
+// decoders filled and the writing thread copied out stays in the writing
+// processor's cache; when the decoders fill it again, each of its lines has to
+// be taken back from there. Between processors of different core complexes that
+// is a round trip per line, and the decoders then ran at half speed. Evicting the
+// block from every cache once it is copied out makes the refill take its lines
+// from memory, as a fresh block would.
 
 #include <cstddef>
 
