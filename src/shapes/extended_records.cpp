@@ -24,10 +24,6 @@ RectRecord ReadRectRecord(SwfInput& in) {
   return r;
 }
 
-// The longest MATRIX: two groups of a 5-bit width and two 31-bit fields with
-// their flags, and the translation group.
-constexpr std::int32_t kMatrixLongest = 26;
-
 // A MATRIX read into m with `take` (unsigned fields) and `takeSigned`: from the
 // block's window or with ReadUB and ReadSB (ReadBitRecord).
 template <class Take, class TakeSigned>

@@ -40,6 +40,10 @@ struct CxformRecord {
   std::int32_t add[4] = {};
 };
 
+// The longest MATRIX record, in both modes: two groups of a 5-bit width and two
+// 31-bit fields with their flags, and the translation group: 26 bytes.
+inline constexpr std::int32_t kMatrixLongest = 26;
+
 // A CXFORM (with alpha where c.withAlpha is set) read into c with `take`
 // (unsigned fields) and `takeSigned` (the terms): from the block's window or with
 // ReadUB and ReadSB, through ReadBitRecord.

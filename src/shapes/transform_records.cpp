@@ -77,9 +77,6 @@ template <class Take>
 
 }  // namespace
 
-// The longest MATRIX record: two groups of a 5-bit width and two 31-bit fields
-// with their flags, the translation group: 26 bytes.
-constexpr std::int32_t kMatrixLongest = 26;
 // The longest CXFORM record without alpha: flags, width and six 15-bit terms.
 constexpr std::int32_t kCxformLongest = 12;
 
