@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "input/swf_input.h"
-#include "input/xml_out.h"
+#include "io/swf_input.h"
+#include "xml/xml_out.h"
 #include "run_context.h"
 #include "shapes/shape_records.h"
 #include "sidefiles/side_file.h"

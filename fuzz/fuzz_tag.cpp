@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "input/run_error.h"
+#include "io/run_error.h"
 #include "tags/interpret_tag.h"
 #include "tags/tag_registry.h"
 #include "tag_families.h"

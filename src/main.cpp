@@ -6,7 +6,7 @@
 #include "driver/batch_run.h"
 #include "driver/options.h"
 #include "driver/run_driver.h"
-#include "input/compressed_source.h"
+#include "io/compressed_source.h"
 #include "media/media_files.h"
 
 int main(int argc, char** argv) {

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "context/movie_text.h"
-#include "context/tag_header.h"
-#include "context/video_streams.h"
-#include "input/swf_input.h"
-#include "input/xml_out.h"
+#include "core/movie_text.h"
+#include "core/tag_header.h"
+#include "core/video_streams.h"
+#include "io/swf_input.h"
+#include "xml/xml_out.h"
 
 namespace corvanta {
 

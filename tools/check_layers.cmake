@@ -8,7 +8,9 @@
 # must name a file of its own layer or a lower one. A folder not listed here fails
 # the check, so a new folder is placed in a layer on purpose.
 
-set(layer_input 0)
+set(layer_io 0)
+set(layer_xml 0)
+set(layer_core 1)
 set(layer_context 1)
 set(layer_root 1)
 foreach(folder actions abc display images media movie shapes sidefiles sound text video)

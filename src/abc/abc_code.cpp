@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

@@ -6,7 +6,7 @@
 
 #include "abc/abc_code.h"
 #include "abc/abc_pools.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "context/movie_text.h"
-#include "input/xml_fields.h"
+#include "core/movie_text.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 
 namespace corvanta {
 

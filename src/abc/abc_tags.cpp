@@ -5,8 +5,8 @@
 #include "abc/abc_file.h"
 #include "abc/abc_reader.h"
 #include "context/primitives.h"
-#include "context/tag_prologue.h"
-#include "input/xml_fields.h"
+#include "core/tag_prologue.h"
+#include "xml/xml_fields.h"
 #include "sidefiles/side_file.h"
 
 namespace corvanta {

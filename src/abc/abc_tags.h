@@ -2,7 +2,7 @@
 // The tags that carry an ABC file: DoABC with its flags and name, and its early
 // form without them. The payload goes to a side file as it is read.
 
-#include "context/tag_header.h"
+#include "core/tag_header.h"
 #include "run_context.h"
 
 namespace corvanta {

@@ -5,7 +5,7 @@
 
 #include "actions/extended_actions.h"
 #include "context/primitives.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

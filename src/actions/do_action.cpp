@@ -1,8 +1,8 @@
 #include "actions/do_action.h"
 
 #include "actions/action_records.h"
-#include "input/xml_fields.h"
-#include "context/tag_prologue.h"
+#include "xml/xml_fields.h"
+#include "core/tag_prologue.h"
 
 namespace corvanta {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "context/movie_text.h"
+#include "core/movie_text.h"
 #include "context/primitives.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "context/movie_text.h"
-#include "input/xml_fields.h"
+#include "core/movie_text.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

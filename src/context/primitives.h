@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "context/movie_text.h"
-#include "input/xml_out.h"
+#include "core/movie_text.h"
+#include "xml/xml_out.h"
 #include "run_context.h"
 
 namespace corvanta {

@@ -1,9 +1,9 @@
 #include "display/display_list_tags.h"
 
 #include "context/primitives.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 #include "shapes/transform_records.h"
-#include "context/tag_prologue.h"
+#include "core/tag_prologue.h"
 
 namespace corvanta {
 

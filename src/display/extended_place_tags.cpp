@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "context/movie_text.h"
+#include "core/movie_text.h"
 #include "context/primitives.h"
-#include "context/tag_prologue.h"
-#include "display/clip_actions.h"
+#include "core/tag_prologue.h"
+#include "actions/clip_actions.h"
 #include "display/filters.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 
 namespace corvanta {

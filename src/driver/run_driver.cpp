@@ -10,9 +10,9 @@
 #include <string>
 
 #include "context/primitives.h"
-#include "input/compressed_source.h"
-#include "input/run_error.h"
-#include "input/xml_fields.h"
+#include "io/compressed_source.h"
+#include "io/run_error.h"
+#include "xml/xml_fields.h"
 #include "tags/interpret_tag.h"
 #include "media/media_files.h"
 #include "video/video_tags.h"

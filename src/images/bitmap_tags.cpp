@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "context/movie_text.h"
+#include "core/movie_text.h"
 #include "media/media_files.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 #include "sidefiles/side_file.h"
-#include "context/tag_prologue.h"
+#include "core/tag_prologue.h"
 
 namespace corvanta {
 

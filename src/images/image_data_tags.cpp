@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "context/movie_text.h"
-#include "context/tag_prologue.h"
-#include "input/xml_fields.h"
+#include "core/movie_text.h"
+#include "core/tag_prologue.h"
+#include "xml/xml_fields.h"
 #include "media/media_files.h"
 #include "sidefiles/side_file.h"
 

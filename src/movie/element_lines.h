@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "context/primitives.h"
-#include "context/tag_prologue.h"
-#include "input/xml_fields.h"
+#include "core/tag_prologue.h"
+#include "xml/xml_fields.h"
 #include "run_context.h"
 
 namespace corvanta {

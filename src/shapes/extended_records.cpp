@@ -1,7 +1,7 @@
 #include "shapes/extended_records.h"
 
-#include "input/field_readers.h"
-#include "input/xml_fields.h"
+#include "io/field_readers.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "context/tag_prologue.h"
-#include "input/field_readers.h"
-#include "input/xml_fields.h"
+#include "core/tag_prologue.h"
+#include "io/field_readers.h"
+#include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 #include "shapes/extended_shape_records.h"
 #include "shapes/extended_styles.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "input/field_readers.h"
-#include "input/xml_fields.h"
+#include "io/field_readers.h"
+#include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 
 namespace corvanta {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 
 namespace corvanta {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 #include "shapes/record_runs.h"
 #include "shapes/styles.h"
 

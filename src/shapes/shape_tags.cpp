@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "context/primitives.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "shapes/styles.h"
-#include "context/tag_prologue.h"
+#include "core/tag_prologue.h"
 
 namespace corvanta {
 

@@ -1,7 +1,7 @@
 #include "shapes/styles.h"
 
 #include "context/primitives.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 #include "shapes/transform_records.h"
 
 namespace corvanta {

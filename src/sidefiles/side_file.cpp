@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "input/file_calls.h"
-#include "input/run_error.h"
+#include "io/file_calls.h"
+#include "io/run_error.h"
 
 namespace corvanta {
 

@@ -1,6 +1,6 @@
 #include "sound/sound_records.h"
 
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

@@ -1,8 +1,8 @@
 #include "tags/interpret_tag.h"
 
-#include "input/run_error.h"
-#include "context/tag_prologue.h"
-#include "input/xml_fields.h"
+#include "io/run_error.h"
+#include "core/tag_prologue.h"
+#include "xml/xml_fields.h"
 #include "tags/tag_registry.h"
 
 namespace corvanta {

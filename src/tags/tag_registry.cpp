@@ -3,8 +3,8 @@
 #include <array>
 
 #include "abc/abc_tags.h"
-#include "actions/button_tags.h"
-#include "actions/button_tags_extended.h"
+#include "display/button_tags.h"
+#include "display/button_tags_extended.h"
 #include "actions/do_action.h"
 #include "display/display_list_tags.h"
 #include "display/extended_place_tags.h"

@@ -7,10 +7,10 @@
 #include <span>
 #include <string_view>
 
-#include "context/movie_text.h"
+#include "core/movie_text.h"
 #include "context/primitives.h"
-#include "input/field_readers.h"
-#include "input/xml_fields.h"
+#include "io/field_readers.h"
+#include "xml/xml_fields.h"
 #include "run_context.h"
 #include "shapes/extended_records.h"
 

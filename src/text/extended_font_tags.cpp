@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "context/primitives.h"
-#include "context/tag_prologue.h"
-#include "input/xml_fields.h"
+#include "core/tag_prologue.h"
+#include "xml/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "sidefiles/side_file.h"
 #include "text/extended_attributes.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "context/primitives.h"
-#include "context/tag_prologue.h"
-#include "input/xml_fields.h"
+#include "core/tag_prologue.h"
+#include "xml/xml_fields.h"
 #include "text/extended_attributes.h"
 
 namespace corvanta {

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "context/primitives.h"
-#include "input/xml_fields.h"
-#include "context/tag_prologue.h"
+#include "xml/xml_fields.h"
+#include "core/tag_prologue.h"
 
 namespace corvanta {
 

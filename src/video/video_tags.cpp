@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "context/movie_text.h"
-#include "context/tag_prologue.h"
-#include "input/xml_fields.h"
+#include "core/movie_text.h"
+#include "core/tag_prologue.h"
+#include "xml/xml_fields.h"
 #include "sidefiles/side_file.h"
 #include "video/flv_file.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tags/interpret_tag.h"
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 #include "support/swf_records.h"
 #include "support/test_run.h"
 

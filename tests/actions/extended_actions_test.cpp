@@ -11,7 +11,7 @@
 #include <string>
 
 #include "actions/action_records.h"
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 #include "support/action_bytes.h"
 #include "support/test_run.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "context/tag_header.h"
+#include "core/tag_header.h"
 #include "support/binary_run.h"
 #include "support/test_run.h"
 

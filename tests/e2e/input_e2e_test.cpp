@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bounded_run.h"
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 #include "sidefiles/payload.h"
 #include "support/binary_run.h"
 #include "support/test_run.h"

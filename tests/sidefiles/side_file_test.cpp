@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "input/run_error.h"
+#include "io/run_error.h"
 #include "sidefiles/payload.h"
 #include "support/test_run.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "input/run_error.h"
+#include "io/run_error.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {

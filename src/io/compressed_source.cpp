@@ -1,4 +1,4 @@
-#include "input/compressed_source.h"
+#include "io/compressed_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "input/file_calls.h"
-#include "input/run_error.h"
+#include "io/file_calls.h"
+#include "io/run_error.h"
 
 #if CORVANTA_HAVE_ZLIB
 #include <zlib.h>

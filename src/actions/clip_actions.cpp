@@ -1,10 +1,10 @@
-#include "display/clip_actions.h"
+#include "actions/clip_actions.h"
 
 #include <string_view>
 
 #include "actions/action_records.h"
-#include "input/field_readers.h"
-#include "input/xml_fields.h"
+#include "io/field_readers.h"
+#include "xml/xml_fields.h"
 
 namespace corvanta {
 

@@ -1,4 +1,4 @@
-#include "input/file_calls.h"
+#include "io/file_calls.h"
 
 #include <unistd.h>
 #ifdef __linux__
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "input/run_error.h"
+#include "io/run_error.h"
 
 namespace corvanta {
 

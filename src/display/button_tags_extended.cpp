@@ -1,12 +1,12 @@
-#include "actions/button_tags_extended.h"
+#include "display/button_tags_extended.h"
 
 #include <string_view>
 
 #include "actions/action_records.h"
-#include "context/tag_prologue.h"
+#include "core/tag_prologue.h"
 #include "display/filters.h"
-#include "input/field_readers.h"
-#include "input/xml_fields.h"
+#include "io/field_readers.h"
+#include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 
 namespace corvanta {

@@ -1,10 +1,10 @@
-#include "actions/button_tags.h"
+#include "display/button_tags.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 #include "tags/interpret_tag.h"
 #include "support/swf_records.h"
 #include "support/test_run.h"

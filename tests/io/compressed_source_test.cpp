@@ -1,4 +1,4 @@
-#include "input/compressed_source.h"
+#include "io/compressed_source.h"
 
 #include <gtest/gtest.h>
 

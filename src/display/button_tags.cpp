@@ -1,11 +1,11 @@
-#include "actions/button_tags.h"
+#include "display/button_tags.h"
 
 #include <string_view>
 
 #include "actions/action_records.h"
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 #include "shapes/transform_records.h"
-#include "context/tag_prologue.h"
+#include "core/tag_prologue.h"
 
 namespace corvanta {
 

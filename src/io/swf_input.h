@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "input/file_calls.h"
+#include "io/file_calls.h"
 
 namespace corvanta {
 

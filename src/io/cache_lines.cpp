@@ -1,4 +1,4 @@
-#include "input/cache_lines.h"
+#include "io/cache_lines.h"
 
 #include <cstdint>
 

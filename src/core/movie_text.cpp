@@ -1,4 +1,4 @@
-#include "context/movie_text.h"
+#include "core/movie_text.h"
 
 #include "run_context.h"
 

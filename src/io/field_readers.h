@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 
 namespace corvanta {
 

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "input/file_calls.h"
-#include "input/run_error.h"
-#include "input/swf_input.h"
-#include "input/xml_out.h"
+#include "io/file_calls.h"
+#include "io/run_error.h"
+#include "io/swf_input.h"
+#include "xml/xml_out.h"
 #include "support/pipe_feed.h"
 #include "support/test_run.h"
 

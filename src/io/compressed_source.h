@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 
 namespace corvanta {
 

@@ -1,4 +1,4 @@
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "input/run_error.h"
+#include "io/run_error.h"
 
 namespace corvanta {
 

@@ -1,4 +1,4 @@
-#include "input/swf_input.h"
+#include "io/swf_input.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string_view>
 
-#include "input/file_calls.h"
+#include "io/file_calls.h"
 
 namespace corvanta {
 

@@ -1,4 +1,4 @@
-#include "input/field_readers.h"
+#include "io/field_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The button tags of the extended mode: DefineButton2's records with their colour
 // transform with alpha, filters and blend mode, its conditions by name each read
 // inside its size; DefineButton's records without a transform; DefineButtonCxform.
-#include "actions/button_tags_extended.h"
+#include "display/button_tags_extended.h"
 
 #include <gtest/gtest.h>
 

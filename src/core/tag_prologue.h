@@ -2,8 +2,8 @@
 // The position and size attributes that open a tag's element, each written in one
 // reservation: every element of a tag starts with them.
 
-#include "context/tag_header.h"
-#include "input/xml_out.h"
+#include "core/tag_header.h"
+#include "xml/xml_out.h"
 
 namespace corvanta {
 

@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "input/xml_out.h"
+#include "xml/xml_out.h"
 
 namespace corvanta {
 

@@ -1,4 +1,4 @@
-#include "input/xml_out.h"
+#include "xml/xml_out.h"
 
 #include <array>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <system_error>
 #include <thread>
 
-#include "input/cache_lines.h"
-#include "input/run_error.h"
+#include "io/cache_lines.h"
+#include "io/run_error.h"
 
 namespace corvanta {
 
@@ -60,7 +60,7 @@ void WriteAheadLoop(XmlWriteAhead& a) {
     hold.lock();
     if (a.evict && !a.waiting) {
       // The block goes back to the decoders, which fill it next: out of this
-      // processor's caches it is filled from memory (input/cache_lines.h). Where
+      // processor's caches it is filled from memory (io/cache_lines.h). Where
       // the decoders already wait for it, this thread is the slower side and
       // hands it back at once.
       hold.unlock();

@@ -1,5 +1,5 @@
 // The number forms of the writer that the later format versions' fields use.
-#include "input/xml_fields.h"
+#include "xml/xml_fields.h"
 
 #include <gtest/gtest.h>
 
