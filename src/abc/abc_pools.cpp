@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/movie_text.h"
+#include "context/primitives.h"
 #include "xml/xml_fields.h"
 
 namespace corvanta {

@@ -8,6 +8,25 @@
 
 namespace corvanta {
 
+void PutMovieByte(RunContext& cx, std::uint8_t byte) {
+  if (!cx.wellFormed) {
+    PutChar(cx.xml, static_cast<char>(byte));
+    return;
+  }
+  PutEscapedMovieByte(cx.xml, cx.text, byte, cx.swfVersion >= 6);
+}
+
+void PutFileName(RunContext& cx, std::string_view name) {
+  if (!cx.wellFormed) {
+    Put(cx.xml, name);
+    return;
+  }
+  for (char c : name) PutEscapedMovieByte(cx.xml, cx.text, static_cast<std::uint8_t>(c), true);
+  EndMovieText(cx);
+}
+
+void EndMovieText(RunContext& cx) { EndMovieText(cx.xml, cx.text); }
+
 std::int16_t EchoString(RunContext& cx) {
   std::uint16_t count = 0;
   if (!cx.wellFormed) {

@@ -1,5 +1,7 @@
 #pragma once
-// Primitive readers that write what they read: strings, colours and the RECT record.
+// Primitive readers that write what they read: strings, colours and the RECT
+// record; the movie strings written in the run's mode. Above run_context.h: they
+// take the run context.
 
 #include <bit>
 #include <cstddef>
@@ -16,6 +18,18 @@
 #include "run_context.h"
 
 namespace corvanta {
+
+// Writes one byte of a movie string: as it is, or in well-formed mode escaped
+// (core/movie_text.h).
+void PutMovieByte(RunContext& cx, std::uint8_t byte);
+
+// Writes a side-file name into the document: as it is, or in well-formed mode
+// escaped like a movie string whose bytes from 0x80 up may be UTF-8.
+void PutFileName(RunContext& cx, std::string_view name);
+
+// Ends a movie string: bytes of an unfinished UTF-8 sequence are written as
+// Windows-1252. Every run of PutMovieByte calls ends with it.
+void EndMovieText(RunContext& cx);
 
 // Consumes a NUL-terminated string and copies its bytes to the document. Returns
 // the bytes consumed, the terminating 0 included (an empty string gives 1).

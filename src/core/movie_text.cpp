@@ -1,6 +1,6 @@
 #include "core/movie_text.h"
 
-#include "run_context.h"
+#include "xml/xml_out.h"
 
 namespace corvanta {
 
@@ -68,17 +68,16 @@ void FinishSequence(XmlOut& xml, MovieText& text) {
   text.count = 0;
 }
 
-// One byte in well-formed mode; utf8 says whether bytes from 0x80 up may form UTF-8.
-void PutEscapedByte(RunContext& cx, std::uint8_t byte, bool utf8) {
-  XmlOut& xml = cx.xml;
-  MovieText& text = cx.text;
+}  // namespace
+
+void PutEscapedMovieByte(XmlOut& xml, MovieText& text, std::uint8_t byte, bool utf8) {
   if (text.count > 0) {
     if ((byte & 0xC0) == 0x80) {
       text.pending[text.count++] = byte;
       if (text.count == text.need) FinishSequence(xml, text);
       return;
     }
-    EndMovieText(cx);
+    EndMovieText(xml, text);
   }
   if (byte < 0x80) {
     PutAscii(xml, byte);
@@ -91,28 +90,8 @@ void PutEscapedByte(RunContext& cx, std::uint8_t byte, bool utf8) {
   }
 }
 
-}  // namespace
-
-void PutMovieByte(RunContext& cx, std::uint8_t byte) {
-  if (!cx.wellFormed) {
-    PutChar(cx.xml, static_cast<char>(byte));
-    return;
-  }
-  PutEscapedByte(cx, byte, cx.swfVersion >= 6);
-}
-
-void PutFileName(RunContext& cx, std::string_view name) {
-  if (!cx.wellFormed) {
-    Put(cx.xml, name);
-    return;
-  }
-  for (char c : name) PutEscapedByte(cx, static_cast<std::uint8_t>(c), true);
-  EndMovieText(cx);
-}
-
-void EndMovieText(RunContext& cx) {
-  MovieText& text = cx.text;
-  for (int i = 0; i < text.count; ++i) PutWindows1252(cx.xml, text.pending[i]);
+void EndMovieText(XmlOut& xml, MovieText& text) {
+  for (int i = 0; i < text.count; ++i) PutWindows1252(xml, text.pending[i]);
   text.count = 0;
 }
 

@@ -11,7 +11,7 @@
 
 namespace corvanta {
 
-struct RunContext;
+struct XmlOut;  // xml/xml_out.h
 
 // An unfinished UTF-8 sequence held back until it proves valid or not.
 struct MovieText {
@@ -32,15 +32,13 @@ constexpr PlainMovieBytes MakePlainMovieBytes() {
 }
 inline constexpr PlainMovieBytes kPlainMovieByte = MakePlainMovieBytes();
 
-// Writes one byte of a movie string.
-void PutMovieByte(RunContext& cx, std::uint8_t byte);
-
-// Writes a side-file name into the document: as it is, or in well-formed mode
-// escaped like a movie string whose bytes from 0x80 up may be UTF-8.
-void PutFileName(RunContext& cx, std::string_view name);
+// Writes one byte of a movie string in well-formed mode; utf8 says whether bytes
+// from 0x80 up may form UTF-8. (PutMovieByte in context/primitives.h writes a
+// byte in the run's mode.)
+void PutEscapedMovieByte(XmlOut& xml, MovieText& text, std::uint8_t byte, bool utf8);
 
 // Ends a movie string: bytes of an unfinished UTF-8 sequence are written as
-// Windows-1252. Every run of PutMovieByte calls ends with it.
-void EndMovieText(RunContext& cx);
+// Windows-1252. Every run of PutEscapedMovieByte calls ends with it.
+void EndMovieText(XmlOut& xml, MovieText& text);
 
 }  // namespace corvanta

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/movie_text.h"
+#include "context/primitives.h"
 #include "media/media_files.h"
 #include "xml/xml_fields.h"
 #include "sidefiles/side_file.h"

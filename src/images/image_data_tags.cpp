@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/movie_text.h"
+#include "context/primitives.h"
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
 #include "media/media_files.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/movie_text.h"
+#include "context/primitives.h"
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
 #include "sidefiles/side_file.h"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string_view>
 
+#include "io/block_writer.h"
 #include "io/file_calls.h"
 
 namespace corvanta {
@@ -28,12 +29,6 @@ inline constexpr std::size_t kXmlBufferSize = 96 * 1024;
 // Bytes past the buffer's end that a number writer may use as scratch.
 inline constexpr std::size_t kXmlSlack = 16;
 
-// The thread that writes full blocks, and the block it holds (xml_out.cpp).
-struct XmlWriteAhead;
-struct XmlWriteAheadStop {
-  void operator()(XmlWriteAhead* ahead) const;
-};
-
 struct XmlOut {
   std::FILE* file = nullptr;  // the XML file; nothing is written while it is null
   std::unique_ptr<char[]> buffer{new char[kXmlBufferSize + kXmlSlack]};
@@ -42,7 +37,7 @@ struct XmlOut {
   const FileCalls* calls = &kSystemFileCalls;  // the writes to the file's descriptor
   // The writing thread, started at the first full block of a file with a
   // descriptor; null before, and where no thread could be started.
-  std::unique_ptr<XmlWriteAhead, XmlWriteAheadStop> ahead;
+  BlockWriterPtr ahead;
   bool writeAtOnce = false;  // set where no writing thread could be started
 };
 
