@@ -35,6 +35,8 @@ struct RunContext {
   XmlOut xml;                   // the document
   Console console;
   std::string baseName;         // input name less everything from the first ".swf"
+  std::size_t sideNameStart = 0;  // the document names side files from this byte of their
+                                  // names on: with -o, past the document's folder
   bool frameOpen = false;       // a frame element is open in the document
   std::uint16_t lastId = 0;     // identifier most recently read by an identifier step
   std::uint32_t bitmapCount = 0;  // running number of bitmap side files; never wraps

@@ -1,5 +1,6 @@
 #include "context/primitives.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -17,6 +18,7 @@ void PutMovieByte(RunContext& cx, std::uint8_t byte) {
 }
 
 void PutFileName(RunContext& cx, std::string_view name) {
+  name.remove_prefix(std::min(cx.sideNameStart, name.size()));
   if (!cx.wellFormed) {
     Put(cx.xml, name);
     return;

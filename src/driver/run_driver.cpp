@@ -414,6 +414,10 @@ MovieOutcome ConvertMovie(const RunOptions& options, const Console& console, con
       return kExitNotConverted;
     }
     cx.baseName = baseName;
+    // The document names its side files relative to its own folder, so that the
+    // output folder can move.
+    const std::size_t slash = baseName.find_last_of('/');
+    cx.sideNameStart = slash == std::string::npos ? 0 : slash + 1;
     return ConvertOpened(cx, options, lines, inputName, outputName, doc, reader, true);
   });
   if (outcome.outputWritten) outcome.outputName = outputName;

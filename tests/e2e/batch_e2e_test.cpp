@@ -70,19 +70,19 @@ std::map<std::string, std::string> FilesBelow(const std::string& dir, const std:
 
 void MakeDirs(const std::string& path) { std::filesystem::create_directories(path); }
 
-// The files a plain run writes for `movie` saved as folder/leaf.swf: the document
-// and side files that a run with -o folder must give for an input of base `leaf`.
-// An empty folder: the movie and its files in the run's own directory.
+// The files a plain run writes for `movie` saved as folder/leaf.swf, run in that
+// folder: the document and side files that a run with -o folder must give for an
+// input of base `leaf`, whose document names its side files relative to its own
+// folder. An empty folder: the movie and its files in the run's own directory.
 std::map<std::string, std::string> SingleRunFiles(const std::vector<std::uint8_t>& movie, const std::string& folder,
                                                   const std::string& leaf, const std::vector<std::string>& options) {
   TempDir dir;
   MakeDirs(dir.File(folder));
   const std::string prefix = folder.empty() ? std::string() : folder + "/";
-  const std::string input = prefix + leaf + ".swf";
-  WriteFile(dir.File(input), movie);
+  WriteFile(dir.File(prefix + leaf + ".swf"), movie);
   std::vector<std::string> args = options;
-  args.push_back(input);
-  const BinaryResult r = RunBinary(kBinary, dir.path(), args, "", true);
+  args.push_back(leaf + ".swf");
+  const BinaryResult r = RunBinary(kBinary, dir.File(folder), args, "", true);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::map<std::string, std::string> files;
   for (const auto& [name, text] : FilesBelow(dir.File(folder), {leaf + ".swf"})) files[prefix + name] = text;
@@ -432,7 +432,8 @@ TEST(BatchE2E, ConcurrentRunsNeverMixOneFile) {
   EXPECT_EQ(names, (std::set<std::string>{"a.swf", "a.xml", "b.swf", "b.xml", "o.xml"}));
 }
 
-// The corpus converted in one run with -o -j gives the files of the single runs.
+// The corpus converted in one run with -o -j gives the files of the single runs
+// made in the output folder.
 TEST(BatchE2E, CorpusBatchEqualsSingleRuns) {
   if (!std::filesystem::is_directory(kCorpusDir)) GTEST_SKIP() << "no corpus at " << kCorpusDir;
   TempDir single;
@@ -446,7 +447,7 @@ TEST(BatchE2E, CorpusBatchEqualsSingleRuns) {
     ASSERT_EQ(symlink(entry.path().c_str(), single.File("out/" + name).c_str()), 0);
     ASSERT_EQ(symlink(entry.path().c_str(), batch.File("in/" + name).c_str()), 0);
     args.push_back("in/" + name);
-    RunBinary(kBinary, single.path(), {"-q", "-z", "out/" + name}, "", true);
+    RunBinary(kBinary, single.File("out"), {"-q", "-z", name}, "", true);
   }
   RunBinary(kBinary, batch.path(), args, "", true);
   std::map<std::string, std::string> singles;
