@@ -10,7 +10,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +31,8 @@ struct BatchInput {
   std::string baseName;    // output folder + file part of the base name
   std::string outputName;  // baseName + ".xml"
   std::string refusal;     // why it is not converted; empty when it is
+  std::string outputFolder;  // a folder under the output folder to make first (a walked folder's)
+  bool movie = true;       // false: a folder that holds no movie, only its line to print
   std::uint64_t size = 0;  // bytes of the file, for the progress line
 };
 
@@ -131,6 +135,11 @@ void Finish(BatchState& state, const BatchInput& input, const MovieOutcome& outc
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
   std::fwrite(errLines.data(), 1, errLines.size(), stderr);
+  if (!input.movie) {
+    // A folder without movies: nothing of it converted, and no movie to count.
+    state.worst = std::max(state.worst, kExitNotConverted);
+    return;
+  }
   if (state.report != nullptr) WriteReportLine(state.report, input, outcome, seconds, warnings);
   ++state.done;
   state.doneBytes += input.size;
@@ -140,6 +149,18 @@ void Finish(BatchState& state, const BatchInput& input, const MovieOutcome& outc
   state.worst = std::max(state.worst, outcome.status);
 }
 
+// Creates the folder and the folders above it that are missing.
+int MakeFolder(const std::string& dir) {
+  for (std::size_t at = 1; at <= dir.size(); ++at) {
+    if (at < dir.size() && dir[at] != '/') continue;
+    const std::string part = dir.substr(0, at);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
 void ConvertInput(const RunOptions& options, BatchState& state, const BatchInput& input) {
   const Clock::time_point start = Clock::now();
   if (!input.refusal.empty()) {
@@ -147,6 +168,15 @@ void ConvertInput(const RunOptions& options, BatchState& state, const BatchInput
     outcome.status = kExitNotConverted;
     Finish(state, input, outcome, "", input.refusal + "\n", 0);
     return;
+  }
+  if (!input.outputFolder.empty()) {
+    if (const int code = MakeFolder(input.outputFolder); code != 0) {
+      MovieOutcome outcome;
+      outcome.status = kExitRunTimeError;
+      Finish(state, input, outcome, "",
+             "cannot create the output folder \"" + input.outputFolder + "\": " + std::strerror(code) + "\n", 0);
+      return;
+    }
   }
   char* outText = nullptr;
   char* errText = nullptr;
@@ -169,24 +199,112 @@ void ConvertInput(const RunOptions& options, BatchState& state, const BatchInput
   Finish(state, input, outcome, outLines, errLines, Seconds(Clock::now() - start));
 }
 
-// Creates the folder and the folders above it that are missing.
-int MakeFolder(const std::string& dir) {
-  for (std::size_t at = 1; at <= dir.size(); ++at) {
-    if (at < dir.size() && dir[at] != '/') continue;
-    const std::string part = dir.substr(0, at);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+// A name a folder walk converts: one that ends in ".swf", in any case.
+bool HasMovieSuffix(const std::string& name) {
+  if (name.size() < 4 || name[name.size() - 4] != '.') return false;
+  const std::string tail = name.substr(name.size() - 3);
+  return (tail[0] == 's' || tail[0] == 'S') && (tail[1] == 'w' || tail[1] == 'W') && (tail[2] == 'f' || tail[2] == 'F');
+}
+
+// A movie found below a folder given as input, or a folder of it that cannot be read.
+struct FoundFile {
+  std::string relative;  // path below the walked folder
+  int error = 0;         // a folder that cannot be read: its error code
+};
+
+// Every movie below `root` ("" the folder itself, else its relative path): regular
+// files, and links to them, whose names end in ".swf" in any case. Links to
+// folders are not followed, so a walk ends and never meets a folder twice.
+void WalkFolder(const std::filesystem::path& root, const std::string& relative, std::vector<FoundFile>& found) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::directory_iterator it(relative.empty() ? root : root / relative, ec);
+  if (ec) {
+    found.push_back(FoundFile{relative, ec.value()});
+    return;
   }
-  struct stat st {};
-  if (stat(dir.c_str(), &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  std::vector<std::pair<std::string, bool>> entries;  // name, is a folder
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    const fs::file_status own = it->symlink_status(ec);
+    if (ec) continue;
+    if (fs::is_directory(own)) {
+      entries.emplace_back(name, true);
+    } else if (HasMovieSuffix(name) && fs::is_regular_file(it->status(ec)) && !ec) {
+      entries.emplace_back(name, false);
+    }
+  }
+  if (ec) found.push_back(FoundFile{relative, ec.value()});
+  for (const auto& [name, folder] : entries) {
+    const std::string path = relative.empty() ? name : relative + "/" + name;
+    if (folder) {
+      WalkFolder(root, path, found);
+    } else {
+      found.push_back(FoundFile{path, 0});
+    }
+  }
+}
+
+// A movie of a walked folder: opened by its path as found, its base name that of
+// a single run of that path, its outputs in the same folders under the output folder.
+BatchInput WalkedInput(const RunOptions& options, const std::string& folder, const std::string& relative) {
+  BatchInput input;
+  input.given = folder + (folder.back() == '/' ? "" : "/") + relative;
+  input.inputName = input.given;
+  const InputNames names = MakeInputNames(input.given);
+  const std::string baseName = names.inputName == input.given ? names.baseName : GivenNameInputNames(input.given).baseName;
+  const std::size_t slash = relative.rfind('/');
+  std::string dir = options.outputDir;
+  if (slash != std::string::npos) {
+    if (dir.back() != '/') dir += '/';
+    dir += relative.substr(0, slash);
+    input.outputFolder = dir;
+  }
+  input.baseName = OutputFolderBaseName(dir, baseName);
+  return input;
+}
+
+// The inputs a folder given by name stands for: its movies, sorted by path, and a
+// refusal for every folder below it that cannot be read. A folder without movies
+// gets a line on standard error.
+void AddFolderInputs(const RunOptions& options, const std::string& folder, std::vector<BatchInput>& inputs) {
+  std::vector<FoundFile> found;
+  WalkFolder(folder, "", found);
+  // The byte order of the whole paths ("a.swf" before "a/b.swf"), whatever the walk's.
+  std::sort(found.begin(), found.end(),
+            [](const FoundFile& a, const FoundFile& b) { return a.relative < b.relative; });
+  std::size_t movies = 0;
+  for (const FoundFile& file : found) {
+    if (file.error != 0) {
+      BatchInput input;
+      input.given = file.relative.empty() ? folder : folder + (folder.back() == '/' ? "" : "/") + file.relative;
+      input.refusal = std::string("cannot read the folder: ") + std::strerror(file.error);
+      inputs.push_back(std::move(input));
+    } else {
+      inputs.push_back(WalkedInput(options, folder, file.relative));
+      ++movies;
+    }
+  }
+  if (movies == 0) {
+    BatchInput notice;
+    notice.given = folder;
+    notice.refusal = "no movie in the folder (no file whose name ends in .swf)";
+    notice.movie = false;
+    inputs.push_back(std::move(notice));
+  }
 }
 
 // Fixes every input's names and refuses the ones that cannot be converted: a name
-// that cannot be opened, or an output name an earlier input of the run has.
+// that cannot be opened, or an output name an earlier input of the run has. A
+// folder stands for the movies below it.
 std::vector<BatchInput> ResolveInputs(const RunOptions& options, const std::vector<std::string>& names) {
   std::vector<BatchInput> inputs;
-  std::map<std::string, std::string> outputsTaken;  // output name -> input that has it
   for (const std::string& given : names) {
+    if (given != "-" && IsFolder(given)) {
+      AddFolderInputs(options, given, inputs);
+      continue;
+    }
     BatchInput input;
     input.given = given;
     InputNames resolved;
@@ -200,18 +318,21 @@ std::vector<BatchInput> ResolveInputs(const RunOptions& options, const std::vect
     }
     input.inputName = resolved.inputName;
     input.baseName = OutputFolderBaseName(options.outputDir, resolved.baseName);
-    input.outputName = input.baseName + ".xml";
-    if (input.refusal.empty()) {
-      const auto [taken, fresh] = outputsTaken.emplace(input.outputName, given);
-      if (!fresh) {
-        input.refusal = "its output \"" + input.outputName + "\" is that of " + taken->second + "; not converted";
-      }
+    inputs.push_back(std::move(input));
+  }
+  std::map<std::string, std::string> outputsTaken;  // output name -> input that has it
+  for (BatchInput& input : inputs) {
+    if (!input.baseName.empty()) input.outputName = input.baseName + ".xml";
+    if (!input.refusal.empty()) continue;
+    const auto [taken, fresh] = outputsTaken.emplace(input.outputName, input.given);
+    if (!fresh) {
+      input.refusal = "its output \"" + input.outputName + "\" is that of " + taken->second + "; not converted";
+      continue;
     }
     struct stat st {};
-    if (input.refusal.empty() && given != "-" && stat(input.inputName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (input.given != "-" && stat(input.inputName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       input.size = static_cast<std::uint64_t>(st.st_size);
     }
-    inputs.push_back(std::move(input));
   }
   return inputs;
 }
@@ -314,9 +435,11 @@ int RunBatch(const RunOptions& options) {
     }
   }
   const std::vector<BatchInput> inputs = ResolveInputs(options, names);
-  state.total = inputs.size();
-  for (const BatchInput& input : inputs) state.totalBytes += input.size;
-  const bool several = inputs.size() > 1;
+  for (const BatchInput& input : inputs) {
+    if (input.movie) ++state.total;
+    state.totalBytes += input.size;
+  }
+  const bool several = state.total > 1;
   state.progress = several && !options.quiet && isatty(fileno(stderr)) != 0;
 
   if (!options.quiet) {

@@ -323,6 +323,37 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   return outcome.status;
 }
 
+// A name as a shell reads it back: quoted unless it is plain.
+std::string ShellWord(const std::string& name) {
+  const bool plain =
+      !name.empty() &&
+      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._/+,:@%=-") == std::string::npos;
+  if (plain) return name;
+  std::string word = "'";
+  for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// A folder given as the input of a single run: one line on standard error shows
+// the command that converts the movies in it.
+void SuggestOutputFolder(const RunOptions& options, const Console& console, const std::string& given,
+                         const std::string& inputName) {
+  const std::string folder = IsFolder(given) ? given : IsFolder(inputName) ? inputName : std::string();
+  if (folder.empty()) return;
+  std::string flags;
+  if (options.wellFormed) flags += 'w';
+  if (options.extended) flags += 'x';
+  if (options.inflate) flags += 'z';
+  if (options.media) flags += 'm';
+  if (options.quiet) flags += 'q';
+  const std::string command = "corvanta " + (flags.empty() ? std::string() : "-" + flags + " ") + "-o DIR " +
+                              (folder[0] == '-' ? "-- " : "") + ShellWord(folder);
+  std::fflush(console.out);
+  std::fprintf(console.err, "corvanta: %s is a folder; to convert every movie in it: %s\n", folder.c_str(),
+               command.c_str());
+  std::fflush(console.err);
+}
+
 void SetUp(RunContext& cx, const RunOptions& options, const Console& console) {
   cx.console = console;
   cx.wellFormed = options.wellFormed;
@@ -331,6 +362,11 @@ void SetUp(RunContext& cx, const RunOptions& options, const Console& console) {
 }
 
 }  // namespace
+
+bool IsFolder(const std::string& name) {
+  struct stat st {};
+  return stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 int ProbeInput(const std::string& name) {
   if (name == "-") return 0;
@@ -392,6 +428,7 @@ int RunDriver(const RunOptions& options, const Console& caller) {
       }
       Say(lines, "IOResult = " + std::to_string(static_cast<std::int16_t>(code)) +
                      ", Unable to open file \"" + names.inputName + "\"");
+      SuggestOutputFolder(options, console, given, names.inputName);
       refusedName = true;
       given.clear();
     }

@@ -62,6 +62,9 @@ MovieOutcome ConvertMovie(const RunOptions& options, const Console& console, con
 // always opens.
 int ProbeInput(const std::string& name);
 
+// Tells whether `name` is a folder (or a link to one).
+bool IsFolder(const std::string& name);
+
 // The input and base name that a name as given opens: name + ".swf" when its file
 // part holds no ".swf", else the name as given when that is a readable file.
 // `code` receives 0, or the error code of the name that could not be opened.

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace corvanta::test {
 namespace {
 
 const std::string kBinary = CORVANTA_BINARY;
+const std::string kSampleBinary = CORVANTA_SAMPLE_BINARY;
 const std::string kCorpusDir = std::string(CORVANTA_SHARED_DIR) + "/corpus";
 
 std::uint16_t Code(TagCode code) { return static_cast<std::uint16_t>(code); }
@@ -169,10 +172,10 @@ TEST(BatchE2E, OutputFolderRuns) {
        {"--output-dir=out", "--jobs=1", "a", "missing", "folder.swf", "junk.swf", "mem.swf", "c.swf"}, "", "", "out", {},
        {{"a", Kind::kColour1}, {"c", Kind::kColour2}},
        {"corvanta: missing: cannot open \"missing.swf\": No such file or directory",
-        "corvanta: folder.swf: cannot open \"folder.swf\": Is a directory",
+        "corvanta: folder.swf: no movie in the folder (no file whose name ends in .swf)",
         "corvanta: junk.swf: not an SWF movie; nothing converted",
         "corvanta: mem.swf: Run-time error 5: read error on the input: Input/output error"},
-       "6 movies: 2 converted, 3 refused, 1 failed", 3},
+       "5 movies: 2 converted, 2 refused, 1 failed", 3},
       {"a list of names with blanks", {{"a b.swf", Kind::kColour1}, {"c d.swf", Kind::kColour2}},
        {"-o", "out", "-j", "1", "--files-from", "list.txt"}, "", "a b.swf\nc d\n", "out", {},
        {{"a b", Kind::kColour1}, {"c d", Kind::kColour2}}, {}, "2 movies: 2 converted, 0 refused, 0 failed", 0},
@@ -200,6 +203,155 @@ TEST(BatchE2E, OutputFolderRuns) {
     std::map<std::string, std::string> written;
     for (const auto& [name, text] : FilesBelow(dir.File(c.folder))) written[c.folder + "/" + name] = text;
     EXPECT_EQ(written, expected);
+  }
+}
+
+// Folders given with -o: every movie below them, in the byte order of the paths,
+// its outputs in the same folders under the output folder, each file as a single
+// run in that folder writes it.
+TEST(BatchE2E, FolderInputs) {
+  struct Output {
+    std::string folder;  // below the output folder ("" itself)
+    std::string leaf;    // the base name's file part
+    Kind movie;          // the movie whose single run it must equal
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, Kind>> layout;
+    std::vector<std::pair<std::string, std::string>> links;  // link, target
+    std::vector<std::string> args;
+    std::string listFile;  // written to list.txt when not empty
+    std::vector<std::string> singleOptions;
+    std::vector<Output> outputs;
+    std::vector<std::string> errLines;
+    std::string summary;  // empty: at most one input, no summary line
+    int status;
+  };
+  const Case cases[] = {
+      {"nested folders, any case of .swf, links to a folder and to a movie, an empty folder",
+       {{"movies/a.swf", Kind::kColour1}, {"movies/sub/B.SWF", Kind::kBitmap}, {"movies/sub/deeper/c.Swf", Kind::kColour2},
+        {"movies/empty", Kind::kFolder}, {"movies/notes.txt", Kind::kJunk}, {"movies/sub/d.swf.bak", Kind::kJunk},
+        {"elsewhere/x.swf", Kind::kColour1}, {"movies/a.swf.d", Kind::kFolder}},
+       {{"movies/link", "../elsewhere"}, {"movies/sub/ln.swf", "../../elsewhere/x.swf"}},
+       {"-o", "out", "-j", "1", "movies"}, "", {},
+       {{"", "a", Kind::kColour1}, {"sub", "B", Kind::kBitmap}, {"sub/deeper", "c", Kind::kColour2},
+        {"sub", "ln", Kind::kColour1}},
+       {}, "4 movies: 4 converted, 0 refused, 0 failed", 0},
+      {"a folder among files, and in a list of names; a trailing slash",
+       {{"one.swf", Kind::kColour1}, {"movies/a/b.swf", Kind::kBitmap}, {"more/c.swf", Kind::kColour2}},
+       {}, {"-w", "-o", "out", "-j", "1", "one", "movies/", "--files-from", "list.txt"}, "more\n", {"-w"},
+       {{"", "one", Kind::kColour1}, {"a", "b", Kind::kBitmap}, {"", "c", Kind::kColour2}},
+       {}, "3 movies: 3 converted, 0 refused, 0 failed", 0},
+      {"mirrored names that meet: the later input is refused",
+       {{"movies/x.swf", Kind::kColour1}, {"movies/x.SWF", Kind::kColour2}, {"movies/x.swf.swf", Kind::kBitmap},
+        {"x.swf", Kind::kBitmap}},
+       {}, {"-o", "out", "-j", "1", "movies", "x"}, "", {},
+       {{"", "x", Kind::kColour2}},
+       {"corvanta: movies/x.swf: its output \"out/x.xml\" is that of movies/x.SWF; not converted",
+        "corvanta: movies/x.swf.swf: its output \"out/x.xml\" is that of movies/x.SWF; not converted",
+        "corvanta: x: its output \"out/x.xml\" is that of movies/x.SWF; not converted"},
+       "4 movies: 1 converted, 3 refused, 0 failed", 3},
+      {"an empty folder: one line, nothing written",
+       {{"films/empty", Kind::kFolder}, {"films/notes.txt", Kind::kJunk}}, {{"films/link", ".."}},
+       {"-o", "out", "films"}, "", {}, {},
+       {"corvanta: films: no movie in the folder (no file whose name ends in .swf)"}, "", 3},
+      {"a movie that fails below a folder: its line names its path",
+       {{"movies/a.swf", Kind::kColour1}, {"movies/b/junk.swf", Kind::kJunk}}, {},
+       {"-o", "out", "-j", "1", "movies"}, "", {}, {{"", "a", Kind::kColour1}},
+       {"corvanta: movies/b/junk.swf: not an SWF movie; nothing converted"},
+       "2 movies: 1 converted, 1 refused, 0 failed", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const auto& [path, kind] : c.layout) Lay(dir, path, kind);
+    for (const auto& [link, target] : c.links) ASSERT_EQ(symlink(target.c_str(), dir.File(link).c_str()), 0) << link;
+    if (!c.listFile.empty()) WriteFile(dir.File("list.txt"), std::vector<std::uint8_t>(c.listFile.begin(), c.listFile.end()));
+    const BinaryResult r = RunBinary(kBinary, dir.path(), c.args, "", true);
+    EXPECT_EQ(r.exitCode, c.status);
+    std::string summary;
+    EXPECT_EQ(WithoutSummary(r.err, summary), ErrLines(c.errLines));
+    EXPECT_EQ(summary, c.summary);
+    std::map<std::string, std::string> expected;
+    for (const Output& o : c.outputs) {
+      const std::string folder = o.folder.empty() ? "out" : "out/" + o.folder;
+      expected.merge(SingleRunFiles(MovieOf(o.movie), folder, o.leaf, c.singleOptions));
+    }
+    std::map<std::string, std::string> written;
+    for (const auto& [name, text] : FilesBelow(dir.File("out"))) written["out/" + name] = text;
+    EXPECT_EQ(written, expected);
+  }
+}
+
+// The values of the attributes that name a side file (...FileName="...").
+std::vector<std::string> NamedFiles(const std::string& xml) {
+  std::vector<std::string> names;
+  static const std::regex attribute("FileName=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), attribute); it != std::sregex_iterator(); ++it) {
+    names.push_back((*it)[1].str());
+  }
+  return names;
+}
+
+// An output folder moved elsewhere: every file a document names is found beside
+// that document, and every side file there is named.
+TEST(BatchE2E, MovedOutputFolderKeepsItsNames) {
+  TempDir dir;
+  MakeDirs(dir.File("movies/a/b"));
+  ASSERT_EQ(RunBinary(kSampleBinary, dir.path(), {"movies/a/b/sample.swf"}).exitCode, 0);
+  ASSERT_EQ(RunBinary(kSampleBinary, dir.path(), {"movies/top.swf"}).exitCode, 0);
+  const std::vector<std::string> args = {"-q", "-wxz", "-o", "out", "-j", "1", "movies", "movies/a/b/sample.swf"};
+  ASSERT_EQ(RunBinary(kBinary, dir.path(), args, "", true).exitCode, 0);
+  MakeDirs(dir.File("elsewhere"));
+  std::filesystem::rename(dir.File("out"), dir.File("elsewhere/moved"));
+  std::size_t documents = 0;
+  std::set<std::string> named;
+  for (const auto& [name, text] : FilesBelow(dir.File("elsewhere/moved"))) {
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".xml") continue;
+    ++documents;
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    for (const std::string& file : NamedFiles(text)) {
+      SCOPED_TRACE(name + " names " + file);
+      EXPECT_EQ(file.find('/'), std::string::npos);
+      EXPECT_TRUE(FileExists(dir.File("elsewhere/moved/" + (folder / file).string())));
+      named.insert((folder / file).string());
+    }
+  }
+  EXPECT_EQ(documents, 3u);  // top.xml, a/b/sample.xml, and sample.xml of the name given as a file
+  std::set<std::string> sideFiles;
+  for (const auto& [name, text] : FilesBelow(dir.File("elsewhere/moved"))) {
+    if (name.substr(name.size() - 4) != ".xml") sideFiles.insert(name);
+  }
+  EXPECT_EQ(named, sideFiles);
+  EXPECT_EQ(named.size(), 3 * 15u);  // the sample's side files under -x
+}
+
+// A folder given to a single run: the classic refusal and prompt, and one line on
+// standard error with the command that converts its movies.
+TEST(BatchE2E, FolderWithoutOutputFolder) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* folder;  // laid out as a folder
+    const char* console;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"-wx", "movies"}, "movies", "IOResult = 2, Unable to open file \"movies.swf\"\r\nEnter name of swf file:",
+       "corvanta: movies is a folder; to convert every movie in it: corvanta -wx -o DIR movies\n"},
+      {{"dir"}, "dir.swf", "IOResult = 21, Unable to open file \"dir.swf\"\r\nEnter name of swf file:",
+       "corvanta: dir.swf is a folder; to convert every movie in it: corvanta -o DIR dir.swf\n"},
+      {{"-q", "--", "-it's here.swf"}, "-it's here.swf",
+       "IOResult = 21, Unable to open file \"-it's here.swf\"\r\nEnter name of swf file:",
+       "corvanta: -it's here.swf is a folder; to convert every movie in it: corvanta -q -o DIR -- '-it'\\''s here.swf'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    TempDir dir;
+    Lay(dir, c.folder, Kind::kFolder);
+    const BinaryResult r = RunBinary(kBinary, dir.path(), c.args, "", true);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(c.args[0] == "-q" ? r.out : AfterBanner(r.out), c.console);
+    EXPECT_EQ(r.err, c.err);
   }
 }
 
