@@ -9,6 +9,7 @@
 #include "core/movie_text.h"
 #include "core/tag_header.h"
 #include "core/video_streams.h"
+#include "io/output_files.h"
 #include "io/swf_input.h"
 #include "xml/xml_out.h"
 
@@ -21,13 +22,6 @@ struct Console {
   std::FILE* out = stdout;
   std::FILE* in = stdin;
   std::FILE* err = stderr;
-};
-
-// Identity of a file (device and inode), to tell when two names are one file.
-struct FileId {
-  bool known = false;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
 };
 
 struct RunContext {

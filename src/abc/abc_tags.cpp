@@ -40,22 +40,17 @@ void WriteDoAbc(RunContext& cx, const TagHeader& tag) {
   const std::int32_t rest = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagEnd) -
                                                       static_cast<std::uint32_t>(in.filePos));
   AbcInput a = StartAbcInput(in, rest > 0 || tag.tagLength < 0 ? static_cast<std::uint32_t>(rest) : 0u);
-  std::FILE* file = OpenSideFile(cx, sideFileName);
-  if (file != nullptr) StartAbcTee(a, file, sideFileName);
-  try {
-    if (AbcAtEnd(a)) {
-      PutLine(xml, " />");
-    } else {
-      PutEol(xml);
-      WriteAbcFile(cx, a);
-      PutLine(xml, "</DoABC >");
-    }
-    FinishAbcInput(a);
-  } catch (...) {
-    if (file != nullptr) std::fclose(file);
-    throw;
+  OutputFile file;
+  if (OpenSideFile(cx, sideFileName, file)) StartAbcTee(a, file.Stream(), sideFileName);
+  if (AbcAtEnd(a)) {
+    PutLine(xml, " />");
+  } else {
+    PutEol(xml);
+    WriteAbcFile(cx, a);
+    PutLine(xml, "</DoABC >");
   }
-  if (file != nullptr) CloseSideFile(file, sideFileName);
+  FinishAbcInput(a);
+  if (file.open()) CloseSideFile(file);
 }
 
 }  // namespace corvanta

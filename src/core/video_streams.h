@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "io/output_files.h"
 
 namespace corvanta {
 
@@ -18,8 +21,7 @@ namespace corvanta {
 inline constexpr std::size_t kOpenVideoFiles = 8;
 
 struct VideoStreamFile {
-  std::FILE* file = nullptr;
-  std::string name;
+  OutputFile file;  // open while the stream is in this slot
   std::uint16_t streamId = 0;
   std::uint64_t lastUse = 0;
 };
@@ -43,13 +45,11 @@ struct VideoStreams {
   VideoStreams() = default;
   VideoStreams(const VideoStreams&) = delete;
   VideoStreams& operator=(const VideoStreams&) = delete;
-  // A run that ends early (a run-time error) still closes its files; the normal
-  // end closes them first and checks each close.
-  ~VideoStreams() {
-    for (VideoStreamFile& f : open) {
-      if (f.file != nullptr) std::fclose(f.file);
-    }
-  }
+  // A file a stream's frames no longer go to, to be appended to again when they
+  // come back; all of them are put in place at the end of the run.
+  std::vector<OutputFile> suspended;
+  // A run that ends early (a run-time error) still closes its files (OutputFile
+  // does); the normal end closes them first and checks each close.
 };
 
 }  // namespace corvanta

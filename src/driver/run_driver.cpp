@@ -56,10 +56,6 @@ std::string ReadAnswer(const Console& console) {
   return line;
 }
 
-FileId IdOf(const struct stat& st) {
-  return FileId{true, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 // Opens the movie for reading only ("-": standard input). A directory, or a file
 // that cannot be read, counts as a file that cannot be opened; returns the error
 // code then.
@@ -77,7 +73,7 @@ int OpenInput(RunContext& cx, const std::string& name) {
     return EISDIR;
   }
   cx.in.file = file;
-  cx.inputId = IdOf(st);
+  cx.inputId = FileIdOf(st);
   return 0;
 }
 
@@ -93,76 +89,33 @@ void CloseInput(RunContext& cx) {
 // held during the run (an empty file when it was free), so that no side file
 // takes it. Anything else (a device, a pipe, a link) is written in place.
 struct DocumentFile {
-  std::string name;      // the document's name
-  std::string tempName;  // the file written, when it is renamed into place at the end
-  bool heldName = false;  // an empty file of ours holds the name until then
-  FileId hold;            // that file
+  OutputFile file;
+  bool created = false;  // the file was created: it is put in place at the end
 };
 
-// A name beside `name` for the document while it is written: hidden, with the
-// process and the attempt (a file left by a killed run moves on to the next).
-// One run never writes one output name twice at a time.
-std::string TemporaryName(const std::string& name, unsigned attempt) {
-  const std::size_t slash = name.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-  const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-  return dir + "." + leaf + "." + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-}
-
 // Creates the document's file; null with errno set when it cannot be created.
-std::FILE* CreateDocument(RunContext& cx, DocumentFile& doc) {
-  struct stat st {};
-  const bool exists = lstat(doc.name.c_str(), &st) == 0;
-  if (!exists || S_ISREG(st.st_mode)) {
-    for (unsigned attempt = 0; attempt < 100; ++attempt) {
-      const std::string temp = TemporaryName(doc.name, attempt);
-      const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        break;  // a folder that takes no new file, a name too long: written in place
-      }
-      // Hold the name: the side files must not take it.
-      if (!exists) {
-        const int hold = open(doc.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (hold >= 0) {
-          doc.heldName = fstat(hold, &st) == 0;
-          if (doc.heldName) doc.hold = IdOf(st);
-          close(hold);
-        }
-      }
-      std::FILE* file = fdopen(fd, "wb");
-      if (file == nullptr) {
-        close(fd);
-        unlink(temp.c_str());
-        return nullptr;
-      }
-      if (stat(doc.name.c_str(), &st) == 0) cx.outputId = IdOf(st);
-      doc.tempName = temp;
-      return file;
-    }
+std::FILE* CreateDocument(RunContext& cx, DocumentFile& doc, const std::string& name) {
+  const int code = doc.file.Create(ProtectedFiles{cx.inputId, FileId{}}, name, OutputMode::kRenamed, true);
+  if (code != 0) {
+    errno = code;
+    return nullptr;
   }
-  std::FILE* file = std::fopen(doc.name.c_str(), "wb");
-  if (file != nullptr && fstat(fileno(file), &st) == 0) cx.outputId = IdOf(st);
+  std::FILE* file = doc.file.Stream();
+  if (file == nullptr) return nullptr;
+  doc.created = true;
+  struct stat st {};
+  if (stat(name.c_str(), &st) == 0) cx.outputId = FileIdOf(st);
   return file;
 }
 
-// Puts a document written under its temporary name in place.
+// Puts a document written under its temporary name in place (its file closed);
+// errno set when that fails.
 bool PlaceDocument(DocumentFile& doc) {
-  if (doc.tempName.empty()) return true;
-  // The empty file that held a new name goes first: a rename over an existing
-  // file makes the file system write the whole document out before it returns
-  // (so that a crash cannot leave the replaced file empty), and the placeholder
-  // holds nothing to keep. A document of an earlier run is replaced in one step.
-  struct stat st {};
-  if (doc.heldName && lstat(doc.name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
-      IdOf(st).device == doc.hold.device && IdOf(st).inode == doc.hold.inode) {
-    unlink(doc.name.c_str());
-  }
-  doc.heldName = false;
-  const bool placed = std::rename(doc.tempName.c_str(), doc.name.c_str()) == 0;
-  if (!placed) unlink(doc.tempName.c_str());
-  doc.tempName.clear();
-  return placed;
+  if (!doc.created) return true;
+  doc.created = false;
+  const int code = doc.file.Place();
+  errno = code;
+  return code == 0;
 }
 
 // The prologue, the header element and the first frame element.
@@ -201,13 +154,13 @@ void CloseDocument(RunContext& cx) {
   Flush(cx.xml);
 }
 
-void CloseOutput(RunContext& cx, bool checked) {
+void CloseOutput(RunContext& cx, DocumentFile& doc, bool checked) {
   if (cx.xml.file == nullptr) return;
   std::FILE* file = cx.xml.file;
   cx.xml.file = nullptr;
   const bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
   const int code = errno;
-  const bool closeFailed = std::fclose(file) != 0;
+  const bool closeFailed = doc.created ? doc.file.Close() != 0 : std::fclose(file) != 0;
   if (checked && (failed || closeFailed)) {
     throw RunError{code, std::string("cannot finish the XML output: ") + std::strerror(code)};
   }
@@ -249,17 +202,17 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
 
   struct stat st {};
   const bool toStandardOutput = outputName == "-";
-  const bool sameAsInput = toStandardOutput ? fstat(fileno(stdout), &st) == 0 : stat(outputName.c_str(), &st) == 0;
-  if (sameAsInput && IdOf(st).device == cx.inputId.device && IdOf(st).inode == cx.inputId.inode) {
+  const FileId standardOutput = toStandardOutput && fstat(fileno(stdout), &st) == 0 ? FileIdOf(st) : FileId{};
+  if (toStandardOutput ? SameFile(standardOutput, cx.inputId)
+                       : NamesProtectedFile(ProtectedFiles{cx.inputId, FileId{}}, outputName)) {
     throw RunError{0, "the output \"" + outputName + "\" is the input movie itself; nothing written"};
   }
   std::FILE* out = nullptr;
   if (toStandardOutput) {
     out = stdout;
-    cx.outputId = IdOf(st);
+    cx.outputId = standardOutput;
   } else {
-    doc.name = outputName;
-    out = CreateDocument(cx, doc);
+    out = CreateDocument(cx, doc, outputName);
   }
   if (out == nullptr) {
     const int code = errno;
@@ -291,8 +244,8 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
     CloseInput(cx);
     if (cx.xml.file != nullptr) {
       CloseDocument(cx);
-      CloseOutput(cx, true);
-      const std::string name = doc.name;
+      CloseOutput(cx, doc, true);
+      const std::string name = doc.file.name();
       if (!PlaceDocument(doc)) {
         const int code = errno;
         throw RunError{code, "cannot put the XML output \"" + name + "\" in place: " + std::strerror(code)};
@@ -306,8 +259,8 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
       Flush(cx.xml);
     } catch (const RunError&) {
     }
-    const bool written = cx.xml.file != nullptr || !doc.tempName.empty();
-    CloseOutput(cx, false);
+    const bool written = cx.xml.file != nullptr || doc.created;
+    CloseOutput(cx, doc, false);
     if (PlaceDocument(doc) && written) outcome.outputWritten = true;
     CloseInput(cx);
     std::fflush(console.out);

@@ -46,9 +46,10 @@ void WriteBitmapTag(RunContext& cx, const TagHeader& tag, const BitmapTagText& t
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
   ++cx.bitmapCount;
-  const bool saved = SaveSideFile(cx, sideFileName,
-                                  static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 2u));
-  if (saved && cx.media) MediaPicture(cx, tag, text.media, sideFileName);
+  // The payload goes on to the picture's media file (-m) as it is copied.
+  PictureMedia media(cx, tag, text.media, sideFileName);
+  const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 2u);
+  if (SaveSideFile(cx, sideFileName, count, media.Sink())) media.Finish();
 }
 
 }  // namespace
@@ -74,7 +75,8 @@ void WriteJpegTables(RunContext& cx, const TagHeader& tag) {
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
   ++cx.tablesCount;
-  if (SaveSideFile(cx, sideFileName, tag.tagLength) && cx.media) MediaJpegTables(cx, sideFileName);
+  JpegTablesMedia media(cx);  // the DefineBits pictures after it take these tables (-m)
+  if (SaveSideFile(cx, sideFileName, tag.tagLength, media.Sink())) media.Finish();
 }
 
 }  // namespace corvanta

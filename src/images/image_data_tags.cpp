@@ -33,16 +33,20 @@ void WriteDefineBitsJpeg4(RunContext& cx, const TagHeader& tag) {
   PutFileName(cx, sideFileName);
   PutLine(xml, "\" />");
   ++cx.bitmapCount;
-  std::FILE* file = OpenSideFile(cx, sideFileName);
-  if (file == nullptr) return;
+  OutputFile file;
+  if (!OpenSideFile(cx, sideFileName, file)) return;
   const std::uint8_t fields[6] = {
       static_cast<std::uint8_t>(alphaDataOffset),       static_cast<std::uint8_t>(alphaDataOffset >> 8),
       static_cast<std::uint8_t>(alphaDataOffset >> 16), static_cast<std::uint8_t>(alphaDataOffset >> 24),
       static_cast<std::uint8_t>(deblockParam),          static_cast<std::uint8_t>(deblockParam >> 8)};
-  WriteSideFile(file, sideFileName, fields, static_cast<std::size_t>(fieldBytes));
-  CopyToSideFile(cx, file, sideFileName, BytesToTagEnd(tag, in.filePos));
-  CloseSideFile(file, sideFileName);
-  if (cx.media) MediaPicture(cx, tag, PictureForm::kJpegAlphaDeblock, sideFileName);
+  // The side file's bytes go on to the picture's media file (-m) as they are copied.
+  PictureMedia media(cx, tag, PictureForm::kJpegAlphaDeblock, sideFileName);
+  WriteSideFile(file.Stream(), sideFileName, fields, static_cast<std::size_t>(fieldBytes));
+  const PayloadSink sink = media.Sink();
+  if (sink) sink(fields, static_cast<std::size_t>(fieldBytes));
+  CopyToSideFile(cx, file, BytesToTagEnd(tag, in.filePos), sink);
+  CloseSideFile(file);
+  media.Finish();
 }
 
 void WriteDefineBinaryData(RunContext& cx, const TagHeader& tag) {

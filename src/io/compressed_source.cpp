@@ -96,25 +96,25 @@ bool ZlibHeaderIsGood(const std::uint8_t header[2]) {
 }
 
 std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
-  z_stream& z = *static_cast<z_stream*>(s.stream);
+  Inflater& inflater = *s.inflater;
   if (!s.zlibHeaderRead) {
     std::uint8_t header[2];
     s.zlibHeaderRead = true;
     if (!TakeInput(s, header, 2) || !ZlibHeaderIsGood(header)) return Produced(s, 0, true);
   }
-  z.next_out = dest;
-  z.avail_out = static_cast<uInt>(size);
+  std::size_t done = 0;
   bool failed = false;
-  while (z.avail_out > 0) {
+  while (done < size) {
     if (!FillInput(s)) {
       failed = true;  // the file ended before the stream did
       break;
     }
-    z.next_in = s.inBuffer.data() + s.inUsed;
-    z.avail_in = static_cast<uInt>(s.inSize - s.inUsed);
-    const int status = inflate(&z, Z_NO_FLUSH);
-    s.inUsed = s.inSize - z.avail_in;
-    if (status == Z_STREAM_END) {
+    inflater.Give(s.inBuffer.data() + s.inUsed, s.inSize - s.inUsed);
+    std::size_t produced = 0;
+    const Inflater::Status status = inflater.Inflate(dest + done, size - done, produced);
+    done += produced;
+    s.inUsed = s.inSize - inflater.InputLeft();
+    if (status == Inflater::Status::kEnd) {
       // The check value follows the deflate data: four bytes, high byte first.
       std::uint8_t trailer[4];
       if (!TakeInput(s, trailer, 4)) {
@@ -127,12 +127,12 @@ std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
       s.ended = true;
       break;
     }
-    if (status != Z_OK && status != Z_BUF_ERROR) {
+    if (status == Inflater::Status::kDamaged) {
       failed = true;
       break;
     }
   }
-  return Produced(s, size - z.avail_out, failed);
+  return Produced(s, done, failed);
 }
 #endif
 
@@ -334,12 +334,6 @@ CompressedSource::~CompressedSource() {
     ahead->worker.join();
   }
   if (aheadFd >= 0) close(aheadFd);
-#if CORVANTA_HAVE_ZLIB
-  if (kind == Kind::kZlib && stream != nullptr) {
-    inflateEnd(static_cast<z_stream*>(stream));
-    delete static_cast<z_stream*>(stream);
-  }
-#endif
 #if CORVANTA_HAVE_LZMA
   if (kind == Kind::kLzma && stream != nullptr) {
     lzma_end(static_cast<lzma_stream*>(stream));
@@ -370,13 +364,10 @@ std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FIL
   }
 #if CORVANTA_HAVE_ZLIB
   if (signature == "CWS") {
-    auto* z = new z_stream{};
-    if (inflateInit2(z, -MAX_WBITS) != Z_OK) {  // raw deflate: the wrapper is read here
-      delete z;
-      throw RunError{0, "cannot start the zlib decompressor"};
-    }
+    // Raw deflate: the wrapper is read here.
+    s->inflater = std::make_unique<Inflater>(Inflater::Format::kRawDeflate);
+    if (!s->inflater->started()) throw RunError{0, "cannot start the zlib decompressor"};
     s->kind = CompressedSource::Kind::kZlib;
-    s->stream = z;
     return s;
   }
 #endif

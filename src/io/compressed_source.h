@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "io/swf_input.h"
+#include "io/inflater.h"
 
 namespace corvanta {
 
@@ -80,7 +81,8 @@ struct CompressedSource {
   int aheadFd = -1;                 // the thread's own descriptor of the movie
   std::size_t inUsed = 0, inSize = 0;
   bool inEof = false;
-  void* stream = nullptr;           // the zlib or LZMA stream
+  std::unique_ptr<Inflater> inflater;  // the zlib data's decompressor
+  void* stream = nullptr;           // the LZMA stream
   bool zlibHeaderRead = false;      // the decoder: the stream's 2 header bytes are taken
   bool checkDue = false;            // the decoder: the stream's check value is read
   std::uint32_t check = 0;

@@ -5,16 +5,20 @@
 // base_stream.<ext> and base_sprite<ID>_stream.<ext> for stream sound). The
 // decoders of images/ and sound/ call in here after their own work; nothing here
 // writes to the document, and a payload that cannot be converted gives one line
-// on standard error and no file.
+// on standard error and no file. A payload reaches its converter as it is copied
+// to its side file; no side file is read back.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "media/adpcm.h"
+#include "media/media_output.h"
 #include "run_context.h"
+#include "sidefiles/side_file.h"
 
 namespace corvanta {
 
@@ -40,7 +44,7 @@ struct MediaStream {
   bool stopped = false;          // reported once; no more of the stream is written
   bool blockWithoutHead = false; // a block before any head was reported
   std::int32_t blockPos = 0;     // the block being written
-  std::FILE* file = nullptr;
+  MediaFile file;
   std::string name;
   bool wav = false;
   std::uint32_t dataBytes = 0;   // sound data bytes written
@@ -70,17 +74,57 @@ bool CanWriteMedia();
 // The file name of a media file: the side file's name with another extension.
 std::string MediaFileName(const std::string& sideFileName, const char* extension);
 
+// The converters of the payloads that go to side files: each is made before the
+// payload's copy (inactive without -m), takes the payload through Sink() as it
+// is copied, and writes its media file or reports why not in Finish(), called
+// when the side file was written. One that is not finished leaves no file.
+
 // JpegTables: keeps the tables for the DefineBits pictures after them.
-void MediaJpegTables(RunContext& cx, const std::string& tablesFileName);
+class JpegTablesMedia {
+ public:
+  explicit JpegTablesMedia(RunContext& cx);
+  PayloadSink Sink();
+  void Finish();
 
-// A picture tag whose payload went to `sideFileName`.
-void MediaPicture(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName);
+ private:
+  MediaFiles* media_;
+  std::vector<std::uint8_t> tables_;
+};
 
-// DefineSound with its format byte and sample count, the payload in
-// `sideFileName`. Decoded sound ends at the sample count: the padding bits of the
-// last byte give no samples.
-void MediaDefineSound(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte, std::uint32_t sampleCount,
-                      const std::string& sideFileName);
+// A picture tag's payload (everything after the character id), its side file
+// `sideFileName`.
+class PictureMedia {
+ public:
+  PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName);
+  ~PictureMedia();
+  PictureMedia(const PictureMedia&) = delete;
+  PictureMedia& operator=(const PictureMedia&) = delete;
+  PayloadSink Sink();
+  void Finish();
+
+  struct State;  // in media_pictures.cpp
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// DefineSound with its format byte and sample count. Decoded sound ends at the
+// sample count: the padding bits of the last byte give no samples.
+class SoundMedia {
+ public:
+  SoundMedia(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte, std::uint32_t sampleCount,
+             const std::string& sideFileName);
+  ~SoundMedia();
+  SoundMedia(const SoundMedia&) = delete;
+  SoundMedia& operator=(const SoundMedia&) = delete;
+  PayloadSink Sink();
+  void Finish();
+
+  struct State;  // in media_sounds.cpp
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // SoundStreamHead and SoundStreamHead2 with their stream format byte.
 void MediaStreamHead(RunContext& cx, const TagHeader& tag, std::uint8_t streamByte);

@@ -1,16 +1,14 @@
 #pragma once
 // What the picture and sound halves of the media files share: the report line of
-// a payload not converted, files that must not be the movie or the document, and
-// zlib data read a piece at a time.
+// a payload not converted, and the media file being written.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "io/output_files.h"
 #include "run_context.h"
 
 namespace corvanta {
@@ -18,36 +16,31 @@ namespace corvanta {
 // One line on standard error: the element and its position, then what happened.
 void MediaNote(std::FILE* err, std::string_view element, std::int32_t pos, const std::string& text);
 
-// Opens a media file for writing; null (and `why` set) when it cannot be created
-// or the name is the movie or the document itself.
-std::FILE* CreateMediaFile(const RunContext& cx, const std::string& name, std::string& why);
-
-// Closes a media file; false (and `why` set) when the close fails.
-bool CloseMediaFile(std::FILE* file, std::string& why);
-
-bool WriteMediaBytes(std::FILE* file, const void* data, std::size_t size, std::string& why);
-
-// The whole of a side file.
-bool ReadSideFile(const std::string& name, std::vector<std::uint8_t>& bytes);
-
-// zlib data from an open file or from bytes in memory, inflated on demand.
-class Inflater {
+// A media file being written: removed again unless Keep() is reached.
+class MediaFile {
  public:
-  explicit Inflater(std::FILE* file);
-  Inflater(const std::uint8_t* data, std::size_t size);
-  ~Inflater();
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
+  MediaFile() = default;
+  ~MediaFile();
+  MediaFile(const MediaFile&) = delete;
+  MediaFile& operator=(const MediaFile&) = delete;
+  MediaFile(MediaFile&&) = default;
+  MediaFile& operator=(MediaFile&&) = default;
 
-  // Exactly `size` bytes, or false (and error() says why) when the data ends or
-  // is damaged first.
-  bool Read(std::uint8_t* dest, std::size_t size);
-  const std::string& error() const { return error_; }
+  // Creates the file; false (and `why` set) when it cannot be created or the
+  // name is the movie or the document itself.
+  bool Create(const RunContext& cx, const std::string& name, std::string& why);
+  bool open() const { return file_.open(); }
+  const std::string& name() const { return file_.name(); }
+  // The open file, buffered.
+  std::FILE* get() { return file_.Stream(); }
+  // Closes the file and keeps it; false (and `why` set) when that fails, and
+  // the file is removed.
+  bool Keep(std::string& why);
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
-  std::string error_;
+  OutputFile file_;
 };
+
+bool WriteMediaBytes(std::FILE* file, const void* data, std::size_t size, std::string& why);
 
 }  // namespace corvanta

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "io/inflater.h"
 #include "media/jpeg_stream.h"
 #include "media/media_files.h"
 #include "media/media_output.h"
@@ -35,6 +36,52 @@ bool TooLarge(std::uint32_t width, std::uint32_t height, std::string& why) {
   return true;
 }
 
+// zlib data that fills rooms of fixed sizes, one after another, from input given
+// a piece at a time.
+class ZlibRows {
+ public:
+  ZlibRows() : inflater_(Inflater::Format::kZlib) {}
+
+  void Give(const std::uint8_t* data, std::size_t size) { inflater_.Give(data, size); }
+
+  // Fills `room` whole, across as many pieces of input as it takes: true when it
+  // is full (the next call fills it anew); false when the input given is used
+  // up first, or the data ended or is damaged (then Error() says which).
+  bool Fill(std::vector<std::uint8_t>& room) {
+    if (!inflater_.started()) {
+      failed_ = true;
+      error_ = "cannot start the zlib decompressor";
+      return false;
+    }
+    while (filled_ < room.size()) {
+      if (ended_ || failed_) return false;
+      std::size_t produced = 0;
+      const Inflater::Status status = inflater_.Inflate(room.data() + filled_, room.size() - filled_, produced);
+      filled_ += produced;
+      if (status == Inflater::Status::kEnd) {
+        ended_ = true;
+      } else if (status == Inflater::Status::kDamaged) {
+        failed_ = true;
+        error_ = std::string("damaged zlib data (") + inflater_.message() + ")";
+      } else if (produced == 0 && inflater_.InputLeft() == 0) {
+        return false;
+      }
+    }
+    filled_ = 0;
+    return true;
+  }
+
+  // Why a room was left unfilled.
+  std::string Error() const { return failed_ ? error_ : "the zlib data ends early"; }
+
+ private:
+  Inflater inflater_;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+  std::string error_;
+};
+
 // A colour component premultiplied by alpha, restored.
 std::uint8_t Unmultiply(std::uint8_t component, std::uint8_t alpha) {
   if (alpha == 0) return 0;
@@ -42,37 +89,10 @@ std::uint8_t Unmultiply(std::uint8_t component, std::uint8_t alpha) {
   return static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 255u));
 }
 
-// A file written row by row: removed again unless Keep() is reached.
-class PendingFile {
- public:
-  PendingFile(const RunContext& cx, std::string name, std::string& why)
-      : name_(std::move(name)), file_(CreateMediaFile(cx, name_, why)) {}
-  ~PendingFile() {
-    if (file_ != nullptr) {
-      std::fclose(file_);
-      std::remove(name_.c_str());
-    }
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  std::FILE* get() const { return file_; }
-  bool Keep(std::string& why) {
-    std::FILE* file = file_;
-    file_ = nullptr;
-    if (CloseMediaFile(file, why)) return true;
-    std::remove(name_.c_str());
-    return false;
-  }
-
- private:
-  std::string name_;
-  std::FILE* file_;
-};
-
 bool WriteWhole(const RunContext& cx, const std::string& name, std::span<const std::uint8_t> bytes,
                 std::string& why) {
-  PendingFile out(cx, name, why);
-  if (out.get() == nullptr) return false;
+  MediaFile out;
+  if (!out.Create(cx, name, why)) return false;
   if (!WriteMediaBytes(out.get(), bytes.data(), bytes.size(), why)) return false;
   return out.Keep(why);
 }
@@ -119,14 +139,15 @@ bool WriteJpegWithAlpha(const RunContext& cx, const std::vector<std::uint8_t>& j
   const std::uint32_t width = rows.width();
   const std::uint32_t height = rows.height();
   if (TooLarge(width, height, why)) return false;
-  PendingFile out(cx, name, why);
-  if (out.get() == nullptr) return false;
+  MediaFile out;
+  if (!out.Create(cx, name, why)) return false;
   PngRows png;
   if (!png.Start(out.get(), width, height, true)) {
     why = "PNG: " + png.error();
     return false;
   }
-  Inflater plane(alpha.data(), alpha.size());
+  ZlibRows plane;
+  plane.Give(alpha.data(), alpha.size());
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
   std::vector<std::uint8_t> opacity(width);
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * 4);
@@ -136,8 +157,8 @@ bool WriteJpegWithAlpha(const RunContext& cx, const std::vector<std::uint8_t>& j
       why = "the JPEG data does not decode (" + rows.error() + ")";
       return false;
     }
-    if (!plane.Read(opacity.data(), opacity.size())) {
-      why = "alpha plane: " + plane.error() + " at row " + std::to_string(y) + " of " + std::to_string(height);
+    if (!plane.Fill(opacity)) {
+      why = "alpha plane: " + plane.Error() + " at row " + std::to_string(y) + " of " + std::to_string(height);
       return false;
     }
     for (std::size_t x = 0; x < width; ++x) {
@@ -161,12 +182,7 @@ bool WriteJpegWithAlpha(const RunContext& cx, const std::vector<std::uint8_t>& j
 }
 
 bool ConvertJpegPicture(const RunContext& cx, const MediaFiles& media, PictureForm form,
-                        const std::string& sideFileName, std::string& why) {
-  std::vector<std::uint8_t> body;
-  if (!ReadSideFile(sideFileName, body)) {
-    why = "the side file \"" + sideFileName + "\" cannot be read";
-    return false;
-  }
+                        const std::vector<std::uint8_t>& body, const std::string& sideFileName, std::string& why) {
   std::span<const std::uint8_t> image(body);
   std::span<const std::uint8_t> alpha;
   if (form == PictureForm::kJpegAlpha || form == PictureForm::kJpegAlphaDeblock) {
@@ -259,90 +275,128 @@ void ExpandRow(const LosslessLayout& layout, const std::uint8_t* in, std::uint8_
   }
 }
 
-bool ConvertLosslessPicture(const RunContext& cx, PictureForm form, const std::string& sideFileName,
-                            std::string& why) {
-  std::FILE* in = std::fopen(sideFileName.c_str(), "rb");
-  if (in == nullptr) {
-    why = "the side file \"" + sideFileName + "\" cannot be read";
-    return false;
-  }
-  struct Closer {
-    std::FILE* file;
-    ~Closer() { std::fclose(file); }
-  } closer{in};
-  LosslessLayout layout;
-  layout.alpha = form == PictureForm::kLosslessAlpha;
-  std::uint8_t header[6] = {};
-  if (std::fread(header, 1, 5, in) != 5) {
-    why = "the body ends inside its bitmap header";
-    return false;
-  }
-  layout.format = header[0];
-  layout.width = static_cast<std::uint32_t>(header[1] | header[2] << 8);
-  layout.height = static_cast<std::uint32_t>(header[3] | header[4] << 8);
-  if (layout.format == kColourMapped && std::fread(header + 5, 1, 1, in) != 1) {
-    why = "the body ends inside its bitmap header";
-    return false;
-  }
-  if (layout.format != kColourMapped && layout.format != kRgb15 && layout.format != kRgb32) {
-    why = "bitmap format " + std::to_string(layout.format) + " is none the format defines";
-    return false;
-  }
-  if (layout.width == 0 || layout.height == 0) {
-    why = "the bitmap has no pixels";
-    return false;
-  }
-  if (TooLarge(layout.width, layout.height, why)) return false;
-  Inflater pixels(in);
-  if (layout.format == kColourMapped) {
-    const std::size_t entries = static_cast<std::size_t>(header[5]) + 1;
-    const std::size_t entryBytes = layout.alpha ? 4 : 3;
-    std::vector<std::uint8_t> table(entries * entryBytes);
-    if (!pixels.Read(table.data(), table.size())) {
-      why = "colour table: " + pixels.error();
-      return false;
+// A lossless bitmap converted as its payload comes: the header, then the zlib
+// data inflated a row at a time, each row written to the PNG file at once.
+class LosslessPicture {
+ public:
+  explicit LosslessPicture(bool alpha) { layout_.alpha = alpha; }
+
+  void Take(const RunContext& cx, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
+    if (stopped_) return;
+    while (size > 0 && !headerDone_) {
+      header_[headerSize_++] = *data++;
+      --size;
+      if (headerSize_ == HeaderBytes()) StartBitmap(cx, sideFileName);
+      if (stopped_) return;
     }
-    layout.colours.resize(entries * 4);
-    for (std::size_t i = 0; i < entries; ++i) {
-      const std::uint8_t* e = &table[i * entryBytes];
-      const std::uint8_t a = layout.alpha ? e[3] : 255;
-      layout.colours[i * 4] = layout.alpha ? Unmultiply(e[0], a) : e[0];
-      layout.colours[i * 4 + 1] = layout.alpha ? Unmultiply(e[1], a) : e[1];
-      layout.colours[i * 4 + 2] = layout.alpha ? Unmultiply(e[2], a) : e[2];
-      layout.colours[i * 4 + 3] = a;
-    }
-    layout.rowBytes = (layout.width + 3u) & ~std::size_t{3};
-  } else if (layout.format == kRgb15) {
-    layout.rowBytes = (layout.width * 2u + 3u) & ~std::size_t{3};
-  } else {
-    layout.rowBytes = layout.width * std::size_t{4};
-  }
-  PendingFile out(cx, MediaFileName(sideFileName, ".png"), why);
-  if (out.get() == nullptr) return false;
-  PngRows png;
-  if (!png.Start(out.get(), layout.width, layout.height, layout.alpha)) {
-    why = "PNG: " + png.error();
-    return false;
-  }
-  std::vector<std::uint8_t> stored(layout.rowBytes);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(layout.width) * (layout.alpha ? 4 : 3));
-  for (std::uint32_t y = 0; y < layout.height; ++y) {
-    if (!pixels.Read(stored.data(), stored.size())) {
-      why = "pixels: " + pixels.error() + " at row " + std::to_string(y) + " of " + std::to_string(layout.height);
-      return false;
-    }
-    ExpandRow(layout, stored.data(), row.data());
-    if (!png.WriteRow(row.data())) {
-      why = "PNG: " + png.error();
-      return false;
+    if (size == 0) return;
+    pixels_.Give(data, size);
+    while (!stopped_) {
+      std::vector<std::uint8_t>& room = tableDone_ ? stored_ : table_;
+      if (!pixels_.Fill(room)) return;  // more input to come, or the data ended
+      if (!tableDone_) {
+        StartRows(cx, sideFileName);
+        continue;
+      }
+      ExpandRow(layout_, stored_.data(), row_.data());
+      if (!png_.WriteRow(row_.data())) return Stop("PNG: " + png_.error());
+      if (++rowsDone_ == layout_.height) stopped_ = done_ = true;  // what follows the last row is not read
     }
   }
-  if (!png.Finish()) {
-    why = "PNG: " + png.error();
+
+  // After the payload: keeps the file, or gives why not.
+  bool Finish(std::string& why) {
+    if (done_) {
+      if (!png_.Finish()) {
+        why = "PNG: " + png_.error();
+        return false;
+      }
+      return out_.Keep(why);
+    }
+    if (stopped_) {
+      why = why_;
+    } else if (!headerDone_) {
+      why = "the body ends inside its bitmap header";
+    } else if (!tableDone_) {
+      why = "colour table: " + pixels_.Error();
+    } else {
+      why = "pixels: " + pixels_.Error() + " at row " + std::to_string(rowsDone_) + " of " +
+            std::to_string(layout_.height);
+    }
     return false;
   }
-  return out.Keep(why);
-}
+
+ private:
+  std::size_t HeaderBytes() const { return headerSize_ >= 1 && header_[0] == kColourMapped ? 6 : 5; }
+
+  void Stop(std::string why) {
+    why_ = std::move(why);
+    stopped_ = true;
+  }
+
+  void StartBitmap(const RunContext& cx, const std::string& sideFileName) {
+    headerDone_ = true;
+    layout_.format = header_[0];
+    layout_.width = static_cast<std::uint32_t>(header_[1] | header_[2] << 8);
+    layout_.height = static_cast<std::uint32_t>(header_[3] | header_[4] << 8);
+    if (layout_.format != kColourMapped && layout_.format != kRgb15 && layout_.format != kRgb32) {
+      return Stop("bitmap format " + std::to_string(layout_.format) + " is none the format defines");
+    }
+    if (layout_.width == 0 || layout_.height == 0) return Stop("the bitmap has no pixels");
+    std::string why;
+    if (TooLarge(layout_.width, layout_.height, why)) return Stop(why);
+    if (layout_.format == kColourMapped) {
+      const std::size_t entries = static_cast<std::size_t>(header_[5]) + 1;
+      table_.resize(entries * (layout_.alpha ? 4 : 3));
+    } else {
+      StartRows(cx, sideFileName);
+    }
+  }
+
+  // The colour table read (or none needed): the PNG file is started.
+  void StartRows(const RunContext& cx, const std::string& sideFileName) {
+    tableDone_ = true;
+    if (layout_.format == kColourMapped) {
+      const std::size_t entryBytes = layout_.alpha ? 4 : 3;
+      const std::size_t entries = table_.size() / entryBytes;
+      layout_.colours.resize(entries * 4);
+      for (std::size_t i = 0; i < entries; ++i) {
+        const std::uint8_t* e = &table_[i * entryBytes];
+        const std::uint8_t a = layout_.alpha ? e[3] : 255;
+        layout_.colours[i * 4] = layout_.alpha ? Unmultiply(e[0], a) : e[0];
+        layout_.colours[i * 4 + 1] = layout_.alpha ? Unmultiply(e[1], a) : e[1];
+        layout_.colours[i * 4 + 2] = layout_.alpha ? Unmultiply(e[2], a) : e[2];
+        layout_.colours[i * 4 + 3] = a;
+      }
+      layout_.rowBytes = (layout_.width + 3u) & ~std::size_t{3};
+    } else if (layout_.format == kRgb15) {
+      layout_.rowBytes = (layout_.width * 2u + 3u) & ~std::size_t{3};
+    } else {
+      layout_.rowBytes = layout_.width * std::size_t{4};
+    }
+    std::string why;
+    if (!out_.Create(cx, MediaFileName(sideFileName, ".png"), why)) return Stop(why);
+    if (!png_.Start(out_.get(), layout_.width, layout_.height, layout_.alpha)) return Stop("PNG: " + png_.error());
+    stored_.resize(layout_.rowBytes);
+    row_.resize(static_cast<std::size_t>(layout_.width) * (layout_.alpha ? 4 : 3));
+  }
+
+  LosslessLayout layout_;
+  std::uint8_t header_[6] = {};
+  std::size_t headerSize_ = 0;
+  bool headerDone_ = false;
+  bool tableDone_ = false;
+  bool stopped_ = false;  // nothing more is taken: done_, or why_ says why
+  bool done_ = false;     // every row written
+  std::string why_;
+  std::vector<std::uint8_t> table_;
+  ZlibRows pixels_;
+  std::vector<std::uint8_t> stored_;
+  std::vector<std::uint8_t> row_;
+  std::uint32_t rowsDone_ = 0;
+  MediaFile out_;
+  PngRows png_;
+};
 
 }  // namespace
 
@@ -353,22 +407,66 @@ std::string MediaFileName(const std::string& sideFileName, const char* extension
   return (hasExtension ? sideFileName.substr(0, dot) : sideFileName) + extension;
 }
 
-void MediaJpegTables(RunContext& cx, const std::string& tablesFileName) {
-  if (cx.mediaFiles == nullptr) return;
-  std::vector<std::uint8_t> tables;
-  if (ReadSideFile(tablesFileName, tables)) cx.mediaFiles->jpegTables = std::move(tables);
+JpegTablesMedia::JpegTablesMedia(RunContext& cx) : media_(cx.mediaFiles) {}
+
+PayloadSink JpegTablesMedia::Sink() {
+  if (media_ == nullptr) return {};
+  return PayloadSink{[](void* to, const std::uint8_t* data, std::size_t size) {
+                       auto& tables = *static_cast<std::vector<std::uint8_t>*>(to);
+                       tables.insert(tables.end(), data, data + size);
+                     },
+                     &tables_};
 }
 
-void MediaPicture(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName) {
-  MediaFiles* media = cx.mediaFiles;
-  if (media == nullptr) return;
+void JpegTablesMedia::Finish() {
+  if (media_ != nullptr) media_->jpegTables = std::move(tables_);
+}
+
+struct PictureMedia::State {
+  RunContext& cx;
+  std::int32_t tagStart;
+  PictureForm form;
+  std::string sideFileName;
+  std::vector<std::uint8_t> body;           // a JPEG form's payload
+  std::unique_ptr<LosslessPicture> lossless;  // a lossless form's converter
+};
+
+PictureMedia::PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName) {
+  if (!cx.media || cx.mediaFiles == nullptr) return;
+  state_ = std::make_unique<State>(State{cx, tag.tagStart, form, sideFileName, {}, nullptr});
+  if (form == PictureForm::kLossless || form == PictureForm::kLosslessAlpha) {
+    state_->lossless = std::make_unique<LosslessPicture>(form == PictureForm::kLosslessAlpha);
+  }
+}
+
+PictureMedia::~PictureMedia() = default;
+
+PayloadSink PictureMedia::Sink() {
+  if (state_ == nullptr) return {};
+  return PayloadSink{[](void* to, const std::uint8_t* data, std::size_t size) {
+                       State& s = *static_cast<State*>(to);
+                       if (s.lossless != nullptr) {
+                         s.lossless->Take(s.cx, s.sideFileName, data, size);
+                       } else {
+                         s.body.insert(s.body.end(), data, data + size);
+                       }
+                     },
+                     state_.get()};
+}
+
+void PictureMedia::Finish() {
+  if (state_ == nullptr) return;
+  State& s = *state_;
+  MediaFiles& media = *s.cx.mediaFiles;
   std::string why;
-  const bool lossless = form == PictureForm::kLossless || form == PictureForm::kLosslessAlpha;
-  const bool done = lossless ? ConvertLosslessPicture(cx, form, sideFileName, why)
-                             : ConvertJpegPicture(cx, *media, form, sideFileName, why);
+  const bool done = s.lossless != nullptr ? s.lossless->Finish(why)
+                                          : ConvertJpegPicture(s.cx, media, s.form, s.body, s.sideFileName, why);
+  const std::string_view element = kPictureElements[static_cast<std::size_t>(s.form)];
+  const std::int32_t tagStart = s.tagStart;
+  state_.reset();
   if (done) return;
-  ++media->failures;
-  MediaNote(media->err, kPictureElements[static_cast<std::size_t>(form)], tag.tagStart, "not converted: " + why);
+  ++media.failures;
+  MediaNote(media.err, element, tagStart, "not converted: " + why);
 }
 
 }  // namespace corvanta

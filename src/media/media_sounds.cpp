@@ -70,50 +70,59 @@ bool EndWav(std::FILE* file, std::uint32_t dataBytes, std::string& why) {
   return true;
 }
 
-bool DecodeAdpcmSound(const RunContext& cx, const SoundShape& shape, std::uint32_t sampleCount,
-                      const std::string& sideFileName, std::string& why) {
-  std::FILE* in = std::fopen(sideFileName.c_str(), "rb");
-  if (in == nullptr) {
-    why = "the side file \"" + sideFileName + "\" cannot be read";
-    return false;
-  }
-  const std::string name = MediaFileName(sideFileName, ".wav");
-  std::FILE* out = CreateMediaFile(cx, name, why);
-  if (out == nullptr) {
-    std::fclose(in);
-    return false;
-  }
+}  // namespace
+
+// An ADPCM sound decoded to a WAV file as its payload comes.
+struct SoundMedia::State {
+  State(const RunContext& context, std::int32_t start, SoundShape sound, std::string wavName, std::uint64_t samplesWanted)
+      : cx(context), tagStart(start), shape(sound), name(std::move(wavName)), wanted(samplesWanted) {}
+
+  const RunContext& cx;
+  std::int32_t tagStart;
+  SoundShape shape;
+  std::string name;       // the WAV file
+  std::uint64_t wanted;   // samples to keep, all channels
+  std::uint64_t kept = 0;
+  std::uint32_t dataBytes = 0;
+  bool started = false;   // the file is created and its header written
+  bool ok = true;         // no failure yet; `why` says what failed
+  std::string why;
+  MediaFile out;
   AdpcmDecoder decoder;
-  decoder.Start(shape.channels);
   std::vector<std::int16_t> samples;
   std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[1 << 14];
-  std::uint32_t dataBytes = 0;
-  // A count of 0 says nothing: then every sample the data holds is kept.
-  const std::uint64_t wanted =
-      sampleCount == 0 ? UINT64_MAX : static_cast<std::uint64_t>(sampleCount) * shape.channels;
-  std::uint64_t kept = 0;
-  bool ok = StartWav(out, shape.channels, 16, shape.rate, why);
-  for (std::size_t got; ok && kept < wanted && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+
+  void Start() {
+    started = true;
+    decoder.Start(shape.channels);
+    ok = out.Create(cx, name, why) && StartWav(out.get(), shape.channels, 16, shape.rate, why);
+  }
+
+  void Take(const std::uint8_t* data, std::size_t size) {
+    if (!started) Start();
+    if (!ok || kept >= wanted) return;
     samples.clear();
     bytes.clear();
-    decoder.Feed(buffer, got, samples);
-    for (const std::int16_t s : samples) {
-      if (kept++ < wanted) PutLE16(bytes, s);
+    decoder.Feed(data, size, samples);
+    for (const std::int16_t sample : samples) {
+      if (kept++ < wanted) PutLE16(bytes, sample);
     }
-    ok = WriteMediaBytes(out, bytes.data(), bytes.size(), why);
+    ok = WriteMediaBytes(out.get(), bytes.data(), bytes.size(), why);
     dataBytes += static_cast<std::uint32_t>(bytes.size());
   }
-  std::fclose(in);
-  if (ok && decoder.frames() == 0) {
-    why = "the ADPCM data ends before its first sample";
-    ok = false;
+
+  bool Finish() {
+    if (!started) Start();
+    if (ok && decoder.frames() == 0) {
+      why = "the ADPCM data ends before its first sample";
+      ok = false;
+    }
+    ok = ok && EndWav(out.get(), dataBytes, why);
+    return ok && out.Keep(why);
   }
-  ok = ok && EndWav(out, dataBytes, why);
-  ok = CloseMediaFile(out, why) && ok;
-  if (!ok) std::remove(name.c_str());
-  return ok;
-}
+};
+
+namespace {
 
 void Stop(const RunContext& cx, MediaStream& stream, std::int32_t pos, const std::string& why) {
   MediaFiles& media = *cx.mediaFiles;
@@ -124,11 +133,10 @@ void Stop(const RunContext& cx, MediaStream& stream, std::int32_t pos, const std
 
 // Closes the stream's file, its WAV sizes put right.
 void CloseStream(std::FILE* err, MediaStream& stream) {
-  if (stream.file == nullptr) return;
+  if (!stream.file.open()) return;
   std::string why;
-  bool ok = !stream.wav || EndWav(stream.file, stream.dataBytes, why);
-  ok = CloseMediaFile(stream.file, why) && ok;
-  stream.file = nullptr;
+  const bool ok = (!stream.wav || EndWav(stream.file.get(), stream.dataBytes, why)) && stream.file.Keep(why);
+  stream.file = MediaFile{};
   if (!ok) {
     const std::string line = "corvanta: -m: " + stream.name + ": " + why + "\n";
     std::fwrite(line.data(), 1, line.size(), err);
@@ -161,13 +169,11 @@ bool OpenStream(RunContext& cx, MediaStream& stream, std::int32_t pos, std::stri
   if (shape.format == kMp3) extension = ".mp3";
   if (IsPcm(shape.format) || shape.format == kAdpcm) extension = ".wav";
   stream.name = StreamFileName(cx, stream, extension);
-  stream.file = CreateMediaFile(cx, stream.name, why);
-  if (stream.file == nullptr) return false;
-  std::setvbuf(stream.file, nullptr, _IOFBF, 1 << 16);
+  if (!stream.file.Create(cx, stream.name, why)) return false;
   stream.wav = extension[1] == 'w';
   if (std::strcmp(extension, ".snd") == 0) MediaNote(cx.mediaFiles->err, "SoundStreamHead", pos, KeptAsIs(shape.format));
   if (!stream.wav) return true;
-  return StartWav(stream.file, shape.channels, shape.format == kAdpcm ? 16 : shape.bits, shape.rate, why);
+  return StartWav(stream.file.get(), shape.channels, shape.format == kAdpcm ? 16 : shape.bits, shape.rate, why);
 }
 
 }  // namespace
@@ -179,20 +185,38 @@ MediaFiles::~MediaFiles() {
   CloseStream(err, spriteStream);
 }
 
-void MediaDefineSound(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte, std::uint32_t sampleCount,
-                      const std::string& sideFileName) {
-  MediaFiles* media = cx.mediaFiles;
-  if (media == nullptr) return;
+SoundMedia::SoundMedia(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte, std::uint32_t sampleCount,
+                       const std::string& sideFileName) {
+  if (!cx.media || cx.mediaFiles == nullptr) return;
   const SoundShape shape = ShapeOf(formatByte);
-  if (IsPcm(shape.format) || shape.format == kMp3) return;
-  if (shape.format != kAdpcm) {
-    MediaNote(media->err, "DefineSound", tag.tagStart, KeptAsIs(shape.format));
-    return;
+  if (IsPcm(shape.format) || shape.format == kMp3) return;  // their side files already are WAV and MP3 files
+  // A count of 0 says nothing: then every sample the data holds is kept.
+  const std::uint64_t wanted =
+      sampleCount == 0 ? UINT64_MAX : static_cast<std::uint64_t>(sampleCount) * shape.channels;
+  state_ = std::make_unique<State>(cx, tag.tagStart, shape, MediaFileName(sideFileName, ".wav"), wanted);
+}
+
+SoundMedia::~SoundMedia() = default;
+
+PayloadSink SoundMedia::Sink() {
+  if (state_ == nullptr || state_->shape.format != kAdpcm) return {};
+  return PayloadSink{[](void* to, const std::uint8_t* data, std::size_t size) {
+                       static_cast<State*>(to)->Take(data, size);
+                     },
+                     state_.get()};
+}
+
+void SoundMedia::Finish() {
+  if (state_ == nullptr) return;
+  State& s = *state_;
+  MediaFiles& media = *s.cx.mediaFiles;
+  if (s.shape.format != kAdpcm) {
+    MediaNote(media.err, "DefineSound", s.tagStart, KeptAsIs(s.shape.format));
+  } else if (!s.Finish()) {
+    ++media.failures;
+    MediaNote(media.err, "DefineSound", s.tagStart, "not converted: " + s.why);
   }
-  std::string why;
-  if (DecodeAdpcmSound(cx, shape, sampleCount, sideFileName, why)) return;
-  ++media->failures;
-  MediaNote(media->err, "DefineSound", tag.tagStart, "not converted: " + why);
+  state_.reset();
 }
 
 void MediaStreamHead(RunContext& cx, const TagHeader& tag, std::uint8_t streamByte) {
@@ -224,7 +248,7 @@ MediaStream* MediaStreamBlock(RunContext& cx, const TagHeader& tag) {
     return nullptr;
   }
   std::string why;
-  if (stream.file == nullptr && !OpenStream(cx, stream, tag.tagStart, why)) {
+  if (!stream.file.open() && !OpenStream(cx, stream, tag.tagStart, why)) {
     CloseStream(cx.mediaFiles->err, stream);
     Stop(cx, stream, tag.tagStart, why);
     return nullptr;
@@ -237,7 +261,7 @@ MediaStream* MediaStreamBlock(RunContext& cx, const TagHeader& tag) {
 }
 
 void MediaStreamBytes(RunContext& cx, MediaStream& stream, const std::uint8_t* data, std::size_t size) {
-  if (stream.stopped || stream.file == nullptr) return;
+  if (stream.stopped || !stream.file.open()) return;
   if (stream.skipLeft > 0) {
     const std::size_t skip = size < stream.skipLeft ? size : stream.skipLeft;
     stream.skipLeft -= static_cast<std::uint32_t>(skip);
@@ -252,10 +276,10 @@ void MediaStreamBytes(RunContext& cx, MediaStream& stream, const std::uint8_t* d
     stream.bytes.clear();
     stream.adpcm.Feed(data, size, stream.samples);
     for (const std::int16_t s : stream.samples) PutLE16(stream.bytes, s);
-    ok = WriteMediaBytes(stream.file, stream.bytes.data(), stream.bytes.size(), why);
+    ok = WriteMediaBytes(stream.file.get(), stream.bytes.data(), stream.bytes.size(), why);
     stream.dataBytes += static_cast<std::uint32_t>(stream.bytes.size());
   } else {
-    ok = WriteMediaBytes(stream.file, data, size, why);
+    ok = WriteMediaBytes(stream.file.get(), data, size, why);
     stream.dataBytes += static_cast<std::uint32_t>(size);
   }
   if (ok) return;

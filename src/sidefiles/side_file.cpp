@@ -27,18 +27,6 @@ void PutLE16(std::uint8_t* p, std::uint16_t value) {
   p[1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-bool SameFile(const struct stat& st, const FileId& id) {
-  return id.known && static_cast<std::uint64_t>(st.st_dev) == id.device &&
-         static_cast<std::uint64_t>(st.st_ino) == id.inode;
-}
-
-// A side file must never replace the movie being read or the document being written.
-bool NamesOwnFile(const RunContext& cx, const std::string& name) {
-  struct stat st {};
-  if (stat(name.c_str(), &st) != 0) return false;
-  return SameFile(st, cx.inputId) || SameFile(st, cx.outputId);
-}
-
 void ReportUnsaved(const RunContext& cx, const std::string& name, int code) {
   const std::string line = "IOResult = " + std::to_string(static_cast<std::int16_t>(code)) +
                            ", Unable to save binary data \"" + name + "\"\r\n";
@@ -68,7 +56,7 @@ void FixWavField(int fd, const std::string& name, off_t at, std::uint32_t value)
 }
 
 // Writes the header (for a ".wav" name) and the payload; the caller closes the file.
-void FillSideFile(RunContext& cx, int fd, const std::string& name, std::uint32_t count) {
+void FillSideFile(RunContext& cx, int fd, const std::string& name, std::uint32_t count, PayloadSink next) {
   const bool wav = IsWavName(name);
   if (wav) {
     const auto header = WavHeader(cx.soundChannels, cx.soundBits, cx.soundRate, count);
@@ -76,8 +64,17 @@ void FillSideFile(RunContext& cx, int fd, const std::string& name, std::uint32_t
   }
   if (count == 0) return;
   // The payload goes from the block buffer in large writes, or file to file in
-  // the kernel; it never passes through the byte reader.
-  const CopyResult result = CopyBytesToFile(cx.in, count, fd);
+  // the kernel; it never passes through the byte reader. A payload that a
+  // converter takes too stays in the block, each run handed to both.
+  CopyResult result;
+  if (next) {
+    result.copied = ConsumeBytes(cx.in, count, [&](const std::uint8_t* data, std::size_t size) {
+      if (result.error == 0) result.error = WriteAll(*cx.in.calls, fd, data, size);
+      next(data, size);
+    });
+  } else {
+    result = CopyBytesToFile(cx.in, count, fd);
+  }
   if (result.error != 0) ThrowWriteError(name, result.error);
   // The movie ended inside the payload: the header must state what the file holds.
   if (wav && result.copied != count) {
@@ -148,79 +145,80 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
 
 namespace {
 
-// Creates the side file for writing on its descriptor, or reports why it cannot
-// be and returns -1.
-int CreateSideFile(RunContext& cx, const std::string& sideFileName) {
-  if (NamesOwnFile(cx, sideFileName)) {
-    ReportUnsaved(cx, sideFileName, EEXIST);
-    return -1;
-  }
-  const int fd = open(sideFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) ReportUnsaved(cx, sideFileName, errno);
-  return fd;
+// The side files are created in place under their names; the movie and the
+// document are never replaced.
+ProtectedFiles ProtectedOf(const RunContext& cx) { return ProtectedFiles{cx.inputId, cx.outputId}; }
+
+// Creates the side file, or reports why it cannot be and returns false.
+bool CreateSideFile(RunContext& cx, const std::string& sideFileName, OutputFile& file) {
+  const int code = file.Create(ProtectedOf(cx), sideFileName, OutputMode::kInPlace);
+  if (code != 0) ReportUnsaved(cx, sideFileName, code);
+  return code == 0;
+}
+
+void FinishSideFile(OutputFile& file) {
+  if (const int code = file.Finish(); code != 0) ThrowWriteError(file.name(), code);
 }
 
 }  // namespace
 
-std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName) {
-  const int fd = CreateSideFile(cx, sideFileName);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int code = errno;
-    close(fd);
-    ThrowWriteError(sideFileName, code);
-  }
-  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);  // the decoder's pieces gather into large writes
-  return file;
+bool OpenSideFile(RunContext& cx, const std::string& sideFileName, OutputFile& file) {
+  if (!CreateSideFile(cx, sideFileName, file)) return false;
+  if (file.Stream() == nullptr) ThrowWriteError(sideFileName, errno);  // the decoder's pieces gather into large writes
+  return true;
 }
 
 void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size) {
   if (size > 0 && std::fwrite(data, 1, size, file) != size) ThrowWriteError(sideFileName, errno);
 }
 
-void CloseSideFile(std::FILE* file, const std::string& sideFileName) {
-  if (std::fclose(file) != 0) ThrowWriteError(sideFileName, errno);
-}
+void CloseSideFile(OutputFile& file) { FinishSideFile(file); }
 
-bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count) {
-  const int fd = CreateSideFile(cx, sideFileName);
-  if (fd < 0) return false;
-  try {
-    FillSideFile(cx, fd, sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u);
-  } catch (...) {
-    close(fd);
-    throw;
-  }
-  if (close(fd) != 0) ThrowWriteError(sideFileName, errno);
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count, PayloadSink next) {
+  OutputFile file;
+  if (!CreateSideFile(cx, sideFileName, file)) return false;
+  FillSideFile(cx, file.fd(), sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u, next);
+  FinishSideFile(file);
   return true;
 }
 
-std::FILE* ReopenSideFile(RunContext& cx, const std::string& sideFileName) {
-  std::FILE* file = std::fopen(sideFileName.c_str(), "ab");
-  if (file == nullptr) {
-    ReportUnsaved(cx, sideFileName, errno);
-    return nullptr;
-  }
-  std::setvbuf(file, nullptr, _IOFBF, 1 << 16);
-  return file;
+void SuspendSideFile(OutputFile& file) {
+  if (const int code = file.Suspend(); code != 0) ThrowWriteError(file.name(), code);
 }
 
-std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
-                             std::uint32_t count) {
+bool ResumeSideFile(RunContext& cx, OutputFile& file) {
+  if (const int code = file.Resume(); code != 0) {
+    ReportUnsaved(cx, file.name(), code);
+    return false;
+  }
+  if (file.Stream() == nullptr) ThrowWriteError(file.name(), errno);
+  return true;
+}
+
+std::uint32_t CopyToSideFile(RunContext& cx, OutputFile& file, std::uint32_t count, PayloadSink next) {
   // What the stream holds goes first; the payload then goes to the descriptor as
   // SaveSideFile's does, from the block or file to file.
   // An appending file refuses kernel copies for itself alone: what it refuses is
   // forgotten afterwards, so the next side file may be copied file to file again.
-  if (std::fflush(file) != 0) ThrowWriteError(sideFileName, errno);
-  const bool noCopyRange = cx.in.noCopyRange;
-  const bool noSendFile = cx.in.noSendFile;
-  const CopyResult result = CopyBytesToFile(cx.in, count, fileno(file));
-  if ((fcntl(fileno(file), F_GETFL) & O_APPEND) != 0) {
-    cx.in.noCopyRange = noCopyRange;
-    cx.in.noSendFile = noSendFile;
+  std::FILE* stream = file.Stream();
+  if (std::fflush(stream) != 0) ThrowWriteError(file.name(), errno);
+  const int fd = fileno(stream);
+  CopyResult result;
+  if (next) {
+    result.copied = ConsumeBytes(cx.in, count, [&](const std::uint8_t* data, std::size_t size) {
+      if (result.error == 0) result.error = WriteAll(*cx.in.calls, fd, data, size);
+      next(data, size);
+    });
+  } else {
+    const bool noCopyRange = cx.in.noCopyRange;
+    const bool noSendFile = cx.in.noSendFile;
+    result = CopyBytesToFile(cx.in, count, fd);
+    if ((fcntl(fd, F_GETFL) & O_APPEND) != 0) {
+      cx.in.noCopyRange = noCopyRange;
+      cx.in.noSendFile = noSendFile;
+    }
   }
-  if (result.error != 0) ThrowWriteError(sideFileName, result.error);
+  if (result.error != 0) ThrowWriteError(file.name(), result.error);
   return result.copied;
 }
 

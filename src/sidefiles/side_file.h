@@ -50,31 +50,43 @@ bool IsWavName(std::string_view sideFileName);
 std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::uint8_t bits,
                                                    std::int32_t rate, std::uint32_t dataBytes);
 
+// Takes a payload's bytes as they are copied to its side file, in pieces of any
+// size: the next link of the payload's chain (a media converter under -m).
+struct PayloadSink {
+  void (*take)(void* to, const std::uint8_t* data, std::size_t size) = nullptr;
+  void* to = nullptr;
+  explicit operator bool() const { return take != nullptr; }
+  void operator()(const std::uint8_t* data, std::size_t size) const { take(to, data, size); }
+};
+
 // Creates the side file and copies the next `count` bytes of the movie into it,
 // after the WAV header for a ".wav" name (with the current sound format). filePos
 // and bytesLeft move by the full count; only bytes the movie file holds are
-// written, and the header states how many that was. A file that cannot be created,
-// or a name that is the movie or the XML document itself, is reported on the
-// console and nothing is consumed. A write or close failure throws RunError.
-// Returns true when the file was written.
-bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count);
+// written, and the header states how many that was; `next`, when set, takes the
+// same bytes (not the header). A file that cannot be created, or a name that is
+// the movie or the XML document itself, is reported on the console and nothing
+// is consumed. A write or close failure throws RunError. Returns true when the
+// file was written.
+bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count, PayloadSink next = {});
 
 // For a decoder that reads a payload itself and copies it on as it goes: creates
 // the side file, or reports it on the console as SaveSideFile does and returns
-// null. WriteSideFile appends bytes, CloseSideFile closes; both throw RunError on
-// a write or close failure.
-std::FILE* OpenSideFile(RunContext& cx, const std::string& sideFileName);
+// false. WriteSideFile appends bytes, CloseSideFile closes and puts the file in
+// place; both throw RunError on a write or close failure.
+bool OpenSideFile(RunContext& cx, const std::string& sideFileName, OutputFile& file);
 void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size);
-void CloseSideFile(std::FILE* file, const std::string& sideFileName);
+void CloseSideFile(OutputFile& file);
 
-// Opens a side file that this run created and closed again, to append to it (a
-// video stream's file, closed while other streams' files were open). A failure
-// is reported on the console as SaveSideFile reports it and gives null.
-std::FILE* ReopenSideFile(RunContext& cx, const std::string& sideFileName);
+// Closes a side file that the run appends to again later (a video stream's file,
+// closed while other streams' files are open), and opens it again for
+// appending. A failure to close throws RunError; a failure to open again is
+// reported on the console as SaveSideFile reports it and gives false.
+void SuspendSideFile(OutputFile& file);
+bool ResumeSideFile(RunContext& cx, OutputFile& file);
 
 // Copies the next `count` bytes of the movie to an open side file, as
-// SaveSideFile does; returns how many of them the movie file held.
-std::uint32_t CopyToSideFile(RunContext& cx, std::FILE* file, const std::string& sideFileName,
-                             std::uint32_t count);
+// SaveSideFile does (`next`, when set, takes them too); returns how many of them
+// the movie file held.
+std::uint32_t CopyToSideFile(RunContext& cx, OutputFile& file, std::uint32_t count, PayloadSink next = {});
 
 }  // namespace corvanta

@@ -80,7 +80,9 @@ void WriteSoundFormatAndSamples(RunContext& cx, const TagHeader& tag) {
     SkipBytes(in, 2);
     count -= 2;
   }
-  if (SaveSideFile(cx, sideFileName, count) && cx.media) MediaDefineSound(cx, tag, format, sampleCount, sideFileName);
+  // The payload goes on to the sound's media file (-m) as it is copied.
+  SoundMedia media(cx, tag, format, sampleCount, sideFileName);
+  if (SaveSideFile(cx, sideFileName, count, media.Sink())) media.Finish();
   ++cx.soundCount;
 }
 

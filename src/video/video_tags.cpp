@@ -35,22 +35,42 @@ std::array<VideoStreamInfo, 65536>& StreamTable(VideoStreams& video) {
 // The open file of a stream, or nullptr when it is not open.
 VideoStreamFile* OpenSlot(VideoStreams& video, std::uint16_t streamId) {
   for (VideoStreamFile& f : video.open) {
-    if (f.file != nullptr && f.streamId == streamId) return &f;
+    if (f.file.open() && f.streamId == streamId) return &f;
   }
   return nullptr;
 }
 
+// The file of a stream that is not open, to be appended to again; null when
+// there is none.
+OutputFile* SuspendedFile(VideoStreams& video, const std::string& name) {
+  for (OutputFile& file : video.suspended) {
+    if (file.name() == name) return &file;
+  }
+  return nullptr;
+}
+
+// Puts the file of a stream that is not open in place: a stream declared again
+// starts a new one.
+void FinishSuspendedFile(VideoStreams& video, const std::string& name) {
+  for (auto it = video.suspended.begin(); it != video.suspended.end(); ++it) {
+    if (it->name() != name) continue;
+    OutputFile file = std::move(*it);
+    video.suspended.erase(it);
+    CloseSideFile(file);
+    return;
+  }
+}
+
 // A slot for a stream's file: a free one, else the one used least recently,
-// whose file is closed first.
+// whose file is closed first, to be appended to again.
 VideoStreamFile& FreeSlot(VideoStreams& video) {
   VideoStreamFile* slot = &video.open[0];
   for (VideoStreamFile& f : video.open) {
-    if (f.file == nullptr) return f;
+    if (!f.file.open()) return f;
     if (f.lastUse < slot->lastUse) slot = &f;
   }
-  std::FILE* file = slot->file;
-  slot->file = nullptr;
-  CloseSideFile(file, slot->name);
+  SuspendSideFile(slot->file);
+  video.suspended.push_back(std::move(slot->file));
   return *slot;
 }
 
@@ -60,19 +80,24 @@ VideoStreamFile* OpenStreamFile(RunContext& cx, std::uint16_t streamId, bool app
   VideoStreams& video = cx.video;
   if (VideoStreamFile* open = OpenSlot(video, streamId)) {
     if (append) return open;
-    std::FILE* file = open->file;
-    open->file = nullptr;
-    CloseSideFile(file, open->name);
+    CloseSideFile(open->file);
   }
   VideoStreamFile& slot = FreeSlot(video);
-  std::string name = VideoFileName(cx.baseName, streamId);
-  std::FILE* file = append ? ReopenSideFile(cx, name) : OpenSideFile(cx, name);
-  if (file == nullptr) {
+  const std::string name = VideoFileName(cx.baseName, streamId);
+  bool opened = false;
+  if (OutputFile* kept = append ? SuspendedFile(video, name) : nullptr) {
+    slot.file = std::move(*kept);
+    video.suspended.erase(video.suspended.begin() + (kept - video.suspended.data()));
+    opened = ResumeSideFile(cx, slot.file);
+  } else {
+    FinishSuspendedFile(video, name);
+    opened = OpenSideFile(cx, name, slot.file);
+  }
+  if (!opened) {
+    slot.file = OutputFile{};
     StreamTable(video)[streamId] = VideoStreamInfo{};
     return nullptr;
   }
-  slot.file = file;
-  slot.name = std::move(name);
   slot.streamId = streamId;
   return &slot;
 }
@@ -92,9 +117,9 @@ void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum,
   slot->lastUse = ++video.uses;
   if (first) {
     const auto header = FlvFileHeader();
-    WriteSideFile(slot->file, slot->name, header.data(), header.size());
+    WriteSideFile(slot->file.Stream(), slot->file.name(), header.data(), header.size());
     const auto metaData = FlvMetaDataTag({stream.numFrames, stream.width, stream.height, cx.frameRate, codec});
-    WriteSideFile(slot->file, slot->name, metaData.data(), metaData.size());
+    WriteSideFile(slot->file.Stream(), slot->file.name(), metaData.data(), metaData.size());
     stream.frameWritten = true;
   }
 
@@ -104,21 +129,21 @@ void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum,
   const std::uint8_t frameType = FlvFrameType(codec, std::span(head.data(), headSize), first);
   const auto dataSize = static_cast<std::uint32_t>(1 + adjustment + count);
   const auto tagHeader = FlvVideoTagHeader(dataSize, FlvTimestamp(frameNum, cx.frameRate));
-  WriteSideFile(slot->file, slot->name, tagHeader.data(), tagHeader.size());
+  WriteSideFile(slot->file.Stream(), slot->file.name(), tagHeader.data(), tagHeader.size());
   const std::uint8_t lead[2] = {static_cast<std::uint8_t>(frameType << 4 | (codec & 0x0F)), 0};
-  WriteSideFile(slot->file, slot->name, lead, 1 + adjustment);
-  WriteSideFile(slot->file, slot->name, head.data(), headSize);
+  WriteSideFile(slot->file.Stream(), slot->file.name(), lead, 1 + adjustment);
+  WriteSideFile(slot->file.Stream(), slot->file.name(), head.data(), headSize);
   const auto rest = static_cast<std::uint32_t>(count - headSize);
-  const std::uint32_t held = CopyToSideFile(cx, slot->file, slot->name, rest);
+  const std::uint32_t held = CopyToSideFile(cx, slot->file, rest);
   // The movie ended inside the frame: zeros keep the tag the size it states.
   static constexpr std::uint8_t kZeros[256] = {};
   for (std::uint32_t missing = rest - held; missing > 0;) {
     const std::uint32_t n = std::min<std::uint32_t>(missing, sizeof kZeros);
-    WriteSideFile(slot->file, slot->name, kZeros, n);
+    WriteSideFile(slot->file.Stream(), slot->file.name(), kZeros, n);
     missing -= n;
   }
   const auto size = FlvPreviousTagSize(static_cast<std::uint32_t>(kFlvTagHeaderSize) + dataSize);
-  WriteSideFile(slot->file, slot->name, size.data(), size.size());
+  WriteSideFile(slot->file.Stream(), slot->file.name(), size.data(), size.size());
 }
 
 }  // namespace
@@ -156,11 +181,8 @@ void WriteDefineVideoStream(RunContext& cx, const TagHeader& tag) {
   // never feeds (one played from outside the movie) writes none. A stream
   // declared again starts its file anew.
   StreamTable(cx.video)[characterId] = stream;
-  if (VideoStreamFile* open = OpenSlot(cx.video, characterId)) {
-    std::FILE* file = open->file;
-    open->file = nullptr;
-    CloseSideFile(file, open->name);
-  }
+  if (VideoStreamFile* open = OpenSlot(cx.video, characterId)) CloseSideFile(open->file);
+  FinishSuspendedFile(cx.video, name);
 }
 
 // VideoFrame: the stream and the frame number; the video data goes to the
@@ -179,11 +201,10 @@ void WriteVideoFrame(RunContext& cx, const TagHeader& tag) {
 
 void CloseVideoFiles(RunContext& cx) {
   for (VideoStreamFile& f : cx.video.open) {
-    if (f.file == nullptr) continue;
-    std::FILE* file = f.file;
-    f.file = nullptr;
-    CloseSideFile(file, f.name);
+    if (f.file.open()) CloseSideFile(f.file);
   }
+  for (OutputFile& file : cx.video.suspended) CloseSideFile(file);
+  cx.video.suspended.clear();
 }
 
 }  // namespace corvanta

@@ -185,23 +185,33 @@ TEST(MediaPictures, PngAndGifDataAsTheyAre) {
   EXPECT_EQ(ReadFile(dir.File("movie_1.gif")), Text(gif));
 }
 
-// DefineBitsJPEG4 (an extended-mode tag) hands its side file over the same way:
+// Hands a payload to a picture's converter as the copy to its side file does,
+// in pieces of three bytes.
+void ConvertPicture(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName,
+                    const std::vector<std::uint8_t>& payload) {
+  PictureMedia picture(cx, tag, form, sideFileName);
+  const PayloadSink sink = picture.Sink();
+  for (std::size_t at = 0; at < payload.size(); at += 3) sink(payload.data() + at, std::min<std::size_t>(3, payload.size() - at));
+  picture.Finish();
+}
+
+// DefineBitsJPEG4 (an extended-mode tag) hands its payload over the same way:
 // the deblocking parameter after the alpha offset is passed over.
 TEST(MediaPictures, Jpeg4AlphaPlaneAfterTheDeblockingParameter) {
   if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
   TempDir dir;
   TestRun run(SwfBytes{});
   MediaFiles media(run.cx.console.err);
+  run.cx.media = true;
   run.cx.mediaFiles = &media;
   const SwfBytes body = SwfBytes()
                             .U32(static_cast<std::uint32_t>(kJpeg.size()))
                             .U16(0x0100)
                             .Append(kJpeg)
                             .Append(Zlib(SwfBytes().Fill(64, 0x40)));
-  WriteFile(dir.File("movie_0.jpx"), body.bytes);
   TagHeader tag;
   tag.tagStart = 77;
-  MediaPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_0.jpx"));
+  ConvertPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_0.jpx"), body.bytes);
   EXPECT_EQ(run.ConsoleOut(), "");
   const Picture picture = ReadPng(dir.File("movie_0.png"));
   EXPECT_TRUE(picture.alphaChannel);
@@ -210,8 +220,7 @@ TEST(MediaPictures, Jpeg4AlphaPlaneAfterTheDeblockingParameter) {
   EXPECT_EQ(pixel[3], 0x40);
   EXPECT_LE(std::abs(int(pixel[1]) - 40), 4);
   // Cut inside its header it is reported by the tag's name and position.
-  WriteFile(dir.File("movie_1.jpx"), {1, 2, 3, 4, 5});
-  MediaPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_1.jpx"));
+  ConvertPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_1.jpx"), {1, 2, 3, 4, 5});
   EXPECT_EQ(run.ConsoleOut(), "corvanta: -m: DefineBitsJPEG4 at pos 77: not converted: the body ends inside its alpha offset\n");
 }
 

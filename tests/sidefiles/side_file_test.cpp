@@ -199,31 +199,31 @@ TEST(SaveSideFile, NeverReplacesTheMovieOrTheDocument) {
 }
 
 // A side file written a piece at a time: refused as SaveSideFile refuses the movie
-// and a name that cannot be created; reopened, it is appended to.
+// and a name that cannot be created; closed and opened again, it is appended to.
 TEST(OpenSideFile, RefusalsAndAppending) {
   TempDir dir;
   const std::vector<std::uint8_t> movie(8, 0x11);
   WriteFile(dir.File("m.swf"), movie);
   TestRun run(Pattern(6));
   run.cx.inputId = IdOfName(dir.File("m.swf"));
-  EXPECT_EQ(OpenSideFile(run.cx, dir.File("m.swf")), nullptr);
-  EXPECT_EQ(OpenSideFile(run.cx, dir.File("no/such/m_v1.flv")), nullptr);
+  OutputFile refused;
+  EXPECT_FALSE(OpenSideFile(run.cx, dir.File("m.swf"), refused));
+  EXPECT_FALSE(OpenSideFile(run.cx, dir.File("no/such/m_v1.flv"), refused));
   EXPECT_EQ(run.ConsoleOut(), Lines({"IOResult = 17, Unable to save binary data \"" + dir.File("m.swf") + "\"",
                                      "IOResult = 2, Unable to save binary data \"" + dir.File("no/such/m_v1.flv") +
                                          "\""}));
   EXPECT_EQ(ReadFile(dir.File("m.swf")), std::string(movie.begin(), movie.end()));
 
   const std::string name = dir.File("m_v1.flv");
-  std::FILE* file = OpenSideFile(run.cx, name);
-  ASSERT_NE(file, nullptr);
+  OutputFile file;
+  ASSERT_TRUE(OpenSideFile(run.cx, name, file));
   const std::uint8_t head[] = {'F', 'L', 'V'};
-  WriteSideFile(file, name, head, sizeof head);
-  EXPECT_EQ(CopyToSideFile(run.cx, file, name, 2), 2u);
-  CloseSideFile(file, name);
-  file = ReopenSideFile(run.cx, name);
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(CopyToSideFile(run.cx, file, name, 10), 4u);  // the movie holds 4 more bytes
-  CloseSideFile(file, name);
+  WriteSideFile(file.Stream(), name, head, sizeof head);
+  EXPECT_EQ(CopyToSideFile(run.cx, file, 2), 2u);
+  SuspendSideFile(file);
+  ASSERT_TRUE(ResumeSideFile(run.cx, file));
+  EXPECT_EQ(CopyToSideFile(run.cx, file, 10), 4u);  // the movie holds 4 more bytes
+  CloseSideFile(file);
   EXPECT_EQ(ReadFile(name), "FLV" + Text(Pattern(6)));
   EXPECT_EQ(run.cx.in.filePos, 12);
 }
@@ -246,6 +246,49 @@ TEST(SaveSideFile, WriteFailureIsARunTimeError) {
       EXPECT_EQ(error.code, ENOSPC);
       EXPECT_NE(error.what.find(dir.File(name)), std::string::npos) << error.what;
     }
+  }
+}
+
+}  // namespace
+}  // namespace corvanta::test
+
+namespace corvanta::test {
+namespace {
+
+// The next link of a payload's chain takes exactly the bytes its side file
+// gets, in order, whatever the blocks cut: a payload inside one block, one across
+// several blocks, and one that runs past the end of the movie (only the bytes
+// the movie holds). The WAV header is the side file's alone.
+TEST(SaveSideFile, TheNextLinkTakesTheSideFilesBytes) {
+  struct Case {
+    const char* name;
+    std::size_t held;
+    std::int32_t claimed;
+  };
+  const Case cases[] = {
+      {"p_0.jpx", 100, 100},
+      {"p_0.jpx", 3 * static_cast<std::size_t>(kBlockSize) + 17, 3 * kBlockSize + 17},
+      {"p_0.wav", 5000, 70000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.held) + " of " + std::to_string(c.claimed));
+    TempDir dir;
+    const SwfBytes payload = Pattern(c.held, 3);
+    TestRun run(SwfBytes().Append(payload));
+    run.cx.soundChannels = 1;
+    run.cx.soundBits = 8;
+    run.cx.soundRate = 5512;
+    std::string taken;
+    const PayloadSink sink{[](void* to, const std::uint8_t* data, std::size_t size) {
+                             static_cast<std::string*>(to)->append(reinterpret_cast<const char*>(data), size);
+                           },
+                           &taken};
+    ASSERT_TRUE(SaveSideFile(run.cx, dir.File(c.name), c.claimed, sink));
+    std::string file = ReadFile(dir.File(c.name));
+    if (IsWavName(c.name)) file.erase(0, kWavHeaderSize);
+    EXPECT_EQ(file, Text(payload));
+    EXPECT_EQ(taken, file);
+    EXPECT_EQ(run.cx.in.filePos, c.claimed);
   }
 }
 
