@@ -35,7 +35,7 @@ void SplitTags(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size
     const auto code = static_cast<std::uint16_t>(header >> 6);
     tags.push_back({code, std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(at),
                                                     bytes.begin() + static_cast<long>(at + length))});
-    if (code == 39 && length >= 4) SplitTags(bytes, at + 4, at + length, tags);
+    if (code == corvanta::CodeValue(corvanta::TagCode::kDefineSprite) && length >= 4) SplitTags(bytes, at + 4, at + length, tags);
     at += length;
   }
 }

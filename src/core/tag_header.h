@@ -81,6 +81,12 @@ enum class TagCode : std::uint16_t {
   kEnableTelemetry = 93,
 };
 
+// A tag code as the tag header holds it.
+constexpr std::uint16_t CodeValue(TagCode code) { return static_cast<std::uint16_t>(code); }
+
+// The tag header's 6-bit length that says a 32-bit length follows.
+inline constexpr std::int32_t kLongTagLength = 63;
+
 // How the colours of a record are stored.
 enum class ColourForm : std::uint8_t { kRgb, kRgba };
 

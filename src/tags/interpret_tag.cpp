@@ -17,7 +17,7 @@ namespace {
   tag.tagCode = tagCode;
   tag.tagStart = tagStart;
   tag.tagLength = headerByte & 63;
-  if (tag.tagLength == 63) tag.tagLength = static_cast<std::int32_t>(ReadUI32(in));
+  if (tag.tagLength == kLongTagLength) tag.tagLength = static_cast<std::int32_t>(ReadUI32(in));
   tag.tagEnd = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) +
                                          static_cast<std::uint32_t>(tag.tagLength));
 
@@ -32,7 +32,7 @@ namespace {
     if (bounded) SetBound(in, tag.tagEnd);
     decoder(cx, tag);
     // The run's report counts elements: End only closes the frame.
-    if (tagCode != static_cast<std::uint16_t>(TagCode::kEnd)) ++cx.tagElements;
+    if (tagCode != CodeValue(TagCode::kEnd)) ++cx.tagElements;
     if (bounded && ClearBound(in)) {
       if (cx.overrunTags == 0) cx.firstOverrunPos = tag.tagStart;
       ++cx.overrunTags;
@@ -68,7 +68,7 @@ void InterpretTagStream(RunContext& cx) {
     const std::uint8_t b1 = ReadUI8(in);
     tagCode = static_cast<std::uint16_t>(b1 * 4 + b0 / 64);
     InterpretOneTag(cx, tagCode, static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) - 2), b0);
-  } while (tagCode != 0 && in.bytesLeft > 0);
+  } while (tagCode != CodeValue(TagCode::kEnd) && in.bytesLeft > 0);
 }
 
 static void CloseFrame(RunContext& cx) {
