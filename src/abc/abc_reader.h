@@ -102,20 +102,10 @@ inline std::uint32_t ReadAbcU32(AbcInput& a) {
 // A u30: encoded as a u32 (the value is kept whole, even when it needs more bits).
 inline std::uint32_t ReadAbcU30(AbcInput& a) { return ReadAbcU32(a); }
 
-// A variable-length signed integer: as ReadAbcU32, sign-extended from the highest
-// bit its bytes hold.
-inline std::int32_t ReadAbcS32(AbcInput& a) {
-  std::uint32_t value = 0;
-  int bits = 0;
-  for (int shift = 0; shift < 35; shift += 7) {
-    const std::uint8_t byte = ReadAbcU8(a);
-    value |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-    bits = shift + 7;
-    if ((byte & 0x80) == 0) break;
-  }
-  if (bits < 32 && (value >> (bits - 1) & 1u) != 0) value |= ~0u << bits;
-  return static_cast<std::int32_t>(value);
-}
+// A variable-length signed integer: the bits of ReadAbcU32 taken as two's
+// complement. Only the five-byte form reaches the sign bit; a shorter form is the
+// value as read, zero-extended, as the virtual machine reads it.
+inline std::int32_t ReadAbcS32(AbcInput& a) { return static_cast<std::int32_t>(ReadAbcU32(a)); }
 
 // An IEEE 754 double, eight bytes little-endian.
 inline double ReadAbcDouble(AbcInput& a) {

@@ -40,14 +40,14 @@ AbcBytes Names(const AbcBytes& multinames) {
 
 TEST(AbcPools, EntriesAreWrittenWithTheirIndices) {
   const PoolCase cases[] = {
-      {"integers: short and long forms of negatives, the extremes",
-       Numbers(AbcBytes().U30(6).Raw({0x7F}).S32(-1).S32(std::numeric_limits<std::int32_t>::min()).S32(2147483647).Raw({0x40}),
+      {"integers: short forms zero-extended, negatives only in the five-byte form, the extremes",
+       Numbers(AbcBytes().U30(7).Raw({0x7F}).S32(-1).S32(std::numeric_limits<std::int32_t>::min()).S32(2147483647).Raw({0x40}).Raw({0x98, 0x75}),
                AbcBytes().U30(0), AbcBytes().U30(0)),
        "IntegerPool",
-       Lines({R"(<IntegerPool count="6" >)", R"(<IntegerConst index="1" value="-1" />)",
+       Lines({R"(<IntegerPool count="7" >)", R"(<IntegerConst index="1" value="127" />)",
               R"(<IntegerConst index="2" value="-1" />)", R"(<IntegerConst index="3" value="-2147483648" />)",
-              R"(<IntegerConst index="4" value="2147483647" />)", R"(<IntegerConst index="5" value="-64" />)",
-              "</IntegerPool >"})},
+              R"(<IntegerConst index="4" value="2147483647" />)", R"(<IntegerConst index="5" value="64" />)",
+              R"(<IntegerConst index="6" value="15000" />)", "</IntegerPool >"})},
       {"unsigned integers up to 32 bits",
        Numbers(AbcBytes().U30(0), AbcBytes().U30(3).U30(0).U30(0xFFFFFFFFu), AbcBytes().U30(0)), "UintPool",
        Lines({R"(<UintPool count="3" >)", R"(<UintConst index="1" value="0" />)",

@@ -21,10 +21,17 @@ struct IntegerCase {
 TEST(AbcReader, VariableLengthIntegers) {
   const IntegerCase cases[] = {
       {{0x00}, 0, 0, 1},
-      {{0x7F}, 127, -1, 1},
-      {{0x40}, 64, -64, 1},
+      // Forms shorter than five bytes are the value as read, zero-extended: only
+      // the five-byte form reaches the sign bit.
+      {{0x7F}, 127, 127, 1},
+      {{0x40}, 64, 64, 1},
+      {{0x5A}, 90, 90, 1},
+      {{0x64}, 100, 100, 1},
       {{0x80, 0x01}, 128, 128, 2},
-      {{0xFF, 0x7F}, 16383, -1, 2},
+      {{0xFF, 0x7F}, 16383, 16383, 2},
+      {{0x98, 0x75}, 15000, 15000, 2},
+      {{0x80, 0xFE, 0x7F}, 2096896, 2096896, 3},
+      {{0xFF, 0xFF, 0xFF, 0x7F}, 0x0FFFFFFF, 0x0FFFFFFF, 4},
       {{0xFF, 0xFF, 0xFF, 0xFF, 0x07}, 0x7FFFFFFF, 0x7FFFFFFF, 5},
       {{0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, 0xFFFFFFFF, -1, 5},
       {{0x80, 0x80, 0x80, 0x80, 0x08}, 0x80000000, -2147483647 - 1, 5},

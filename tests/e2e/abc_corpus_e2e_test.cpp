@@ -50,6 +50,17 @@ struct AbcScan {
   }
 };
 
+// The integer pool as the virtual machine reads it: the 32 bits of the variable-length
+// form as two's complement (only a five-byte form is negative).
+std::vector<std::int32_t> IntegerPool(const std::string& abc) {
+  AbcScan s{abc};
+  s.pos = 4;
+  std::vector<std::int32_t> integers;
+  for (std::uint32_t n = s.U30(), i = 1; i < n && !s.ended; ++i) integers.push_back(static_cast<std::int32_t>(s.U30()));
+  if (s.ended && !integers.empty()) integers.pop_back();
+  return integers;
+}
+
 std::vector<std::string> StringPool(const std::string& abc) {
   AbcScan s{abc};
   s.pos = 4;
@@ -158,6 +169,7 @@ TEST(AbcCorpusE2E, DisassemblyCoversTheCodeShowsEveryStringAndIsValid) {
   if (!xmllint) std::printf("xmllint not installed (Debian package libxml2-utils): documents not validated\n");
   int movies = 0;
   int bodies = 0;
+  int integerEntries = 0;
   for (const std::string& name : names) {
     if (name.size() < 4 || name.substr(name.size() - 4) != ".swf") continue;
     const std::string path = kCorpusDir + "/" + name;
@@ -178,7 +190,18 @@ TEST(AbcCorpusE2E, DisassemblyCoversTheCodeShowsEveryStringAndIsValid) {
       std::size_t from = 0;
       for (int k = 0; k <= number && from != std::string::npos; ++k) from = xml.find("\r\n<DoABC ", from + 1);
       ASSERT_NE(from, std::string::npos) << file;
-      const std::vector<std::string> strings = StringPool(ReadFile(dir.File(file)));
+      const std::string abc = ReadFile(dir.File(file));
+      std::size_t integerFrom = from;
+      const std::vector<std::int32_t> integers = IntegerPool(abc);
+      for (std::size_t i = 0; i < integers.size(); ++i) {
+        const std::string entry =
+            "<IntegerConst index=\"" + std::to_string(i + 1) + "\" value=\"" + std::to_string(integers[i]) + "\" />";
+        const std::size_t found = xml.find(entry, integerFrom);
+        ASSERT_NE(found, std::string::npos) << file << ": integer " << i + 1;
+        integerFrom = found + entry.size();
+        ++integerEntries;
+      }
+      const std::vector<std::string> strings = StringPool(abc);
       for (std::size_t i = 0; i < strings.size(); ++i) {
         const std::string entry = "<StringConst index=\"" + std::to_string(i + 1) + "\" value=\"" + strings[i] + "\" />";
         const std::size_t found = xml.find(entry, from);
@@ -197,6 +220,7 @@ TEST(AbcCorpusE2E, DisassemblyCoversTheCodeShowsEveryStringAndIsValid) {
   }
   EXPECT_GE(movies, 25);
   EXPECT_GT(bodies, 1000);
+  EXPECT_GT(integerEntries, 100);
 }
 
 }  // namespace
