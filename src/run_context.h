@@ -43,6 +43,12 @@ struct RunContext {
   std::uint8_t soundBits = 0;
   std::int32_t soundRate = 0;
   int spriteDepth = 0;          // sprite nesting level of the tag being interpreted
+  // -x: the tags being read are those of a sprite's body, which ends at spriteEnd
+  // (the extended document frames a sprite by its length, as players do).
+  bool inSpriteBody = false;
+  std::int32_t spriteEnd = 0;
+  std::uint32_t spritesWithoutEnd = 0;  // -x: sprites whose body held no End tag
+  std::int32_t firstSpriteWithoutEndPos = 0;  // offset of the first of them
   std::uint8_t swfVersion = 0;  // the movie's version byte
   std::uint16_t frameRate = 0;  // the header's frame rate, 8.8 fixed point
   bool wellFormed = false;      // escape copied strings and close every element

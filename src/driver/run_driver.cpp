@@ -39,11 +39,17 @@ void Say(const ConsoleLines& lines, const std::string& text) {
   std::fputs("\r\n", lines.out);
 }
 
-// The note on tags whose decoder read past their end, when there were any.
+// The notes on tags whose decoder read past their end and (-x) on sprites whose
+// body held no End tag, when there were any.
 void ReportOverruns(const RunContext& cx) {
-  if (cx.overrunTags == 0) return;
-  std::fprintf(cx.console.err, "corvanta: %u tag%s read past %s end; the first at offset %d\n", cx.overrunTags,
-               cx.overrunTags == 1 ? "" : "s", cx.overrunTags == 1 ? "its" : "their", cx.firstOverrunPos);
+  if (cx.overrunTags != 0) {
+    std::fprintf(cx.console.err, "corvanta: %u tag%s read past %s end; the first at offset %d\n", cx.overrunTags,
+                 cx.overrunTags == 1 ? "" : "s", cx.overrunTags == 1 ? "its" : "their", cx.firstOverrunPos);
+  }
+  if (cx.spritesWithoutEnd != 0) {
+    std::fprintf(cx.console.err, "corvanta: %u sprite%s without an End tag; the first at offset %d\n",
+                 cx.spritesWithoutEnd, cx.spritesWithoutEnd == 1 ? " ends" : "s end", cx.firstSpriteWithoutEndPos);
+  }
 }
 
 // One line from the console, without its line end; empty at end of input.

@@ -9,6 +9,12 @@ namespace corvanta {
 
 namespace {
 
+// Counts a tag whose decoder read past its end, for the run's note.
+void CountOverrun(RunContext& cx, const TagHeader& tag) {
+  if (cx.overrunTags == 0) cx.firstOverrunPos = tag.tagStart;
+  ++cx.overrunTags;
+}
+
 // One tag, made part of the stream's loop: most tags are small.
 [[gnu::always_inline]] inline void InterpretOneTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
                                                    std::uint8_t headerByte) {
@@ -20,6 +26,8 @@ namespace {
   if (tag.tagLength == kLongTagLength) tag.tagLength = static_cast<std::int32_t>(ReadUI32(in));
   tag.tagEnd = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) +
                                          static_cast<std::uint32_t>(tag.tagLength));
+  // Under -x a tag of a sprite's body ends with the body at the latest.
+  if (cx.inSpriteBody && (tag.tagLength < 0 || BytesToTagEnd(tag, cx.spriteEnd) > 0)) tag.tagEnd = cx.spriteEnd;
 
   if (const TagRow* row = FindTagRow(tagCode, cx.extended)) {
     tag.variant = row->variant;
@@ -28,15 +36,12 @@ namespace {
     // that went past is set back, so the next tag header is read at tagEnd.
     // DefineSprite's nested tags follow in the file and are each bounded on
     // their own; a length of 2 GB or more has no end to bound to.
-    const bool bounded = tag.tagLength >= 0 && !row->nestedStream;
+    const bool bounded = (tag.tagLength >= 0 || cx.inSpriteBody) && !row->nestedStream;
     if (bounded) SetBound(in, tag.tagEnd);
     decoder(cx, tag);
     // The run's report counts elements: End only closes the frame.
     if (tagCode != CodeValue(TagCode::kEnd)) ++cx.tagElements;
-    if (bounded && ClearBound(in)) {
-      if (cx.overrunTags == 0) cx.firstOverrunPos = tag.tagStart;
-      ++cx.overrunTags;
-    }
+    if (bounded && ClearBound(in)) CountOverrun(cx, tag);
   } else if (cx.extended) {
     // The extended document drops no tag: a code without a decoder says where it is.
     XmlOut& xml = cx.xml;
@@ -54,21 +59,32 @@ namespace {
   }
 }
 
+// True when the walk has reached the end of the sprite body it is in.
+bool PastSpriteBody(const RunContext& cx) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(cx.spriteEnd) - static_cast<std::uint32_t>(cx.in.filePos)) <= 0;
+}
+
 }  // namespace
 
 void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart, std::uint8_t headerByte) {
   InterpretOneTag(cx, tagCode, tagStart, headerByte);
 }
 
-void InterpretTagStream(RunContext& cx) {
+bool InterpretTagStream(RunContext& cx) {
   SwfInput& in = cx.in;
   std::uint16_t tagCode = 0;
   do {
+    if (cx.extended) {
+      // Nothing is written for bytes the file does not hold, nor past a sprite's body.
+      if (in.bufferIndex >= in.validBytes && AtPhysicalEnd(in)) return false;
+      if (cx.inSpriteBody && PastSpriteBody(cx)) return false;
+    }
     const std::uint8_t b0 = ReadUI8(in);
     const std::uint8_t b1 = ReadUI8(in);
     tagCode = static_cast<std::uint16_t>(b1 * 4 + b0 / 64);
     InterpretOneTag(cx, tagCode, static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) - 2), b0);
   } while (tagCode != CodeValue(TagCode::kEnd) && in.bytesLeft > 0);
+  return tagCode == CodeValue(TagCode::kEnd);
 }
 
 static void CloseFrame(RunContext& cx) {
@@ -120,11 +136,15 @@ void WriteShowFrame(RunContext& cx, const TagHeader& tag) {
   EndRecord(cx.xml, p);
 }
 
-// DefineSprite: a nested tag stream that ends only at its End tag or when the
-// file's bytes run out, not at the sprite's own tagEnd.
+// DefineSprite: a nested tag stream. The classic document ends it only at its End
+// tag or when the file's bytes run out, not at the sprite's own tagEnd; the
+// extended one nests exactly the tags inside the sprite's length.
 void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   CloseFrame(cx);
   XmlOut& xml = cx.xml;
+  // Under -x the sprite's id and frame count are read inside its body too.
+  const bool framed = cx.extended && (tag.tagLength >= 0 || cx.inSpriteBody);
+  if (framed) SetBound(cx.in, tag.tagEnd);
   if (BlockHolds(cx.in, 4)) {
     cx.lastId = ReadUI16(cx.in);
     const std::uint16_t frameCount = ReadUI16(cx.in);
@@ -142,6 +162,7 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
     PutLine(xml, "<frame >");
   }
   cx.frameOpen = true;
+  if (framed && ClearBound(cx.in)) CountOverrun(cx, tag);
 
   if (cx.spriteDepth >= kMaxSpriteDepth) {
     throw RunError{0, "sprites nested deeper than 1000 levels at offset " +
@@ -149,8 +170,22 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   }
   ++cx.spriteDepth;
   const std::uint16_t outerSprite = cx.spriteId;
+  const bool outerFramed = cx.inSpriteBody;
+  const std::int32_t outerEnd = cx.spriteEnd;
   cx.spriteId = cx.lastId;
-  InterpretTagStream(cx);
+  if (framed) {
+    cx.inSpriteBody = true;
+    cx.spriteEnd = tag.tagEnd;
+  }
+  const bool endTag = InterpretTagStream(cx);
+  // A body that ran out before an End tag, inside the file, is noted once per run;
+  // a body the file ends in is told by the note on the movie's end.
+  if (framed && !endTag && PastSpriteBody(cx) && !AtPhysicalEnd(cx.in)) {
+    if (cx.spritesWithoutEnd == 0) cx.firstSpriteWithoutEndPos = tag.tagStart;
+    ++cx.spritesWithoutEnd;
+  }
+  cx.inSpriteBody = outerFramed;
+  cx.spriteEnd = outerEnd;
   cx.spriteId = outerSprite;
   --cx.spriteDepth;
 

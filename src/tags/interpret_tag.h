@@ -18,8 +18,10 @@ void InterpretTag(RunContext& cx, std::uint16_t tagCode, std::int32_t tagStart,
 
 // Reads tag headers and interprets tags until an End tag has been interpreted or
 // bytesLeft has run out; at least one tag is read. The top-level walk and a
-// sprite's nested stream share it.
-void InterpretTagStream(RunContext& cx);
+// sprite's nested stream share it. Under -x the walk also stops where the file
+// ends (no element for a tag header the file does not hold) and, in a sprite's
+// body, at the body's end. Returns true when it stopped at an End tag.
+bool InterpretTagStream(RunContext& cx);
 
 // End, ShowFrame and DefineSprite.
 void WriteEnd(RunContext& cx, const TagHeader& tag);

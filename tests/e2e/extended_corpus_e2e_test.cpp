@@ -5,6 +5,7 @@
 // streams' FLV side files open in ffprobe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <regex>
@@ -45,12 +46,13 @@ const std::set<unsigned> kListedCodes = {
 };
 
 
-// The tag headers the converter reads, found from the lengths alone: a stream
-// ends after its End tag or when the header's file length is used up, and at
-// least one tag is read; a DefineSprite's nested stream follows its sprite id and
-// frame count, and the walk goes on at the sprite's end unless the nested stream
-// went past it. Bytes past the file's end read as 0. Returns false for a movie
-// with a length of 2 GB or more, which has no end to walk to.
+// The tag headers the extended walk reads, found from the lengths alone: a stream
+// ends after its End tag, when the header's file length is used up, or where the
+// file ends (no header is read there), and at least one tag inside the file is
+// read; a DefineSprite's nested stream follows its sprite id and frame count and
+// ends at the sprite's end at the latest, its tags bounded by it, and the walk
+// goes on at the sprite's end. Returns false for a movie with a length of 2 GB or
+// more, which has no end to walk to.
 class TagWalk {
  public:
   explicit TagWalk(const std::string& movie) : movie_(movie) {}
@@ -60,7 +62,7 @@ class TagWalk {
     fileLength_ = U32(4);
     const int nBits = Byte(8) >> 3;
     std::uint32_t at = 8 + static_cast<std::uint32_t>(5 + 4 * nBits + 7) / 8 + 4;
-    return Stream(at, offsets, 0);
+    return Stream(at, 0xFFFFFFFFu, offsets, 0);
   }
 
  private:
@@ -70,10 +72,12 @@ class TagWalk {
   }
   std::int32_t BytesLeft(std::uint32_t at) const { return static_cast<std::int32_t>(fileLength_ - at); }
 
-  bool Stream(std::uint32_t& at, std::vector<std::uint32_t>& offsets, int depth) {
+  // A stream whose tags end at `limit` at the latest.
+  bool Stream(std::uint32_t& at, std::uint32_t limit, std::vector<std::uint32_t>& offsets, int depth) {
     if (depth > 1000) return false;
     unsigned code = 0;
     do {
+      if (at >= movie_.size() || at >= limit) return true;
       const unsigned header = Byte(at) | Byte(at + 1) << 8;
       code = header >> 6;
       offsets.push_back(at);
@@ -84,10 +88,11 @@ class TagWalk {
         at += 4;
       }
       if (length >= 0x80000000u) return false;
-      const std::uint32_t end = at + length;
+      std::uint32_t end = at + length;
+      if (end > limit) end = limit;
       if (code == 39) {
-        at += 4;
-        if (!Stream(at, offsets, depth + 1)) return false;
+        at = std::min(at + 4, end);
+        if (!Stream(at, end, offsets, depth + 1)) return false;
       }
       if (static_cast<std::int32_t>(at - end) < 0 && BytesLeft(at) > 0) {
         at = BytesLeft(at) < static_cast<std::int32_t>(end - at) ? fileLength_ : end;

@@ -36,6 +36,47 @@ TEST(ExtendedWalk, EveryTagGivesOneElementNestedOnesIncluded) {
                                                   })));
 }
 
+// A sprite is framed by its length: its body of 9 bytes holds an UnknownTag and a
+// ShowFrame but no End tag, so the tags after it stay the movie's; a nested tag
+// claiming more than the body is bounded by it. One note for the run.
+TEST(ExtendedWalk, ASpriteNestsExactlyTheTagsInsideItsLength) {
+  for (const bool overlong : {false, true}) {
+    SCOPED_TRACE(overlong ? "nested tag longer than the body" : "body without End");
+    SwfBytes sprite;
+    sprite.U16(4).U16(1);
+    if (overlong) {
+      sprite.TagHeader(1000, 40).Fill(3, 0xCC);
+    } else {
+      sprite.Tag(1000, SwfBytes().U8(1)).Tag(1, SwfBytes());
+    }
+    TestRun run(SwfBytes().Tag(39, sprite).Tag(1, SwfBytes()).Tag(0, SwfBytes()));
+    run.cx.extended = true;
+    EXPECT_TRUE(InterpretTagStream(run.cx));
+    const std::string nested = overlong ? Lines({R"(<UnknownTag pos="6" size="40" code="1000" />)", "</frame >"})
+                                        : Lines({R"(<UnknownTag pos="6" size="1" code="1000" />)", "</frame >",
+                                                 R"(<ShowFrame pos="9" size="0" />)", "<frame >", "</frame >"});
+    EXPECT_TRUE(SameText(run.Xml(), Lines({R"(<DefineSprite  pos="0" size="9")", R"(    spriteId="4")",
+                                           R"(    frameCount="1" >)", "<frame >"}) +
+                                        nested +
+                                        Lines({"</DefineSprite >", R"(<ShowFrame pos="11" size="0" />)",
+                                               R"(<End pos="13" size="0" />)"})));
+    EXPECT_EQ(run.cx.spritesWithoutEnd, 1u);
+    EXPECT_EQ(run.cx.firstSpriteWithoutEndPos, 0);
+  }
+}
+
+// A sprite whose length does not even hold its id and frame count: the walk goes
+// on at its end, and the tag counts as read past its end.
+TEST(ExtendedWalk, ASpriteTooShortForItsHeaderEndsAtItsLength) {
+  TestRun run(SwfBytes().Tag(39, SwfBytes().U16(7)).Tag(1, SwfBytes()).Tag(0, SwfBytes()));
+  run.cx.extended = true;
+  InterpretTagStream(run.cx);
+  EXPECT_TRUE(SameText(run.Xml(), Lines({R"(<DefineSprite  pos="0" size="2")", R"(    spriteId="7")",
+                                         R"(    frameCount="0" >)", "<frame >", "</frame >", "</DefineSprite >",
+                                         R"(<ShowFrame pos="4" size="0" />)", R"(<End pos="6" size="0" />)"})));
+  EXPECT_EQ(run.cx.overrunTags, 1u);
+}
+
 // The classic document of the same stream: unknown codes and End write nothing,
 // ShowFrame has no size.
 TEST(ExtendedWalk, ClassicWalkOfTheSameStream) {
