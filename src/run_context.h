@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/movie_text.h"
@@ -59,6 +60,8 @@ struct RunContext {
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end
   std::int32_t firstOverrunPos = 0;  // offset of the first of them
+  bool walkMetFileEnd = false;  // -x: the walk stopped where the file ends, before a tag header
+  std::optional<std::uint32_t> walkEnd;  // offset where the top-level walk ended, once it has
   std::uint64_t tagElements = 0;  // tags read whose decoder ran (End tags not counted), for the run's report
   FileId inputId;               // the movie, never to be replaced by an output
   VideoStreams video;           // the video streams' side files (-x)

@@ -46,7 +46,6 @@ struct BatchState {
   std::size_t total = 0;
   std::size_t done = 0;
   std::size_t converted = 0, refused = 0, failed = 0;
-  int worst = kExitConverted;
   std::uint64_t totalBytes = 0, doneBytes = 0;
   Clock::time_point start = Clock::now();
 };
@@ -146,7 +145,6 @@ void Finish(BatchState& state, const BatchInput& input, const MovieOutcome& outc
   if (outcome.status == kExitConverted) ++state.converted;
   else if (outcome.status == kExitNotConverted) ++state.refused;
   else ++state.failed;
-  state.worst = std::max(state.worst, outcome.status);
 }
 
 // Creates the folder and the folders above it that are missing.
@@ -479,15 +477,20 @@ int RunBatch(const RunOptions& options) {
     std::fprintf(stderr, "corvanta: %zu movies: %zu converted, %zu refused, %zu failed, %.1f s\n", state.total,
                  state.converted, state.refused, state.failed, Seconds(Clock::now() - state.start));
   }
+  // 0 when every movie converted, 3 when none did, 1 when some did not: a script
+  // tells "nothing" from "almost everything".
+  int status = state.converted == state.total ? kExitConverted
+               : state.converted == 0          ? kExitNotConverted
+                                               : kExitPartlyConverted;
   if (state.report != nullptr && state.report != stdout) {
     if (std::fclose(state.report) != 0) {
       std::fprintf(stderr, "corvanta: cannot finish the report \"%s\": %s\n", options.reportFile.c_str(),
                    std::strerror(errno));
-      state.worst = std::max(state.worst, kExitRunTimeError);
+      if (status == kExitConverted) status = kExitRunTimeError;
     }
   }
   std::fflush(stdout);
-  return state.worst;
+  return status;
 }
 
 }  // namespace corvanta

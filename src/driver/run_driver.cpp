@@ -52,6 +52,35 @@ void ReportOverruns(const RunContext& cx) {
   }
 }
 
+// After the walk: the one line on a movie cut short, when the walk needed bytes
+// past the file's end (its End tag, or the rest of a tag) or the header gives a
+// length the file does not reach. A walk that the header's length ends where the
+// file ends is whole as its header gives it. The walk's end is kept for the run's
+// report, which never counts a byte the file did not hold.
+void ReportMovieEnd(RunContext& cx, bool endTag) {
+  SwfInput& in = cx.in;
+  const auto walked = static_cast<std::uint32_t>(in.filePos);
+  const std::uint32_t headerLength = walked + static_cast<std::uint32_t>(in.bytesLeft);
+  cx.walkEnd = walked;
+  // The walk needed bytes past the file's end: an End tag read there is none.
+  const bool pastEnd = (in.atEnd && walked > in.fileBytes) || cx.walkMetFileEnd;
+  const bool endInFile = endTag && !pastEnd;
+  // A header claiming bytes after the End tag: the file is read on to them (no
+  // element is written for them) to tell whether it holds them.
+  if (endInFile && in.bytesLeft > 0) SkipBytes(in, static_cast<std::uint32_t>(in.bytesLeft));
+  if (!AtPhysicalEnd(in) || !in.atEnd) return;  // the file holds more than the walk took
+  const std::uint32_t length = in.fileBytes;
+  const bool shortOfHeader = length < headerLength;
+  if (!pastEnd && !shortOfHeader) return;
+  std::string line = "corvanta: the movie ends at byte " + std::to_string(length);
+  if (!endInFile) line += ", before its End tag";
+  if (shortOfHeader) {
+    line += endInFile ? ", short of the " : " and short of the ";
+    line += std::to_string(headerLength) + " bytes its header gives";
+  }
+  std::fprintf(cx.console.err, "%s\n", line.c_str());
+}
+
 // One line from the console, without its line end; empty at end of input.
 std::string ReadAnswer(const Console& console) {
   std::string line;
@@ -229,7 +258,8 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
   Say(lines, "Creating output XML file " + outputName);
 
   WriteDocumentStart(cx);
-  InterpretTagStream(cx);
+  const bool endTag = InterpretTagStream(cx);
+  ReportMovieEnd(cx, endTag);
   CloseVideoFiles(cx);
   return kExitConverted;
 }
@@ -277,7 +307,10 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   }
   outcome.tagElements = cx.tagElements;
   outcome.sideFiles = cx.bitmapCount + cx.soundCount + cx.tablesCount;
-  outcome.bytesRead = static_cast<std::uint32_t>(cx.in.filePos);
+  // Bytes of the movie walked, never more than the file held.
+  std::uint32_t walked = cx.walkEnd.value_or(static_cast<std::uint32_t>(cx.in.filePos));
+  if (cx.in.atEnd && walked > cx.in.fileBytes) walked = cx.in.fileBytes;
+  outcome.bytesRead = walked;
   cx.mediaFiles = nullptr;
   return outcome.status;
 }

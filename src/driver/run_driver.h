@@ -36,6 +36,7 @@ inline constexpr int kExitConverted = 0;    // converted (or no input named, emp
 inline constexpr int kExitRunTimeError = 1;  // a run-time error report on standard error
 inline constexpr int kExitUsage = 2;         // the command line cannot be followed
 inline constexpr int kExitNotConverted = 3;  // signature refused, or no input could be opened
+inline constexpr int kExitPartlyConverted = 1;  // -o: some movies converted, some not
 
 // What one movie's conversion gave, for the run's report.
 struct MovieOutcome {

@@ -165,6 +165,7 @@ void FillBlock(SwfInput& in, bool next) {
     std::memset(in.blockBuffer.get() + got, 0, kBlockSize - got);
   }
   in.validBytes = static_cast<std::int32_t>(got);
+  in.fileBytes += static_cast<std::uint32_t>(got);
   in.bufferIndex = 0;
   in.bufferEnd = kBlockSize;
 }
@@ -243,6 +244,7 @@ std::uint32_t KernelCopy(SwfInput& in, int source, int fd, std::uint32_t count, 
     if (n == 0) break;
     copied += static_cast<std::uint32_t>(n);
   }
+  in.fileBytes += copied;
   Advance(in, copied);
   return copied;
 }

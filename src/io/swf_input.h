@@ -65,6 +65,7 @@ struct SwfInput {
   std::int32_t bytesLeft = 0;        // counts down from the header's length; may go negative
   std::int32_t validBytes = kBlockSize;  // bytes of blockBuffer that the file really holds
   bool atEnd = false;                // the file has given its last byte
+  std::uint32_t fileBytes = 0;       // bytes the file has given so far: its length once atEnd is set
   bool bounded = false;              // bytes from boundPos on read as 0 (the tag's end)
   std::int32_t boundPos = 0;         // filePos of the first byte past the bound
   const FileCalls* calls = &kSystemFileCalls;  // the reads, writes and kernel copies

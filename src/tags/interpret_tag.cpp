@@ -76,7 +76,10 @@ bool InterpretTagStream(RunContext& cx) {
   do {
     if (cx.extended) {
       // Nothing is written for bytes the file does not hold, nor past a sprite's body.
-      if (in.bufferIndex >= in.validBytes && AtPhysicalEnd(in)) return false;
+      if (in.bufferIndex >= in.validBytes && AtPhysicalEnd(in)) {
+        cx.walkMetFileEnd = true;
+        return false;
+      }
       if (cx.inSpriteBody && PastSpriteBody(cx)) return false;
     }
     const std::uint8_t b0 = ReadUI8(in);

@@ -165,7 +165,7 @@ TEST(BatchE2E, OutputFolderRuns) {
        {{"a", Kind::kColour1}},
        {"corvanta: sub/a.swf: its output \"out/a.xml\" is that of a.swf; not converted",
         "corvanta: a: its output \"out/a.xml\" is that of a.swf; not converted"},
-       "3 movies: 1 converted, 2 refused, 0 failed", 3},
+       "3 movies: 1 converted, 2 refused, 0 failed", 1},
       {"missing, a folder, not a movie and a read error among good ones",
        {{"a.swf", Kind::kColour1}, {"folder.swf", Kind::kFolder}, {"junk.swf", Kind::kJunk},
         {"mem.swf", Kind::kReadError}, {"c.swf", Kind::kColour2}},
@@ -175,7 +175,14 @@ TEST(BatchE2E, OutputFolderRuns) {
         "corvanta: folder.swf: no movie in the folder (no file whose name ends in .swf)",
         "corvanta: junk.swf: not an SWF movie; nothing converted",
         "corvanta: mem.swf: Run-time error 5: read error on the input: Input/output error"},
-       "5 movies: 2 converted, 2 refused, 1 failed", 3},
+       "5 movies: 2 converted, 2 refused, 1 failed", 1},
+      {"none converted: a movie that is not one and a missing name",
+       {{"junk.swf", Kind::kJunk}},
+       {"-o", "out", "-j", "1", "junk.swf", "missing"}, "", "", "out", {},
+       {},
+       {"corvanta: junk.swf: not an SWF movie; nothing converted",
+        "corvanta: missing: cannot open \"missing.swf\": No such file or directory"},
+       "2 movies: 0 converted, 2 refused, 0 failed", 3},
       {"a list of names with blanks", {{"a b.swf", Kind::kColour1}, {"c d.swf", Kind::kColour2}},
        {"-o", "out", "-j", "1", "--files-from", "list.txt"}, "", "a b.swf\nc d\n", "out", {},
        {{"a b", Kind::kColour1}, {"c d", Kind::kColour2}}, {}, "2 movies: 2 converted, 0 refused, 0 failed", 0},
@@ -407,7 +414,7 @@ TEST(BatchE2E, ReportLinePerMovie) {
   Lay(dir, "a.swf", Kind::kColour1);
   Lay(dir, "b.swf", Kind::kBitmap);
   const BinaryResult r = RunBinary(kBinary, dir.path(), {"-q", "-j", "1", "-o", "out", "--report", "r.json", "a", "b", "c"}, "", true);
-  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.exitCode, 1);  // some converted, one not
   const std::string report = ReadFile(dir.File("r.json"));
   struct Line {
     const char* head;  // up to the seconds

@@ -56,11 +56,19 @@ std::vector<std::string> SplitLines(const std::string& xml) {
   return lines;
 }
 
-// What a run may say on standard error: nothing, or the one note on tags whose
-// decoder read past their end.
+// What a run may say on standard error: nothing, or the notes on tags whose decoder
+// read past their end and on a movie whose file ends before the movie does, a
+// line each.
 bool QuietOrOverrunNote(const std::string& err) {
-  return err.empty() || (err.rfind("corvanta: ", 0) == 0 && err.find(" read past ") != std::string::npos &&
-                         err.find('\n') == err.size() - 1);
+  std::size_t at = 0;
+  for (std::size_t end; (end = err.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = err.substr(at, end - at);
+    if (line.rfind("corvanta: ", 0) != 0) return false;
+    if (line.find(" read past ") == std::string::npos && line.rfind("corvanta: the movie ends at byte ", 0) != 0) {
+      return false;
+    }
+  }
+  return at == err.size();
 }
 
 // The offsets of the movie's tag headers, found by walking the lengths alone:
@@ -315,6 +323,12 @@ TEST(CorpusE2E, CutAndFlippedMoviesStillEnd) {
       const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
       EXPECT_EQ(r.exitCode, 0);
       EXPECT_TRUE(QuietOrOverrunNote(r.err)) << r.err;
+      // A cut movie says where it ends.
+      if (v.what.rfind("cut at ", 0) == 0 && v.bytes.size() < movie.size()) {
+        EXPECT_NE(r.err.find("corvanta: the movie ends at byte " + std::to_string(v.bytes.size()) + ", before its End tag"),
+                  std::string::npos)
+            << r.err;
+      }
       const std::string xml = ReadFile(dir.File("m.xml"));
       EXPECT_TRUE(xml.size() >= 12 && xml.compare(xml.size() - 12, 12, "</swffile>\r\n") == 0)
           << "document ends with: " << xml.substr(xml.size() < 40 ? 0 : xml.size() - 40);
