@@ -46,6 +46,7 @@ struct BatchState {
   std::size_t total = 0;
   std::size_t done = 0;
   std::size_t converted = 0, refused = 0, failed = 0;
+  std::size_t emptyFolders = 0;  // folders named that hold no movie: inputs of which nothing converted
   std::uint64_t totalBytes = 0, doneBytes = 0;
   Clock::time_point start = Clock::now();
 };
@@ -136,7 +137,7 @@ void Finish(BatchState& state, const BatchInput& input, const MovieOutcome& outc
   std::fwrite(errLines.data(), 1, errLines.size(), stderr);
   if (!input.movie) {
     // A folder without movies: nothing of it converted, and no movie to count.
-    state.worst = std::max(state.worst, kExitNotConverted);
+    ++state.emptyFolders;
     return;
   }
   if (state.report != nullptr) WriteReportLine(state.report, input, outcome, seconds, warnings);
@@ -479,7 +480,7 @@ int RunBatch(const RunOptions& options) {
   }
   // 0 when every movie converted, 3 when none did, 1 when some did not: a script
   // tells "nothing" from "almost everything".
-  int status = state.converted == state.total ? kExitConverted
+  int status = state.converted == state.total && state.emptyFolders == 0 ? kExitConverted
                : state.converted == 0          ? kExitNotConverted
                                                : kExitPartlyConverted;
   if (state.report != nullptr && state.report != stdout) {

@@ -257,7 +257,7 @@ TEST(BatchE2E, FolderInputs) {
        {"corvanta: movies/x.swf: its output \"out/x.xml\" is that of movies/x.SWF; not converted",
         "corvanta: movies/x.swf.swf: its output \"out/x.xml\" is that of movies/x.SWF; not converted",
         "corvanta: x: its output \"out/x.xml\" is that of movies/x.SWF; not converted"},
-       "4 movies: 1 converted, 3 refused, 0 failed", 3},
+       "4 movies: 1 converted, 3 refused, 0 failed", 1},
       {"an empty folder: one line, nothing written",
        {{"films/empty", Kind::kFolder}, {"films/notes.txt", Kind::kJunk}}, {{"films/link", ".."}},
        {"-o", "out", "films"}, "", {}, {},
@@ -266,7 +266,7 @@ TEST(BatchE2E, FolderInputs) {
        {{"movies/a.swf", Kind::kColour1}, {"movies/b/junk.swf", Kind::kJunk}}, {},
        {"-o", "out", "-j", "1", "movies"}, "", {}, {{"", "a", Kind::kColour1}},
        {"corvanta: movies/b/junk.swf: not an SWF movie; nothing converted"},
-       "2 movies: 1 converted, 1 refused, 0 failed", 3},
+       "2 movies: 1 converted, 1 refused, 0 failed", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
