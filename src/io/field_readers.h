@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "io/swf_input.h"
 
@@ -34,12 +35,15 @@ inline std::int32_t ReadSB(SwfInput& in, std::uint8_t n) {
   return static_cast<std::int32_t>((raw ^ sign) - sign);
 }
 
-// ReadSB's value from a block window (n at most 32).
+// ReadSB's value from a block window (n at most 32): the field shifted down
+// with its sign, as cheap as TakeBits.
 [[gnu::always_inline]] inline std::int32_t TakeSignedBits(BlockBits& bits, std::uint32_t n) {
-  const std::uint32_t raw = TakeBits(bits, n);
-  if (n == 0 || n >= 32) return static_cast<std::int32_t>(raw);
-  const std::uint32_t sign = 1u << (n - 1);
-  return static_cast<std::int32_t>((raw ^ sign) - sign);
+  std::uint64_t window;
+  std::memcpy(&window, bits.base + (bits.bit >> 3), 8);
+  if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+  window <<= bits.bit & 7;
+  bits.bit += n;
+  return n == 0 ? 0 : static_cast<std::int32_t>(static_cast<std::int64_t>(window) >> (64 - n));
 }
 
 // A bit-field record read into a copy of `blank` by read(record, take,

@@ -13,63 +13,6 @@ void PutSigned(XmlOut& xml, std::string_view prefix, std::int32_t value, std::st
 
 }  // namespace
 
-RectRecord ReadRectRecord(SwfInput& in) {
-  ResetBits(in);
-  RectRecord r;
-  r.nBits = static_cast<std::uint8_t>(ReadUB(in, 5));
-  r.xMin = ReadSB(in, r.nBits);
-  r.xMax = ReadSB(in, r.nBits);
-  r.yMin = ReadSB(in, r.nBits);
-  r.yMax = ReadSB(in, r.nBits);
-  return r;
-}
-
-// A MATRIX read into m with `take` (unsigned fields) and `takeSigned`: from the
-// block's window or with ReadUB and ReadSB (ReadBitRecord).
-template <class Take, class TakeSigned>
-void ReadMatrixWith(MatrixRecord& m, Take take, TakeSigned takeSigned) {
-  m.hasScale = take(1) == 1;
-  if (m.hasScale) {
-    m.nScaleBits = static_cast<std::uint8_t>(take(5));
-    m.scaleX = takeSigned(m.nScaleBits);
-    m.scaleY = takeSigned(m.nScaleBits);
-  }
-  m.hasRotate = take(1) == 1;
-  if (m.hasRotate) {
-    m.nRotateBits = static_cast<std::uint8_t>(take(5));
-    m.rotateSkew0 = takeSigned(m.nRotateBits);
-    m.rotateSkew1 = takeSigned(m.nRotateBits);
-  }
-  m.nTranslateBits = static_cast<std::uint8_t>(take(5));
-  m.translateX = takeSigned(m.nTranslateBits);
-  m.translateY = takeSigned(m.nTranslateBits);
-}
-
-MatrixRecord ReadMatrixRecord(SwfInput& in) {
-  return ReadBitRecord(in, kMatrixLongest, MatrixRecord{},
-                       [](MatrixRecord& m, auto take, auto takeSigned) { ReadMatrixWith(m, take, takeSigned); });
-}
-
-// The longest CXFORMWITHALPHA: the flags, the width and eight 15-bit terms.
-constexpr std::int32_t kCxformLongest = 17;
-
-CxformRecord ReadCxformRecord(SwfInput& in, bool withAlpha) {
-  CxformRecord blank;
-  blank.withAlpha = withAlpha;
-  return ReadBitRecord(in, kCxformLongest, blank,
-                       [](CxformRecord& c, auto take, auto takeSigned) { ReadCxformWith(c, take, takeSigned); });
-}
-
-ColourRecord ReadColourRecord(SwfInput& in, ColourForm colours) {
-  ColourRecord c;
-  c.rgba[0] = ReadUI8(in);
-  c.rgba[1] = ReadUI8(in);
-  c.rgba[2] = ReadUI8(in);
-  c.hasAlpha = colours == ColourForm::kRgba;
-  if (c.hasAlpha) c.rgba[3] = ReadUI8(in);
-  return c;
-}
-
 void PutRectRecord(XmlOut& xml, std::string_view name, const RectRecord& r) {
   Put(xml, "<");
   Put(xml, name);

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "io/field_readers.h"
 #include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 
@@ -14,25 +13,21 @@ constexpr std::string_view kSpreadModes[] = {"pad", "reflect", "repeat"};
 constexpr std::string_view kInterpolationModes[] = {"normalRGB", "linearRGB"};
 constexpr std::string_view kCapStyles[] = {"round", "none", "square"};
 constexpr std::string_view kJoinStyles[] = {"round", "bevel", "miter"};
-constexpr std::uint8_t kMiterJoin = 2;
 
 // The fill types by name; an empty name is a type no version defines.
 std::string_view FillTypeName(std::uint8_t type) {
   switch (type) {
-    case 0x00: return "solid";
-    case 0x10: return "linearGradient";
-    case 0x12: return "radialGradient";
-    case 0x13: return "focalRadialGradient";
-    case 0x40: return "repeatingBitmap";
-    case 0x41: return "clippedBitmap";
-    case 0x42: return "nonSmoothedRepeatingBitmap";
-    case 0x43: return "nonSmoothedClippedBitmap";
+    case kSolidFill: return "solid";
+    case kLinearGradientFill: return "linearGradient";
+    case kRadialGradientFill: return "radialGradient";
+    case kFocalRadialGradientFill: return "focalRadialGradient";
+    case kRepeatingBitmapFill: return "repeatingBitmap";
+    case kClippedBitmapFill: return "clippedBitmap";
+    case kNonSmoothedRepeatingBitmapFill: return "nonSmoothedRepeatingBitmap";
+    case kNonSmoothedClippedBitmapFill: return "nonSmoothedClippedBitmap";
     default: return {};
   }
 }
-
-bool IsGradient(std::uint8_t type) { return type == 0x10 || type == 0x12 || type == 0x13; }
-bool IsBitmap(std::uint8_t type) { return type >= 0x40 && type <= 0x43; }
 
 // "<" + element + " fillStyleType=\"" + name or number + "\"".
 void PutFillType(XmlOut& xml, std::string_view element, std::uint8_t type) {
@@ -48,150 +43,99 @@ void PutFillType(XmlOut& xml, std::string_view element, std::uint8_t type) {
   }
 }
 
-// The byte that opens GRADIENT, FOCALGRADIENT and MORPHGRADIENT: spread mode,
-// interpolation mode and the record count (up to 15).
-struct GradientHeader {
-  std::uint8_t spreadMode = 0;
-  std::uint8_t interpolationMode = 0;
-  std::uint8_t numGradients = 0;
-};
-
-GradientHeader ReadGradientHeader(SwfInput& in) {
-  const std::uint8_t byte = ReadUI8(in);
-  return GradientHeader{static_cast<std::uint8_t>(byte >> 6), static_cast<std::uint8_t>(byte >> 4 & 3),
-                        static_cast<std::uint8_t>(byte & 15)};
-}
-
-void PutGradientHeader(XmlOut& xml, const GradientHeader& g) {
+template <class AnyGradient>
+void PutGradientHeader(XmlOut& xml, const AnyGradient& g) {
   PutNameOrNumberField(xml, " spreadMode=\"", kSpreadModes, g.spreadMode, "\"");
   PutNameOrNumberField(xml, " interpolationMode=\"", kInterpolationModes, g.interpolationMode, "\"");
   PutUnsignedField(xml, " numGradients=\"", g.numGradients, "\"");
 }
 
-struct GradRecord {
-  std::uint8_t ratio = 0;
-  ColourRecord colour;
-};
+// The fields of LINESTYLE2 and MORPHLINESTYLE2 after the widths, each on its
+// own line.
+template <class AnyLineStyle>
+void PutLineStyle2Flags(XmlOut& xml, const AnyLineStyle& s) {
+  PutNameOrNumberField(xml, "\r\n    startCapStyle=\"", kCapStyles, s.startCapStyle, "\"");
+  PutNameOrNumberField(xml, "\r\n    joinStyle=\"", kJoinStyles, s.joinStyle, "\"");
+  if (s.hasFill) Put(xml, "\r\n    hasFillFlag=\"true\"");
+  if (s.noHScale) Put(xml, "\r\n    noHScaleFlag=\"true\"");
+  if (s.noVScale) Put(xml, "\r\n    noVScaleFlag=\"true\"");
+  if (s.pixelHinting) Put(xml, "\r\n    pixelHintingFlag=\"true\"");
+  if (s.noClose) Put(xml, "\r\n    noClose=\"true\"");
+  PutNameOrNumberField(xml, "\r\n    endCapStyle=\"", kCapStyles, s.endCapStyle, "\"");
+  if (s.joinStyle == kMiterJoin) PutFixedField(xml, "\r\n    miterLimitFactor=\"", s.miterLimitFactor, 8, "\"");
+}
 
-// A gradient fill: its matrix and gradient are read before the element opens, so
-// that the spread mode, interpolation mode and focal point stand on it.
-void WriteGradientFill(RunContext& cx, std::uint8_t type, ColourForm colours) {
-  SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
-  const MatrixRecord matrix = ReadMatrixRecord(in);
-  const GradientHeader header = ReadGradientHeader(in);
-  GradRecord records[15];
-  for (int i = 0; i < header.numGradients; ++i) {
-    records[i].ratio = ReadUI8(in);
-    records[i].colour = ReadColourRecord(in, colours);
-  }
-  PutFillType(xml, "FillStyle", type);
-  PutGradientHeader(xml, header);
-  if (type == 0x13) PutFixedField(xml, " focalPoint=\"", ReadFixed8(in), 8, "\"");
-  PutLine(xml, " >");
-  PutMatrixRecord(xml, "Matrix", matrix);
-  for (int i = 0; i < header.numGradients; ++i) {
-    PutU8Field(xml, "<GradRecord ratio=\"", records[i].ratio, "\"");
-    PutColourRecord(xml, " color=\"", records[i].colour, "\" />");
+// A FillStyle element; a type no version defines is written as its number.
+void PutFillStyle(XmlOut& xml, const FillStyle& s) {
+  PutFillType(xml, "FillStyle", s.type);
+  if (s.type == kSolidFill) {
+    PutColourRecord(xml, " color=\"", s.colour, "\" />");
     PutEol(xml);
+    return;
   }
+  if (IsGradientFill(s.type, StyleReading::kFormat)) {
+    const Gradient& g = s.gradient;
+    PutGradientHeader(xml, g);
+    if (s.type == kFocalRadialGradientFill) PutFixedField(xml, " focalPoint=\"", g.focalPoint, 8, "\"");
+    PutLine(xml, " >");
+    PutMatrixRecord(xml, "Matrix", s.matrix);
+    for (int i = 0; i < g.recordCount; ++i) {
+      PutU8Field(xml, "<GradRecord ratio=\"", g.records[i].ratio, "\"");
+      PutColourRecord(xml, " color=\"", g.records[i].colour, "\" />");
+      PutEol(xml);
+    }
+    PutLine(xml, "</FillStyle >");
+    return;
+  }
+  if (!IsBitmapFill(s.type, StyleReading::kFormat)) {
+    PutLine(xml, " />");
+    return;
+  }
+  PutUnsignedField(xml, " bitmapId=\"", s.bitmapId, "\" >");
+  PutEol(xml);
+  PutMatrixRecord(xml, "Matrix", s.matrix);
   PutLine(xml, "</FillStyle >");
 }
 
-// Style arrays stop at the tag's end: a count that claims more styles than the
-// tag holds does not turn the zeros past it into styles.
-
-// A style count: a byte, and where `extended` the 255 escape to a 16-bit count.
-// Fill counts have the escape from DefineShape2 on, line counts in every version.
-std::uint32_t ReadStyleCount(SwfInput& in, bool extended) {
-  std::uint32_t count = ReadUI8(in);
-  if (count == 255 && extended) count = ReadUI16(in);
-  return count;
-}
-
-// The two bytes of LINESTYLE2 and MORPHLINESTYLE2 after the widths, the miter
-// limit when the join is a miter; returns whether a fill follows in place of the
-// colour.
-bool WriteLineStyle2Flags(RunContext& cx) {
-  SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
-  const std::uint8_t first = ReadUI8(in);
-  const std::uint8_t second = ReadUI8(in);
-  const std::uint8_t join = first >> 4 & 3;
-  const bool hasFill = (first & 0x08) != 0;
-  PutNameOrNumberField(xml, "\r\n    startCapStyle=\"", kCapStyles, first >> 6, "\"");
-  PutNameOrNumberField(xml, "\r\n    joinStyle=\"", kJoinStyles, join, "\"");
-  if (hasFill) Put(xml, "\r\n    hasFillFlag=\"true\"");
-  if ((first & 0x04) != 0) Put(xml, "\r\n    noHScaleFlag=\"true\"");
-  if ((first & 0x02) != 0) Put(xml, "\r\n    noVScaleFlag=\"true\"");
-  if ((first & 0x01) != 0) Put(xml, "\r\n    pixelHintingFlag=\"true\"");
-  if ((second & 0x04) != 0) Put(xml, "\r\n    noClose=\"true\"");
-  PutNameOrNumberField(xml, "\r\n    endCapStyle=\"", kCapStyles, second & 3u, "\"");
-  if (join == kMiterJoin) PutFixedField(xml, "\r\n    miterLimitFactor=\"", ReadFixed8(in), 8, "\"");
-  return hasFill;
-}
-
-bool WriteLineStyle(RunContext& cx, ShapeForm form) {
-  XmlOut& xml = cx.xml;
-  const std::uint16_t width = ReadUI16(cx.in);
-  if (form.version < 4) {
-    PutUnsignedField(xml, "<LineStyle width=\"", width, "\"");
-    WriteColourRecord(cx, " color=\"", form.colours, "\" />");
+void PutLineStyle(XmlOut& xml, const LineStyle& s) {
+  if (!s.lineStyle2) {
+    PutUnsignedField(xml, "<LineStyle width=\"", s.width, "\"");
+    PutColourRecord(xml, " color=\"", s.colour, "\" />");
     PutEol(xml);
-    return true;
+    return;
   }
-  PutUnsignedField(xml, "<LineStyle2\r\n    width=\"", width, "\"");
-  if (!WriteLineStyle2Flags(cx)) {
-    WriteColourRecord(cx, "\r\n    color=\"", ColourForm::kRgba, "\" />");
+  PutUnsignedField(xml, "<LineStyle2\r\n    width=\"", s.width, "\"");
+  PutLineStyle2Flags(xml, s);
+  if (!s.hasFill) {
+    PutColourRecord(xml, "\r\n    color=\"", s.colour, "\" />");
     PutEol(xml);
-    return true;
+    return;
   }
   PutLine(xml, " >");
-  const bool known = WriteFillStyle(cx, form);
+  PutFillStyle(xml, s.fill);
   PutLine(xml, "</LineStyle2 >");
-  return known;
 }
 
-struct MorphGradRecord {
-  std::uint8_t startRatio = 0;
-  ColourRecord startColour;
-  std::uint8_t endRatio = 0;
-  ColourRecord endColour;
-};
-
-bool WriteMorphFillStyle(RunContext& cx) {
-  SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
-  const std::uint8_t type = ReadUI8(in);
-  if (type == 0x00) {
-    PutFillType(xml, "MorphFillStyle", type);
-    WriteColourRecord(cx, " startColor=\"", ColourForm::kRgba, "\"");
-    WriteColourRecord(cx, " endColor=\"", ColourForm::kRgba, "\" />");
+void PutMorphFillStyle(XmlOut& xml, const MorphFillStyle& s) {
+  PutFillType(xml, "MorphFillStyle", s.type);
+  if (s.type == kSolidFill) {
+    PutColourRecord(xml, " startColor=\"", s.startColour, "\"");
+    PutColourRecord(xml, " endColor=\"", s.endColour, "\" />");
     PutEol(xml);
-    return true;
+    return;
   }
-  if (IsGradient(type)) {
-    const MatrixRecord start = ReadMatrixRecord(in);
-    const MatrixRecord end = ReadMatrixRecord(in);
-    const GradientHeader header = ReadGradientHeader(in);
-    MorphGradRecord records[15];
-    for (int i = 0; i < header.numGradients; ++i) {
-      records[i].startRatio = ReadUI8(in);
-      records[i].startColour = ReadColourRecord(in, ColourForm::kRgba);
-      records[i].endRatio = ReadUI8(in);
-      records[i].endColour = ReadColourRecord(in, ColourForm::kRgba);
-    }
-    PutFillType(xml, "MorphFillStyle", type);
-    PutGradientHeader(xml, header);
-    if (type == 0x13) {
-      PutFixedField(xml, " startFocalPoint=\"", ReadFixed8(in), 8, "\"");
-      PutFixedField(xml, " endFocalPoint=\"", ReadFixed8(in), 8, "\"");
+  if (IsGradientFill(s.type, StyleReading::kFormat)) {
+    const MorphGradient& g = s.gradient;
+    PutGradientHeader(xml, g);
+    if (s.type == kFocalRadialGradientFill) {
+      PutFixedField(xml, " startFocalPoint=\"", g.startFocalPoint, 8, "\"");
+      PutFixedField(xml, " endFocalPoint=\"", g.endFocalPoint, 8, "\"");
     }
     PutLine(xml, " >");
-    PutMatrixRecord(xml, "StartMatrix", start);
-    PutMatrixRecord(xml, "EndMatrix", end);
-    for (int i = 0; i < header.numGradients; ++i) {
-      const MorphGradRecord& r = records[i];
+    PutMatrixRecord(xml, "StartMatrix", s.startMatrix);
+    PutMatrixRecord(xml, "EndMatrix", s.endMatrix);
+    for (int i = 0; i < g.recordCount; ++i) {
+      const MorphGradientRecord& r = g.records[i];
       PutU8Field(xml, "<MorphGradRecord startRatio=\"", r.startRatio, "\"");
       PutColourRecord(xml, " startColor=\"", r.startColour, "\"");
       PutU8Field(xml, " endRatio=\"", r.endRatio, "\"");
@@ -199,101 +143,73 @@ bool WriteMorphFillStyle(RunContext& cx) {
       PutEol(xml);
     }
     PutLine(xml, "</MorphFillStyle >");
-    return true;
+    return;
   }
-  PutFillType(xml, "MorphFillStyle", type);
-  if (!IsBitmap(type)) {
+  if (!IsBitmapFill(s.type, StyleReading::kFormat)) {
     PutLine(xml, " />");
-    return false;
+    return;
   }
-  PutUnsignedField(xml, " bitmapId=\"", ReadUI16(in), "\" >");
+  PutUnsignedField(xml, " bitmapId=\"", s.bitmapId, "\" >");
   PutEol(xml);
-  WriteMatrixRecord(cx, "StartMatrix");
-  WriteMatrixRecord(cx, "EndMatrix");
+  PutMatrixRecord(xml, "StartMatrix", s.startMatrix);
+  PutMatrixRecord(xml, "EndMatrix", s.endMatrix);
   PutLine(xml, "</MorphFillStyle >");
-  return true;
 }
 
-bool WriteMorphLineStyle(RunContext& cx, std::uint8_t morphVersion) {
-  SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
-  const std::uint16_t startWidth = ReadUI16(in);
-  const std::uint16_t endWidth = ReadUI16(in);
-  if (morphVersion < 2) {
-    PutUnsignedField(xml, "<MorphLineStyle startWidth=\"", startWidth, "\"");
-    PutUnsignedField(xml, " endWidth=\"", endWidth, "\"");
-    WriteColourRecord(cx, " startColor=\"", ColourForm::kRgba, "\"");
-    WriteColourRecord(cx, " endColor=\"", ColourForm::kRgba, "\" />");
+void PutMorphLineStyle(XmlOut& xml, const MorphLineStyle& s) {
+  if (!s.lineStyle2) {
+    PutUnsignedField(xml, "<MorphLineStyle startWidth=\"", s.startWidth, "\"");
+    PutUnsignedField(xml, " endWidth=\"", s.endWidth, "\"");
+    PutColourRecord(xml, " startColor=\"", s.startColour, "\"");
+    PutColourRecord(xml, " endColor=\"", s.endColour, "\" />");
     PutEol(xml);
-    return true;
+    return;
   }
-  PutUnsignedField(xml, "<MorphLineStyle2\r\n    startWidth=\"", startWidth, "\"");
-  PutUnsignedField(xml, "\r\n    endWidth=\"", endWidth, "\"");
-  if (!WriteLineStyle2Flags(cx)) {
-    WriteColourRecord(cx, "\r\n    startColor=\"", ColourForm::kRgba, "\"");
-    WriteColourRecord(cx, "\r\n    endColor=\"", ColourForm::kRgba, "\" />");
+  PutUnsignedField(xml, "<MorphLineStyle2\r\n    startWidth=\"", s.startWidth, "\"");
+  PutUnsignedField(xml, "\r\n    endWidth=\"", s.endWidth, "\"");
+  PutLineStyle2Flags(xml, s);
+  if (!s.hasFill) {
+    PutColourRecord(xml, "\r\n    startColor=\"", s.startColour, "\"");
+    PutColourRecord(xml, "\r\n    endColor=\"", s.endColour, "\" />");
     PutEol(xml);
-    return true;
+    return;
   }
   PutLine(xml, " >");
-  const bool known = WriteMorphFillStyle(cx);
+  PutMorphFillStyle(xml, s.fill);
   PutLine(xml, "</MorphLineStyle2 >");
-  return known;
 }
 
 }  // namespace
 
-bool WriteFillStyle(RunContext& cx, ShapeForm form) {
-  XmlOut& xml = cx.xml;
-  const std::uint8_t type = ReadUI8(cx.in);
-  if (type == 0x00) {
-    PutFillType(xml, "FillStyle", type);
-    WriteColourRecord(cx, " color=\"", form.colours, "\" />");
-    PutEol(xml);
-    return true;
-  }
-  if (IsGradient(type)) {
-    WriteGradientFill(cx, type, form.colours);
-    return true;
-  }
-  PutFillType(xml, "FillStyle", type);
-  if (!IsBitmap(type)) {
-    PutLine(xml, " />");
-    return false;
-  }
-  PutUnsignedField(xml, " bitmapId=\"", ReadUI16(cx.in), "\" >");
-  PutEol(xml);
-  WriteMatrixRecord(cx, "Matrix");
-  PutLine(xml, "</FillStyle >");
-  return true;
-}
+// Style lists stop at the tag's end: a count that claims more styles than the
+// tag holds does not turn the zeros past it into styles.
 
 bool WriteFillStyleArray(RunContext& cx, ShapeForm form) {
-  for (std::uint32_t count = ReadStyleCount(cx.in, form.version >= 2); count > 0; --count) {
-    if (AtBound(cx.in) || !WriteFillStyle(cx, form)) return false;
-  }
-  return true;
+  StyleList list = BeginFillStyles(cx.in, form);
+  FillStyle style;
+  while (NextFillStyle(cx.in, list, form, style)) PutFillStyle(cx.xml, style);
+  return list.Whole();
 }
 
 bool WriteLineStyleArray(RunContext& cx, ShapeForm form) {
-  for (std::uint32_t count = ReadStyleCount(cx.in, true); count > 0; --count) {
-    if (AtBound(cx.in) || !WriteLineStyle(cx, form)) return false;
-  }
-  return true;
+  StyleList list = BeginLineStyles(cx.in, form);
+  LineStyle style;
+  while (NextLineStyle(cx.in, list, form, style)) PutLineStyle(cx.xml, style);
+  return list.Whole();
 }
 
 bool WriteMorphFillStyleArray(RunContext& cx) {
-  for (std::uint32_t count = ReadStyleCount(cx.in, true); count > 0; --count) {
-    if (AtBound(cx.in) || !WriteMorphFillStyle(cx)) return false;
-  }
-  return true;
+  StyleList list = BeginMorphStyles(cx.in);
+  MorphFillStyle style;
+  while (NextMorphFillStyle(cx.in, list, style)) PutMorphFillStyle(cx.xml, style);
+  return list.Whole();
 }
 
 bool WriteMorphLineStyleArray(RunContext& cx, std::uint8_t morphVersion) {
-  for (std::uint32_t count = ReadStyleCount(cx.in, true); count > 0; --count) {
-    if (AtBound(cx.in) || !WriteMorphLineStyle(cx, morphVersion)) return false;
-  }
-  return true;
+  StyleList list = BeginMorphStyles(cx.in);
+  MorphLineStyle style;
+  while (NextMorphLineStyle(cx.in, list, morphVersion, style)) PutMorphLineStyle(cx.xml, style);
+  return list.Whole();
 }
 
 }  // namespace corvanta

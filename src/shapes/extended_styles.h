@@ -11,22 +11,14 @@
 #include <cstdint>
 
 #include "run_context.h"
+#include "shapes/style_values.h"
 
 namespace corvanta {
 
-// What the styles of a shape depend on: the DefineShape version (1 to 4; 4 has
-// LINESTYLE2) and the colour form (RGBA from version 3 on).
-struct ShapeForm {
-  std::uint8_t version = 1;
-  ColourForm colours = ColourForm::kRgb;
-};
-
-// One FILLSTYLEARRAY / LINESTYLEARRAY: one element per style.
+// One FILLSTYLEARRAY / LINESTYLEARRAY: one element per style. Each returns
+// false where the list ended early (a fill type no version defines, the tag's end).
 bool WriteFillStyleArray(RunContext& cx, ShapeForm form);
 bool WriteLineStyleArray(RunContext& cx, ShapeForm form);
-
-// One FILLSTYLE: a FillStyle element.
-bool WriteFillStyle(RunContext& cx, ShapeForm form);
 
 // MORPHFILLSTYLEARRAY and MORPHLINESTYLEARRAY; morphVersion 2 has MORPHLINESTYLE2.
 bool WriteMorphFillStyleArray(RunContext& cx);
