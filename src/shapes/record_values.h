@@ -41,10 +41,11 @@ struct CxformRecord {
   std::int32_t add[4] = {};
 };
 
-// RGB or RGBA; an RGB colour keeps alpha 255.
+// RGB or RGBA; an RGB colour read has alpha 255. Left unset by default, so
+// that a table of them costs nothing until it is read into.
 struct ColourRecord {
-  std::uint8_t rgba[4] = {0, 0, 0, 255};
-  bool hasAlpha = false;
+  std::uint8_t rgba[4];
+  bool hasAlpha;
 };
 
 // The longest MATRIX record: two groups of a 5-bit width and two 31-bit fields
@@ -119,7 +120,7 @@ inline ColourRecord ReadColourRecord(SwfInput& in, ColourForm colours) {
   c.rgba[1] = ReadUI8(in);
   c.rgba[2] = ReadUI8(in);
   c.hasAlpha = colours == ColourForm::kRgba;
-  if (c.hasAlpha) c.rgba[3] = ReadUI8(in);
+  c.rgba[3] = c.hasAlpha ? ReadUI8(in) : 255;
   return c;
 }
 

@@ -60,7 +60,8 @@ struct GradientRecord {
   ColourRecord colour;
 };
 
-// GRADIENT and FOCALGRADIENT. The records are those read: as many as the count
+// GRADIENT and FOCALGRADIENT. The records are those read (the table is left
+// unset past them): as many as the count
 // says, fewer where the tag ends first.
 struct Gradient {
   std::uint8_t spreadMode = 0;         // 0 pad, 1 reflect, 2 repeat
@@ -74,7 +75,7 @@ struct Gradient {
 // FILLSTYLE: the fields of its type (a type no reading knows has none).
 struct FillStyle {
   std::uint8_t type = 0;
-  ColourRecord colour;      // solid
+  ColourRecord colour{};    // solid
   MatrixRecord matrix;      // gradient and bitmap fills
   Gradient gradient;        // gradient fills
   std::uint16_t bitmapId = 0;  // bitmap fills
@@ -94,7 +95,7 @@ struct LineStyle {
   bool noClose = false;
   std::uint8_t endCapStyle = 0;
   std::int32_t miterLimitFactor = 0;  // 8.8, miter joins only
-  ColourRecord colour;  // when there is no fill
+  ColourRecord colour{};  // when there is no fill
   FillStyle fill;       // LINESTYLE2 with hasFill
 };
 
@@ -147,7 +148,7 @@ struct MorphGradient {
 
 struct MorphFillStyle {
   std::uint8_t type = 0;
-  ColourRecord startColour, endColour;  // solid
+  ColourRecord startColour{}, endColour{};  // solid
   MatrixRecord startMatrix, endMatrix;  // gradient and bitmap fills
   MorphGradient gradient;
   std::uint16_t bitmapId = 0;
@@ -166,7 +167,7 @@ struct MorphLineStyle {
   bool noClose = false;
   std::uint8_t endCapStyle = 0;
   std::int32_t miterLimitFactor = 0;
-  ColourRecord startColour, endColour;
+  ColourRecord startColour{}, endColour{};
   MorphFillStyle fill;
 };
 

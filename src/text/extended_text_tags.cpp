@@ -6,82 +6,43 @@
 #include "context/primitives.h"
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
+#include "shapes/extended_records.h"
 #include "text/extended_attributes.h"
+#include "text/text_values.h"
 
 namespace corvanta {
 
 namespace {
 
-// The text record's first byte: the record type bit, three reserved bits and
-// the four style flags.
-constexpr std::uint8_t kHasFont = 0x08;
-constexpr std::uint8_t kHasColor = 0x04;
-constexpr std::uint8_t kHasYOffset = 0x02;
-constexpr std::uint8_t kHasXOffset = 0x01;
+// The longest GlyphEntry element: a 32-bit index and a signed 32-bit advance.
+constexpr std::size_t kGlyphEntryRoom = 60;
+// The closing line of a TextRecord element.
+constexpr std::size_t kTextRecordEndRoom = 24;
 
-// One text record: the style fields its flags announce, then its glyph
-// entries, which start at a fresh byte.
-void WriteTextRecord(RunContext& cx, const TagHeader& tag, std::uint8_t first, std::uint8_t glyphBits,
-                     std::uint8_t advanceBits) {
-  SwfInput& in = cx.in;
-  XmlOut& xml = cx.xml;
-  PutU8Field(xml, "<TextRecord textRecordType=\"", static_cast<std::uint8_t>(first >> 7), "\"");
-  if (first & kHasFont) Put(xml, " hasFont=\"true\"");
-  if (first & kHasColor) Put(xml, " hasColor=\"true\"");
-  if (first & kHasYOffset) Put(xml, " hasYOffset=\"true\"");
-  if (first & kHasXOffset) Put(xml, " hasXOffset=\"true\"");
-  if (first & kHasFont) PutUnsignedField(xml, " fontId=\"", ReadUI16(in), "\"");
-  if (first & kHasColor) {
-    Put(xml, " textColor=\"");
-    if (tag.variant.colours == ColourForm::kRgba) {
-      WriteRGBA(cx);
-    } else {
-      WriteRGB(cx);
-    }
-    PutChar(xml, '"');
-  }
-  if (first & kHasXOffset) PutS16Field(xml, " xOffset=\"", ReadUI16(in), "\"");
-  if (first & kHasYOffset) PutS16Field(xml, " yOffset=\"", ReadUI16(in), "\"");
-  if (first & kHasFont) PutUnsignedField(xml, " textHeight=\"", ReadUI16(in), "\"");
-  const std::uint8_t glyphCount = ReadUI8(in);
-  PutU8Field(xml, " glyphCount=\"", glyphCount, "\"");
-  if (glyphCount == 0) {
+// One text record: the style fields its flags announce, then its glyph entries.
+void PutTextRecord(XmlOut& xml, const TextRecord& r) {
+  PutU8Field(xml, "<TextRecord textRecordType=\"", static_cast<std::uint8_t>(r.first >> 7), "\"");
+  if (r.hasFont) Put(xml, " hasFont=\"true\"");
+  if (r.hasColour) Put(xml, " hasColor=\"true\"");
+  if (r.hasYOffset) Put(xml, " hasYOffset=\"true\"");
+  if (r.hasXOffset) Put(xml, " hasXOffset=\"true\"");
+  if (r.hasFont) PutUnsignedField(xml, " fontId=\"", r.fontId, "\"");
+  if (r.hasColour) PutColourRecord(xml, " textColor=\"", r.colour, "\"");
+  if (r.hasXOffset) PutS16Field(xml, " xOffset=\"", static_cast<std::uint16_t>(r.xOffset), "\"");
+  if (r.hasYOffset) PutS16Field(xml, " yOffset=\"", static_cast<std::uint16_t>(r.yOffset), "\"");
+  if (r.hasFont) PutUnsignedField(xml, " textHeight=\"", r.textHeight, "\"");
+  PutU8Field(xml, " glyphCount=\"", r.glyphCount, "\"");
+  if (r.glyphCount == 0) {
     PutLine(xml, " />");
     return;
   }
   PutLine(xml, " >");
-  ResetBits(in);
-  if (glyphBits <= 32 && advanceBits <= 32 && glyphBits + advanceBits > 0) {
-    // Where the block holds every entry before the tag's end and the file's,
-    // they are read from its window first and written in one reservation.
-    const std::uint32_t bitsInAll = static_cast<std::uint32_t>(glyphCount) * (glyphBits + advanceBits);
-    BlockBits bits;
-    if (BeginBlockBits(in, static_cast<std::int32_t>(bitsInAll / 8 + 1), bits)) {
-      std::uint32_t indexes[255];
-      std::int32_t advances[255];
-      for (std::uint8_t i = 0; i < glyphCount; ++i) {
-        indexes[i] = TakeBits(bits, glyphBits);
-        advances[i] = TakeSignedBits(bits, advanceBits);
-      }
-      if (BlockBitsInFile(in, bits) && EndBlockBits(in, bits)) {
-        char* p = BeginRecord(xml, 24 + 60 * static_cast<std::size_t>(glyphCount));
-        for (std::uint8_t i = 0; i < glyphCount; ++i) {
-          p = Text(Unsigned(Text(p, "<GlyphEntry glyphIndex=\""), indexes[i]), "\" glyphAdvance=\"");
-          p = Text(S32(p, static_cast<std::uint32_t>(advances[i])), "\" />\r\n");
-        }
-        EndRecord(xml, Text(p, "</TextRecord >\r\n"));
-        return;
-      }
-    }
+  char* p = BeginRecord(xml, kTextRecordEndRoom + kGlyphEntryRoom * r.entryCount);
+  for (int i = 0; i < r.entryCount; ++i) {
+    p = Text(Unsigned(Text(p, "<GlyphEntry glyphIndex=\""), r.entries[i].glyphIndex), "\" glyphAdvance=\"");
+    p = Text(S32(p, static_cast<std::uint32_t>(r.entries[i].glyphAdvance)), "\" />\r\n");
   }
-  // Entries narrower than a byte share it: those in the bit buffer are inside the
-  // tag even when its last byte has been taken.
-  for (std::uint8_t i = 0; i < glyphCount && (in.bitsLeft > 0 || InsideTag(cx, tag)); ++i) {
-    PutUnsignedField(xml, "<GlyphEntry glyphIndex=\"", ReadUB(in, glyphBits), "\"");
-    const std::int32_t advance = ReadSB(in, advanceBits);
-    PutS32FieldLine(xml, " glyphAdvance=\"", static_cast<std::uint32_t>(advance), "\" />");
-  }
-  PutLine(xml, "</TextRecord >");
+  EndRecord(xml, Text(p, "</TextRecord >\r\n"));
 }
 
 // The two flag bytes of DefineEditText, each most significant bit first.
@@ -130,15 +91,11 @@ void WriteDefineTextExtended(RunContext& cx, const TagHeader& tag) {
   PutLine(xml, " >");
   PutRectRecord(xml, "TextBounds", ReadRectRecord(in));
   WriteMatrixRecord(cx, "Matrix");
-  const std::uint8_t glyphBits = ReadUI8(in);
-  PutU8Field(xml, "<TextRecords glyphBits=\"", glyphBits, "\"");
-  const std::uint8_t advanceBits = ReadUI8(in);
-  PutU8FieldLine(xml, " advanceBits=\"", advanceBits, "\" >");
-  for (;;) {
-    const std::uint8_t first = ReadUI8(in);
-    if (first == 0) break;
-    WriteTextRecord(cx, tag, first, glyphBits, advanceBits);
-  }
+  const TextForm form = ReadTextForm(in, tag.variant.colours, TextReading::kFormat, EntryStop::kTagOrFileEnd);
+  PutU8Field(xml, "<TextRecords glyphBits=\"", form.glyphBits, "\"");
+  PutU8FieldLine(xml, " advanceBits=\"", form.advanceBits, "\" >");
+  TextRecord record;
+  while (ReadTextRecord(in, form, record)) PutTextRecord(xml, record);
   PutLine(xml, "</TextRecords >");
   PutLine(xml, tag.variant.colours == ColourForm::kRgba ? "</DefineText2 >" : "</DefineText >");
 }
