@@ -589,31 +589,21 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
                       const std::vector<std::uint32_t>& starts, const AbcInstruction& inst) {
   XmlOut& xml = cx.xml;
   const Decoded d = Recall(code, inst);
-  if (!d.known || !d.complete) {
-    // An opcode no version defines, or operands cut off by the end of the code:
-    // the rest of the code is counted, not decoded.
-    PutUnsignedField(xml, "<Op offset=\"", inst.offset, "\"");
-    if (inst.stack >= 0) {
-      PutUnsignedField(xml, " stack=\"", static_cast<std::uint32_t>(inst.stack), "\"");
-      PutUnsignedField(xml, " scope=\"", static_cast<std::uint32_t>(inst.scope), "\"");
-    }
-    if (d.known) {
-      Put(xml, " opcode=\"");
-      Put(xml, d.op->name);
-      PutChar(xml, '"');
-    } else {
-      PutU8Field(xml, " opcode=\"", d.code, "\"");
-    }
-    PutUnsignedField(xml, " undecodedBytes=\"", static_cast<std::uint32_t>(code.size() - inst.offset - 1), "\" />");
-    PutEol(xml);
-    return;
-  }
   // The head in one reservation: offset, depths and the name, and the operands
   // and the end where they are numbers only.
   char* p = Text(Unsigned(Text(BeginRecord(xml, 140 + kNumberOperandsRoom + sizeof(OpcodeAttribute::text)), "<Op offset=\""), inst.offset), "\"");
   if (inst.stack >= 0) {
     p = Text(DepthAt(Text(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
     p = Text(DepthAt(p, static_cast<std::uint32_t>(inst.scope)), "\"");
+  }
+  if (!d.known || !d.complete) {
+    // An opcode no version defines, or operands cut off by the end of the code:
+    // the rest of the code is counted, not decoded.
+    p = d.known ? PutFixed(p, kOpcodeAttributes[d.code]) : Text(Unsigned(Text(p, " opcode=\""), d.code), "\"");
+    p = Text(p, " undecodedBytes=\"");
+    p = Unsigned(p, static_cast<std::uint32_t>(code.size() - inst.offset - 1));
+    EndRecord(xml, Text(p, "\" />\r\n"));
+    return;
   }
   const OpcodeAttribute& opcode = kOpcodeAttributes[d.code];
   p = PutFixed(p, opcode);

@@ -1,5 +1,7 @@
 #include "tags/interpret_tag.h"
 
+#include <string_view>
+
 #include "io/run_error.h"
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
@@ -106,38 +108,33 @@ void WriteEndElement(RunContext& cx, const TagHeader& tag) {
   PutLine(cx.xml, " />");
 }
 
-// The frame that follows is opened by the same rule in both modes.
-static void OpenNextFrame(RunContext& cx) {
-  // The file-wide count decides, also inside a sprite: with only the closing End
-  // tag left no new frame is opened.
-  if (cx.in.bytesLeft > 2) {
-    PutLine(cx.xml, "<frame >");
-    cx.frameOpen = true;
-  }
-}
+// Room for the frame's closing line, a ShowFrame element and the next frame's
+// opening line.
+constexpr std::size_t kShowFrameRoom = std::string_view("</frame >\r\n<ShowFrame />\r\n<frame >\r\n").size() + kTagPrologueRoom;
 
-void WriteShowFrameElement(RunContext& cx, const TagHeader& tag) {
-  CloseFrame(cx);
-  Put(cx.xml, "<ShowFrame");
-  PutTagPrologue(cx.xml, tag);
-  PutLine(cx.xml, " />");
-  OpenNextFrame(cx);
-}
-
-void WriteShowFrame(RunContext& cx, const TagHeader& tag) {
-  // The closing of the frame, the element and the next frame's opening in one piece.
-  char* p = BeginRecord(cx.xml, 64);
+// The closing of the frame, the element and the next frame's opening in one
+// piece, in both modes: the classic element has the position only. The next
+// frame is opened by the file-wide count, also inside a sprite: with only the
+// closing End tag left no new frame is opened.
+static void PutShowFrame(RunContext& cx, const TagHeader& tag, bool withSize) {
+  char* p = BeginRecord(cx.xml, kShowFrameRoom);
   if (cx.frameOpen) {
     p = Text(p, "</frame >\r\n");
     cx.frameOpen = false;
   }
-  p = Text(PutTagPos(Text(p, "<ShowFrame"), tag), " />\r\n");
-  if (cx.in.bytesLeft > 2) {  // as OpenNextFrame
+  p = Text(p, "<ShowFrame");
+  p = withSize ? PutTagPrologue(p, tag) : PutTagPos(p, tag);
+  p = Text(p, " />\r\n");
+  if (cx.in.bytesLeft > 2) {
     p = Text(p, "<frame >\r\n");
     cx.frameOpen = true;
   }
   EndRecord(cx.xml, p);
 }
+
+void WriteShowFrameElement(RunContext& cx, const TagHeader& tag) { PutShowFrame(cx, tag, true); }
+
+void WriteShowFrame(RunContext& cx, const TagHeader& tag) { PutShowFrame(cx, tag, false); }
 
 // DefineSprite: a nested tag stream. The classic document ends it only at its End
 // tag or when the file's bytes run out, not at the sprite's own tagEnd; the
