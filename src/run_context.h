@@ -66,6 +66,7 @@ struct RunContext {
   FileId inputId;               // the movie, never to be replaced by an output
   VideoStreams video;           // the video streams' side files (-x)
   FileId outputId;              // the XML document, never to be replaced by a side file
+  OutputBudget outputBudget;    // the bytes the document and side files may take (--max-output)
 };
 
 }  // namespace corvanta

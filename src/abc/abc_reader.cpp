@@ -12,7 +12,7 @@ void CopyReadBytes(AbcInput& a) {
   std::int32_t end = in.bufferIndex < kBlockSize ? in.bufferIndex : kBlockSize;
   if (end > in.validBytes) end = in.validBytes;
   if (a.tee != nullptr && end > a.teeFrom) {
-    WriteSideFile(a.tee, *a.teeName, in.blockBuffer.get() + a.teeFrom, static_cast<std::size_t>(end - a.teeFrom));
+    WriteSideFile(*a.teeBudget, a.tee, *a.teeName, in.blockBuffer.get() + a.teeFrom, static_cast<std::size_t>(end - a.teeFrom));
   }
   if (end > a.teeFrom) a.teeFrom = end;
 }
@@ -27,9 +27,10 @@ AbcInput StartAbcInput(SwfInput& in, std::uint32_t length) {
   return a;
 }
 
-void StartAbcTee(AbcInput& a, std::FILE* file, const std::string& name) {
+void StartAbcTee(AbcInput& a, std::FILE* file, const std::string& name, OutputBudget& budget) {
   a.tee = file;
   a.teeName = &name;
+  a.teeBudget = &budget;
   a.teeFrom = a.in->bufferIndex;
 }
 
@@ -59,8 +60,9 @@ void FinishAbcInput(AbcInput& a) {
   if (a.left > 0) {
     std::FILE* file = a.tee;
     const std::string* name = a.teeName;
-    ConsumeBytes(*a.in, a.left, [file, name](const std::uint8_t* data, std::size_t size) {
-      if (file != nullptr) WriteSideFile(file, *name, data, size);
+    OutputBudget* budget = a.teeBudget;
+    ConsumeBytes(*a.in, a.left, [file, name, budget](const std::uint8_t* data, std::size_t size) {
+      if (file != nullptr) WriteSideFile(*budget, file, *name, data, size);
     });
     a.left = 0;
   }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "io/output_budget.h"
 #include "io/swf_input.h"
 
 namespace corvanta {
@@ -27,14 +28,16 @@ struct AbcInput {
   // the current block not yet copied begin.
   std::FILE* tee = nullptr;
   const std::string* teeName = nullptr;
+  OutputBudget* teeBudget = nullptr;  // where the copied bytes are counted
   std::int32_t teeFrom = 0;
 };
 
 // Starts reading `length` payload bytes from the movie's current position.
 AbcInput StartAbcInput(SwfInput& in, std::uint32_t length);
 
-// Starts copying the bytes read from here on to `file` (named `name` in errors).
-void StartAbcTee(AbcInput& a, std::FILE* file, const std::string& name);
+// Starts copying the bytes read from here on to `file` (named `name` in errors),
+// counting them in `budget`.
+void StartAbcTee(AbcInput& a, std::FILE* file, const std::string& name, OutputBudget& budget);
 
 // Copies the bytes read but not yet copied to the side file; then reads the rest
 // of the payload (the bytes the decoders left), copying it on as far as the file

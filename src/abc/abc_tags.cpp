@@ -41,7 +41,7 @@ void WriteDoAbc(RunContext& cx, const TagHeader& tag) {
                                                       static_cast<std::uint32_t>(in.filePos));
   AbcInput a = StartAbcInput(in, rest > 0 || tag.tagLength < 0 ? static_cast<std::uint32_t>(rest) : 0u);
   OutputFile file;
-  if (OpenSideFile(cx, sideFileName, file)) StartAbcTee(a, file.Stream(), sideFileName);
+  if (OpenSideFile(cx, sideFileName, file)) StartAbcTee(a, file.Stream(), sideFileName, cx.outputBudget);
   if (AbcAtEnd(a)) {
     PutLine(xml, " />");
   } else {

@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace corvanta {
@@ -8,7 +9,7 @@ namespace corvanta {
 namespace {
 
 enum class OptionId { kWellFormed, kInflate, kExtended, kMedia, kQuiet, kHelp, kVersion, kOutputDir,
-                      kJobs, kFilesFrom, kNul, kReport };
+                      kJobs, kFilesFrom, kNul, kReport, kMaxOutput };
 
 struct OptionRow {
   char shortName;  // 0: long form only
@@ -24,6 +25,7 @@ constexpr OptionRow kOptions[] = {
     {0, "version", false, OptionId::kVersion},          {'o', "output-dir", true, OptionId::kOutputDir},
     {'j', "jobs", true, OptionId::kJobs},               {0, "files-from", true, OptionId::kFilesFrom},
     {'0', "null", false, OptionId::kNul},               {0, "report", true, OptionId::kReport},
+    {0, "max-output", true, OptionId::kMaxOutput},
 };
 
 const OptionRow* FindShort(char name) {
@@ -38,6 +40,29 @@ const OptionRow* FindLong(std::string_view name) {
     if (name == row.longName) return &row;
   }
   return nullptr;
+}
+
+// A size: a number of bytes, or of KiB, MiB, GiB or TiB with the suffix K, M, G
+// or T (either case). 0 where the text is none or the size is 0 or does not fit.
+std::uint64_t ParseSize(std::string_view text) {
+  std::uint64_t number = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (ec != std::errc() || end == text.data()) return 0;
+  const std::string_view suffix(end, static_cast<std::size_t>(text.data() + text.size() - end));
+  int shift = 0;
+  if (suffix.size() == 1) {
+    switch (suffix[0]) {
+      case 'K': case 'k': shift = 10; break;
+      case 'M': case 'm': shift = 20; break;
+      case 'G': case 'g': shift = 30; break;
+      case 'T': case 't': shift = 40; break;
+      default: return 0;
+    }
+  } else if (!suffix.empty()) {
+    return 0;
+  }
+  if (number > (UINT64_MAX >> shift)) return 0;
+  return number << shift;
 }
 
 void Refuse(CommandLine& line, const std::string& option, const std::string& error) {
@@ -81,6 +106,14 @@ bool Apply(CommandLine& line, const OptionRow& row, const std::string& spelling,
     }
     case OptionId::kFilesFrom: o.filesFrom = value; break;
     case OptionId::kReport: o.reportFile = value; break;
+    case OptionId::kMaxOutput:
+      o.maxOutput = ParseSize(value);
+      if (o.maxOutput == 0) {
+        Refuse(line, spelling, "option " + spelling + " needs a size in bytes, or with K, M, G or T (500M, 2G), not \"" +
+                                   value + "\"");
+        return false;
+      }
+      break;
   }
   return true;
 }
@@ -185,6 +218,9 @@ std::string UsageText() {
          "                     with -o: more input names, one a line (\"-\": standard input)\n"
          "  -0, --null         the names of --files-from end with a zero byte\n"
          "      --report FILE  with -o: one JSON object a line per movie\n"
+         "      --max-output SIZE\n"
+         "                     stop a movie whose document and side files would pass\n"
+         "                     SIZE bytes (K, M, G, T: KiB, MiB, GiB, TiB; 500M, 2G)\n"
          "  -h, --help         show this text and exit\n"
          "      --version      show the version and exit\n"
          "  --                 every later argument is a name, even one beginning with -\n"

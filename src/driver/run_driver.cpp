@@ -351,6 +351,8 @@ void SetUp(RunContext& cx, const RunOptions& options, const Console& console) {
   cx.wellFormed = options.wellFormed;
   cx.extended = options.extended;
   cx.media = options.media;
+  cx.outputBudget.limit = options.maxOutput;
+  cx.xml.budget = &cx.outputBudget;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct RunOptions {
   std::string filesFrom;           // a file of input names, one a line ("-": standard input)
   bool nulSeparated = false;       // the names of filesFrom end with a zero byte, not a line end
   std::string reportFile;          // one JSON line per movie goes there
+  std::uint64_t maxOutput = 0;     // bytes a movie's document and side files may take; 0: no limit
 };
 
 inline constexpr const char* kBannerLine1 = "Corvanta,  Version 1.0 (2026-12-22)";

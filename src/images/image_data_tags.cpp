@@ -41,7 +41,7 @@ void WriteDefineBitsJpeg4(RunContext& cx, const TagHeader& tag) {
       static_cast<std::uint8_t>(deblockParam),          static_cast<std::uint8_t>(deblockParam >> 8)};
   // The side file's bytes go on to the picture's media file (-m) as they are copied.
   PictureMedia media(cx, tag, PictureForm::kJpegAlphaDeblock, sideFileName);
-  WriteSideFile(file.Stream(), sideFileName, fields, static_cast<std::size_t>(fieldBytes));
+  WriteSideFile(cx.outputBudget, file.Stream(), sideFileName, fields, static_cast<std::size_t>(fieldBytes));
   const PayloadSink sink = media.Sink();
   if (sink) sink(fields, static_cast<std::size_t>(fieldBytes));
   CopyToSideFile(cx, file, BytesToTagEnd(tag, in.filePos), sink);

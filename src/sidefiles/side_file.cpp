@@ -55,14 +55,15 @@ void FixWavField(int fd, const std::string& name, off_t at, std::uint32_t value)
   }
 }
 
-// Writes the header (for a ".wav" name) and the payload; the caller closes the file.
-void FillSideFile(RunContext& cx, int fd, const std::string& name, std::uint32_t count, PayloadSink next) {
+// Writes the header (for a ".wav" name) and the payload; the caller closes the
+// file. Returns the payload bytes the movie held.
+std::uint32_t FillSideFile(RunContext& cx, int fd, const std::string& name, std::uint32_t count, PayloadSink next) {
   const bool wav = IsWavName(name);
   if (wav) {
     const auto header = WavHeader(cx.soundChannels, cx.soundBits, cx.soundRate, count);
     WriteOut(cx, fd, name, header.data(), header.size());
   }
-  if (count == 0) return;
+  if (count == 0) return 0;
   // The payload goes from the block buffer in large writes, or file to file in
   // the kernel; it never passes through the byte reader. A payload that a
   // converter takes too stays in the block, each run handed to both.
@@ -81,6 +82,7 @@ void FillSideFile(RunContext& cx, int fd, const std::string& name, std::uint32_t
     FixWavField(fd, name, 4, result.copied + 36);
     FixWavField(fd, name, 40, result.copied);
   }
+  return result.copied;
 }
 
 }  // namespace
@@ -168,7 +170,9 @@ bool OpenSideFile(RunContext& cx, const std::string& sideFileName, OutputFile& f
   return true;
 }
 
-void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size) {
+void WriteSideFile(OutputBudget& budget, std::FILE* file, const std::string& sideFileName, const void* data,
+                   std::size_t size) {
+  ChargeOutput(budget, size);
   if (size > 0 && std::fwrite(data, 1, size, file) != size) ThrowWriteError(sideFileName, errno);
 }
 
@@ -177,7 +181,14 @@ void CloseSideFile(OutputFile& file) { FinishSideFile(file); }
 bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count, PayloadSink next) {
   OutputFile file;
   if (!CreateSideFile(cx, sideFileName, file)) return false;
-  FillSideFile(cx, file.fd(), sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u, next);
+  const std::uint32_t copied =
+      FillSideFile(cx, file.fd(), sideFileName, count > 0 ? static_cast<std::uint32_t>(count) : 0u, next);
+  // Counted as written (a count may claim more than the movie holds): a side
+  // file that passes the output limit is removed.
+  if (!TryChargeOutput(cx.outputBudget, (IsWavName(sideFileName) ? kWavHeaderSize : 0) + copied)) {
+    file.Discard();
+    ThrowOverBudget(cx.outputBudget);
+  }
   FinishSideFile(file);
   return true;
 }
@@ -203,6 +214,7 @@ std::uint32_t CopyToSideFile(RunContext& cx, OutputFile& file, std::uint32_t cou
   std::FILE* stream = file.Stream();
   if (std::fflush(stream) != 0) ThrowWriteError(file.name(), errno);
   const int fd = fileno(stream);
+  const off_t before = lseek(fd, 0, SEEK_CUR);
   CopyResult result;
   if (next) {
     result.copied = ConsumeBytes(cx.in, count, [&](const std::uint8_t* data, std::size_t size) {
@@ -219,6 +231,12 @@ std::uint32_t CopyToSideFile(RunContext& cx, OutputFile& file, std::uint32_t cou
     }
   }
   if (result.error != 0) ThrowWriteError(file.name(), result.error);
+  // Counted as written, as SaveSideFile counts; bytes that pass the output limit
+  // are cut off again.
+  if (!TryChargeOutput(cx.outputBudget, result.copied)) {
+    if (before >= 0 && ftruncate(fd, before) != 0) ThrowWriteError(file.name(), errno);
+    ThrowOverBudget(cx.outputBudget);
+  }
   return result.copied;
 }
 

@@ -65,16 +65,19 @@ struct PayloadSink {
 // written, and the header states how many that was; `next`, when set, takes the
 // same bytes (not the header). A file that cannot be created, or a name that is
 // the movie or the XML document itself, is reported on the console and nothing
-// is consumed. A write or close failure throws RunError. Returns true when the
-// file was written.
+// is consumed. A write or close failure throws RunError, as does a file that
+// would pass the run's output limit (cx.outputBudget: it is removed then).
+// Returns true when the file was written.
 bool SaveSideFile(RunContext& cx, const std::string& sideFileName, std::int32_t count, PayloadSink next = {});
 
 // For a decoder that reads a payload itself and copies it on as it goes: creates
 // the side file, or reports it on the console as SaveSideFile does and returns
 // false. WriteSideFile appends bytes, CloseSideFile closes and puts the file in
-// place; both throw RunError on a write or close failure.
+// place; both throw RunError on a write or close failure. The bytes written are
+// counted in `budget` (cx.outputBudget) as every side file's are.
 bool OpenSideFile(RunContext& cx, const std::string& sideFileName, OutputFile& file);
-void WriteSideFile(std::FILE* file, const std::string& sideFileName, const void* data, std::size_t size);
+void WriteSideFile(OutputBudget& budget, std::FILE* file, const std::string& sideFileName, const void* data,
+                   std::size_t size);
 void CloseSideFile(OutputFile& file);
 
 // Closes a side file that the run appends to again later (a video stream's file,

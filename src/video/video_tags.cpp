@@ -117,9 +117,9 @@ void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum,
   slot->lastUse = ++video.uses;
   if (first) {
     const auto header = FlvFileHeader();
-    WriteSideFile(slot->file.Stream(), slot->file.name(), header.data(), header.size());
+    WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), header.data(), header.size());
     const auto metaData = FlvMetaDataTag({stream.numFrames, stream.width, stream.height, cx.frameRate, codec});
-    WriteSideFile(slot->file.Stream(), slot->file.name(), metaData.data(), metaData.size());
+    WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), metaData.data(), metaData.size());
     stream.frameWritten = true;
   }
 
@@ -129,21 +129,21 @@ void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum,
   const std::uint8_t frameType = FlvFrameType(codec, std::span(head.data(), headSize), first);
   const auto dataSize = static_cast<std::uint32_t>(1 + adjustment + count);
   const auto tagHeader = FlvVideoTagHeader(dataSize, FlvTimestamp(frameNum, cx.frameRate));
-  WriteSideFile(slot->file.Stream(), slot->file.name(), tagHeader.data(), tagHeader.size());
+  WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), tagHeader.data(), tagHeader.size());
   const std::uint8_t lead[2] = {static_cast<std::uint8_t>(frameType << 4 | (codec & 0x0F)), 0};
-  WriteSideFile(slot->file.Stream(), slot->file.name(), lead, 1 + adjustment);
-  WriteSideFile(slot->file.Stream(), slot->file.name(), head.data(), headSize);
+  WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), lead, 1 + adjustment);
+  WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), head.data(), headSize);
   const auto rest = static_cast<std::uint32_t>(count - headSize);
   const std::uint32_t held = CopyToSideFile(cx, slot->file, rest);
   // The movie ended inside the frame: zeros keep the tag the size it states.
   static constexpr std::uint8_t kZeros[256] = {};
   for (std::uint32_t missing = rest - held; missing > 0;) {
     const std::uint32_t n = std::min<std::uint32_t>(missing, sizeof kZeros);
-    WriteSideFile(slot->file.Stream(), slot->file.name(), kZeros, n);
+    WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), kZeros, n);
     missing -= n;
   }
   const auto size = FlvPreviousTagSize(static_cast<std::uint32_t>(kFlvTagHeaderSize) + dataSize);
-  WriteSideFile(slot->file.Stream(), slot->file.name(), size.data(), size.size());
+  WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), size.data(), size.size());
 }
 
 }  // namespace

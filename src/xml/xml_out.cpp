@@ -34,6 +34,12 @@ BlockWriter* WriteAheadOf(XmlOut& xml) {
 void HandOff(XmlOut& xml) {
   if (xml.used == 0) return;
   if (xml.file != nullptr) {
+    if (xml.budget != nullptr && !TryChargeOutput(*xml.budget, xml.used)) {
+      // The block is dropped, as after a failed write; blocks queued before it
+      // are still written (Flush waits for them).
+      xml.used = 0;
+      ThrowOverBudget(*xml.budget);
+    }
     const int fd = fileno(xml.file);
     int code = 0;
     if (fd < 0) {

@@ -17,6 +17,7 @@
 
 #include "io/block_writer.h"
 #include "io/file_calls.h"
+#include "io/output_budget.h"
 
 namespace corvanta {
 
@@ -39,11 +40,13 @@ struct XmlOut {
   // descriptor; null before, and where no thread could be started.
   BlockWriterPtr ahead;
   bool writeAtOnce = false;  // set where no writing thread could be started
+  OutputBudget* budget = nullptr;  // where the blocks written are counted; null: nowhere
 };
 
 // Hands the buffer to the file and starts a fresh one: to the writing thread
 // when there is one (waiting for the block before it first), else written at
-// once. Throws RunError on a write error, also one of the block before.
+// once. Throws RunError on a write error, also one of the block before, and
+// where the block would pass the output budget (nothing is written then).
 void HandOff(XmlOut& xml);
 
 // Writes everything made so far and waits until the file has it: one write(2)

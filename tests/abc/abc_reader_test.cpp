@@ -95,7 +95,7 @@ TEST(AbcReader, SideFileHoldsThePayloadAcrossBlocks) {
     std::FILE* file = std::fopen(name.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     AbcInput a = StartAbcInput(run.cx.in, 999);
-    StartAbcTee(a, file, name);
+    StartAbcTee(a, file, name, run.cx.outputBudget);
     for (std::uint32_t i = 0; i < c.bytewise; ++i) EXPECT_EQ(ReadAbcU8(a), bytes[1 + i]);
     ReadAbcBytes(a, c.run, [](const std::uint8_t*, std::size_t) {});
     FinishAbcInput(a);

@@ -75,6 +75,43 @@ TEST(Options, CombinedAndValuedForms) {
   }
 }
 
+// --max-output: bytes, or KiB to TiB by a one-letter suffix of either case.
+TEST(Options, MaxOutputSizes) {
+  const struct {
+    const char* value;
+    std::uint64_t bytes;  // 0: refused
+  } cases[] = {
+      {"1000", 1000},
+      {"7k", 7u << 10},
+      {"500M", 500u << 20},
+      {"2G", std::uint64_t{2} << 30},
+      {"3t", std::uint64_t{3} << 40},
+      {"16777215T", std::uint64_t{16777215} << 40},
+      {"16777216T", 0},  // 2^64 does not fit
+      {"0", 0},
+      {"", 0},
+      {"M", 0},
+      {"-5M", 0},
+      {"5MB", 0},
+      {"5X", 0},
+      {"1.5G", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const CommandLine line = ParseCommandLine({"--max-output", c.value, "a"});
+    if (c.bytes == 0) {
+      EXPECT_EQ(line.action, CommandAction::kBadOption);
+      EXPECT_EQ(line.error, std::string("option --max-output needs a size in bytes, or with K, M, G or T (500M, 2G), "
+                                        "not \"") + c.value + "\"");
+    } else {
+      ASSERT_EQ(line.action, CommandAction::kConvert) << line.error;
+      EXPECT_EQ(line.options.maxOutput, c.bytes);
+    }
+  }
+  EXPECT_EQ(ParseCommandLine({"--max-output=2k", "-o", "out", "a"}).options.maxOutput, 2048u);
+  EXPECT_EQ(ParseCommandLine({"a"}).options.maxOutput, 0u);
+}
+
 TEST(Options, RefusedCommandLines) {
   struct Case {
     std::vector<std::string> args;

@@ -504,6 +504,61 @@ TEST(BatchE2E, ExitStatuses) {
   }
 }
 
+// --max-output: a movie whose document and side files would pass the limit stops
+// with one line and status 1, having written no more than the limit; in a batch
+// the other movies go on.
+TEST(BatchE2E, MaxOutputStopsAMovie) {
+  const std::string line200k =
+      "Run-time error 0: the document and side files would pass --max-output (204800 bytes); the conversion stops\n";
+  TempDir dir;
+  WriteFile(dir.File("long.swf"), LongMovie(1));  // a document of about 1.9 MB
+  WriteFile(dir.File("bits.swf"), BitmapMovie());  // side files of 10 and 6 bytes
+  WriteFile(dir.File("a.swf"), ColourMovie(1));
+  ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-q", "long.swf"}, "", true).exitCode, 0);
+  const std::string whole = ReadFile(dir.File("long.xml"));
+  ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-q", "a.swf"}, "", true).exitCode, 0);
+  const std::string small = ReadFile(dir.File("a.xml"));
+  std::filesystem::remove(dir.File("a.xml"));
+
+  {
+    SCOPED_TRACE("the document past the limit");
+    const BinaryResult r = RunBinary(kBinary, dir.path(), {"-q", "--max-output", "200K", "long.swf"}, "", true);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, line200k);
+    const std::string part = ReadFile(dir.File("long.xml"));
+    EXPECT_GT(part.size(), 0u);  // the blocks within the limit are kept
+    EXPECT_LE(part.size(), 200u * 1024);
+    EXPECT_EQ(whole.compare(0, part.size(), part), 0);
+  }
+  {
+    SCOPED_TRACE("a limit the movie stays under");
+    const BinaryResult r = RunBinary(kBinary, dir.path(), {"-q", "--max-output=2M", "long.swf"}, "", true);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(dir.File("long.xml")), whole);
+  }
+  {
+    SCOPED_TRACE("a side file past the limit is not made");
+    const BinaryResult r = RunBinary(kBinary, dir.path(), {"-q", "--max-output", "12", "bits.swf"}, "", true);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err,
+              "Run-time error 0: the document and side files would pass --max-output (12 bytes); the conversion stops\n");
+    EXPECT_EQ(ReadFile(dir.File("bits_0.jpx")), "jpeg bytes");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("bits.tbl")));
+  }
+  {
+    SCOPED_TRACE("in a batch, that movie fails and the others go on");
+    const BinaryResult r =
+        RunBinary(kBinary, dir.path(), {"-j1", "-o", "out", "--max-output", "200K", "long.swf", "a.swf"}, "", true);
+    EXPECT_EQ(r.exitCode, 1);
+    std::string summary;
+    EXPECT_EQ(WithoutSummary(r.err, summary), "corvanta: long.swf: " + line200k);
+    EXPECT_EQ(summary, "2 movies: 1 converted, 0 refused, 1 failed");
+    EXPECT_EQ(ReadFile(dir.File("out/a.xml")), small);
+    EXPECT_LE(ReadFile(dir.File("out/long.xml")).size(), 200u * 1024);
+  }
+}
+
 TEST(BatchE2E, QuietKeepsOnlyFailureLines) {
   TempDir dir;
   Lay(dir, "a.swf", Kind::kColour1);

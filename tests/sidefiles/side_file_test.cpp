@@ -218,7 +218,7 @@ TEST(OpenSideFile, RefusalsAndAppending) {
   OutputFile file;
   ASSERT_TRUE(OpenSideFile(run.cx, name, file));
   const std::uint8_t head[] = {'F', 'L', 'V'};
-  WriteSideFile(file.Stream(), name, head, sizeof head);
+  WriteSideFile(run.cx.outputBudget, file.Stream(), name, head, sizeof head);
   EXPECT_EQ(CopyToSideFile(run.cx, file, 2), 2u);
   SuspendSideFile(file);
   ASSERT_TRUE(ResumeSideFile(run.cx, file));
