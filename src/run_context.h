@@ -67,6 +67,15 @@ struct RunContext {
   VideoStreams video;           // the video streams' side files (-x)
   FileId outputId;              // the XML document, never to be replaced by a side file
   OutputBudget outputBudget;    // the bytes the document and side files may take (--max-output)
+  FileId reportId;              // the run's report, never to be replaced by an output
+  RunNames* runNames = nullptr;  // the names the movies of the run write (-o); null: one movie
+  std::uint32_t movieNumber = 0;  // this movie's number in the run, for those names
+  bool outputRefused = false;   // a media file was refused (a link, another movie's name): the run fails
 };
+
+// What no output of the run may replace, and whose names it may take.
+inline OutputGuard OutputGuardOf(const RunContext& cx) {
+  return OutputGuard{cx.inputId, cx.outputId, cx.reportId, cx.runNames, cx.movieNumber};
+}
 
 }  // namespace corvanta

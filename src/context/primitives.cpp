@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/movie_text.h"
+#include "io/run_error.h"
 #include "xml/xml_fields.h"
 
 namespace corvanta {
@@ -18,6 +19,11 @@ void PutMovieByte(RunContext& cx, std::uint8_t byte) {
 }
 
 void PutFileName(RunContext& cx, std::string_view name) {
+  // A name another movie of the run writes stops this movie before its document
+  // names a file it would not write.
+  if (cx.runNames != nullptr && !cx.runNames->Claim(std::string(name), cx.movieNumber)) {
+    throw RunError{kOtherMoviesName, "the side file \"" + std::string(name) + "\" " + RefusedNameText(kOtherMoviesName)};
+  }
   name.remove_prefix(std::min(cx.sideNameStart, name.size()));
   if (!cx.wellFormed) {
     Put(cx.xml, name);

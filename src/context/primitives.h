@@ -25,7 +25,8 @@ void PutMovieByte(RunContext& cx, std::uint8_t byte);
 
 // Writes a side-file name into the document, less its first cx.sideNameStart
 // bytes: as it is, or in well-formed mode escaped like a movie string whose bytes
-// from 0x80 up may be UTF-8.
+// from 0x80 up may be UTF-8. The name is claimed for the movie among the names
+// of its run: one another movie has taken throws RunError, nothing written.
 void PutFileName(RunContext& cx, std::string_view name);
 
 // Ends a movie string: bytes of an unfinished UTF-8 sequence are written as

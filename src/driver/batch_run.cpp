@@ -1,5 +1,6 @@
 #include "driver/batch_run.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ struct BatchInput {
 struct BatchState {
   std::mutex mutex;
   std::FILE* report = nullptr;
+  FileId reportId;            // the report's file, that no output replaces
+  RunNames names;             // the names the movies write, each a movie's own
   bool progress = false;      // a progress line is kept on standard error
   bool progressShown = false;
   std::size_t total = 0;
@@ -160,7 +163,7 @@ int MakeFolder(const std::string& dir) {
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-void ConvertInput(const RunOptions& options, BatchState& state, const BatchInput& input) {
+void ConvertInput(const RunOptions& options, BatchState& state, const BatchInput& input, std::size_t number) {
   const Clock::time_point start = Clock::now();
   if (!input.refusal.empty()) {
     MovieOutcome outcome;
@@ -186,7 +189,8 @@ void ConvertInput(const RunOptions& options, BatchState& state, const BatchInput
   if (out == nullptr || err == nullptr) {
     outcome.status = kExitRunTimeError;
   } else {
-    outcome = ConvertMovie(options, Console{out, nullptr, err}, input.inputName, input.baseName, input.outputName);
+    const MovieOfRun run{&state.names, static_cast<std::uint32_t>(number), state.reportId};
+    outcome = ConvertMovie(options, Console{out, nullptr, err}, input.inputName, input.baseName, input.outputName, run);
   }
   if (out != nullptr) std::fclose(out);
   if (err != nullptr) std::fclose(err);
@@ -336,6 +340,57 @@ std::vector<BatchInput> ResolveInputs(const RunOptions& options, const std::vect
   return inputs;
 }
 
+// The folder of a name and its file part, as the file system knows them: two
+// names are one path when their folders are one folder and their file parts are
+// equal (a file that does not exist yet has no identity of its own).
+bool SamePath(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return SameFile(FileIdOf(sa), FileIdOf(sb));
+  const auto split = [](const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos) return std::pair<std::string, std::string>(".", name);
+    return std::pair<std::string, std::string>(slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1));
+  };
+  const auto [folderA, leafA] = split(a);
+  const auto [folderB, leafB] = split(b);
+  if (leafA != leafB) return false;
+  if (stat(folderA.c_str(), &sa) == 0 && stat(folderB.c_str(), &sb) == 0) {
+    return SameFile(FileIdOf(sa), FileIdOf(sb));
+  }
+  return folderA == folderB;
+}
+
+// Why the report cannot be `report`, or empty: it must be neither a movie the run
+// reads nor a document it writes.
+std::string ReportRefusal(const std::string& report, const std::vector<BatchInput>& inputs) {
+  if (report == "-") return "";
+  for (const BatchInput& input : inputs) {
+    if (!input.movie) continue;
+    if (input.inputName != "-" && SamePath(report, input.inputName)) return "is the movie \"" + input.given + "\"";
+    if (SamePath(report, input.outputName)) return "would be the document of \"" + input.given + "\"";
+  }
+  return "";
+}
+
+// Creates the report (never through a symbolic link); 0 or the error code.
+int OpenReport(const std::string& name, BatchState& state) {
+  if (name == "-") {
+    state.report = stdout;
+    return 0;
+  }
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (fstat(fd, &st) == 0) state.reportId = FileIdOf(st);
+  state.report = fdopen(fd, "w");
+  if (state.report == nullptr) {
+    const int code = errno;
+    close(fd);
+    return code;
+  }
+  return 0;
+}
+
 bool ReadNameList(const RunOptions& options, std::vector<std::string>& names) {
   if (options.filesFrom.empty()) return true;
   std::FILE* file = options.filesFrom == "-" ? stdin : std::fopen(options.filesFrom.c_str(), "rb");
@@ -406,7 +461,7 @@ std::string JsonString(std::string_view bytes) {
         }
       }
       if (length == 0) {
-        escaped(c);
+        escaped(0xdc00 | c);  // a byte that is no UTF-8 kept as itself: U+DC80 to U+DCFF
       } else {
         text.append(bytes.substr(i, length));
         i += length - 1;
@@ -425,15 +480,27 @@ int RunBatch(const RunOptions& options) {
     return kExitRunTimeError;
   }
   BatchState state;
+  const std::vector<BatchInput> inputs = ResolveInputs(options, names);
   if (!options.reportFile.empty()) {
-    state.report = options.reportFile == "-" ? stdout : std::fopen(options.reportFile.c_str(), "w");
-    if (state.report == nullptr) {
+    // Made only once the inputs are known: it must not replace one of them, nor
+    // take a document's name.
+    if (const std::string refusal = ReportRefusal(options.reportFile, inputs); !refusal.empty()) {
+      std::fprintf(stderr, "corvanta: the report \"%s\" %s; nothing converted\n", options.reportFile.c_str(),
+                   refusal.c_str());
+      return kExitUsage;
+    }
+    const int code = OpenReport(options.reportFile, state);
+    if (code == ELOOP) {
+      std::fprintf(stderr, "corvanta: the report \"%s\" %s\n", options.reportFile.c_str(),
+                   RefusedNameText(kLinkName).c_str());
+      return kExitRunTimeError;
+    }
+    if (code != 0) {
       std::fprintf(stderr, "corvanta: cannot create the report \"%s\": %s\n", options.reportFile.c_str(),
-                   std::strerror(errno));
+                   std::strerror(code));
       return kExitRunTimeError;
     }
   }
-  const std::vector<BatchInput> inputs = ResolveInputs(options, names);
   for (const BatchInput& input : inputs) {
     if (input.movie) ++state.total;
     state.totalBytes += input.size;
@@ -453,7 +520,7 @@ int RunBatch(const RunOptions& options) {
   std::condition_variable doneSignal;
   unsigned running = jobs;
   auto work = [&] {
-    for (std::size_t i; (i = next++) < inputs.size();) ConvertInput(options, state, inputs[i]);
+    for (std::size_t i; (i = next++) < inputs.size();) ConvertInput(options, state, inputs[i], i);
     std::lock_guard<std::mutex> lock(doneMutex);
     --running;
     doneSignal.notify_all();

@@ -21,8 +21,9 @@ int RunBatch(const RunOptions& options);
 std::vector<std::string> SplitNameList(std::string_view text, bool nulSeparated);
 
 // A JSON string literal of the bytes: quotes, backslashes and control bytes
-// escaped; bytes from 0x80 up pass where they form valid UTF-8 and are otherwise
-// read as Latin-1 (written as \u00XX).
+// escaped; bytes from 0x80 up pass where they form valid UTF-8, and each other
+// byte XX is written as \udcXX (the lone low surrogates U+DC80 to U+DCFF, which
+// no valid UTF-8 text holds), so that every name can be told back to its bytes.
 std::string JsonString(std::string_view bytes);
 
 }  // namespace corvanta

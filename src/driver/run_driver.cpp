@@ -129,8 +129,14 @@ struct DocumentFile {
 };
 
 // Creates the document's file; null with errno set when it cannot be created.
-std::FILE* CreateDocument(RunContext& cx, DocumentFile& doc, const std::string& name) {
-  const int code = doc.file.Create(ProtectedFiles{cx.inputId, FileId{}}, name, OutputMode::kRenamed, true);
+// With ownName (a name the converter made, under -o) a symbolic link there is
+// refused and the name is claimed for the movie.
+std::FILE* CreateDocument(RunContext& cx, DocumentFile& doc, const std::string& name, bool ownName) {
+  const int code =
+      doc.file.Create(OutputGuardOf(cx), name, ownName ? OutputMode::kOwnName : OutputMode::kGivenName, true);
+  if (ownName && (code == kLinkName || code == kOtherMoviesName)) {
+    throw RunError{code, "the XML output \"" + name + "\" " + RefusedNameText(code)};
+  }
   if (code != 0) {
     errno = code;
     return nullptr;
@@ -204,10 +210,11 @@ void CloseOutput(RunContext& cx, DocumentFile& doc, bool checked) {
 // From the opened movie on: the signature, the document and the tag walk.
 // Returns the exit status of a run that met no run-time error. A refused
 // signature of a compressed movie gets a line on console.err; any other refused
-// signature too when explainRefusal is set.
+// signature too when explainRefusal is set. ownOutputName: the converter made the
+// document's name (-o).
 int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines& lines,
                   const std::string& inputName, const std::string& outputName, DocumentFile& doc,
-                  std::unique_ptr<CompressedSource>& reader, bool explainRefusal) {
+                  std::unique_ptr<CompressedSource>& reader, bool explainRefusal, bool ownOutputName) {
   const Console& console = cx.console;
   Say(lines, "Interpreting Shockwave Flash file " + inputName);
   SwfInput& in = cx.in;
@@ -239,7 +246,7 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
   const bool toStandardOutput = outputName == "-";
   const FileId standardOutput = toStandardOutput && fstat(fileno(stdout), &st) == 0 ? FileIdOf(st) : FileId{};
   if (toStandardOutput ? SameFile(standardOutput, cx.inputId)
-                       : NamesProtectedFile(ProtectedFiles{cx.inputId, FileId{}}, outputName)) {
+                       : NamesProtectedFile(OutputGuard{cx.inputId, FileId{}, FileId{}}, outputName)) {
     throw RunError{0, "the output \"" + outputName + "\" is the input movie itself; nothing written"};
   }
   std::FILE* out = nullptr;
@@ -247,7 +254,7 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
     out = stdout;
     cx.outputId = standardOutput;
   } else {
-    out = CreateDocument(cx, doc, outputName);
+    out = CreateDocument(cx, doc, outputName, ownOutputName);
   }
   if (out == nullptr) {
     const int code = errno;
@@ -261,7 +268,9 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
   const bool endTag = InterpretTagStream(cx);
   ReportMovieEnd(cx, endTag);
   CloseVideoFiles(cx);
-  return kExitConverted;
+  if (cx.mediaFiles != nullptr) CloseMediaStreams(cx, *cx.mediaFiles);
+  // A media file refused for a link or another movie's name fails the run.
+  return cx.outputRefused ? kExitRunTimeError : kExitConverted;
 }
 
 // Runs `convert` (which opens the movie) and shuts the run down: closes the
@@ -284,6 +293,9 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
       const std::string name = doc.file.name();
       if (!PlaceDocument(doc)) {
         const int code = errno;
+        if (code == kLinkName || code == kProtectedName) {
+          throw RunError{code, "the XML output \"" + name + "\" " + RefusedNameText(code)};
+        }
         throw RunError{code, "cannot put the XML output \"" + name + "\" in place: " + std::strerror(code)};
       }
       outcome.outputWritten = true;
@@ -428,15 +440,18 @@ int RunDriver(const RunOptions& options, const Console& caller) {
     }
     cx.baseName = names.baseName;
     const std::string outputName = toStandardOutput ? std::string("-") : MakeOutputName(outputArgument, cx.baseName);
-    return ConvertOpened(cx, options, lines, names.inputName, outputName, doc, reader, false);
+    return ConvertOpened(cx, options, lines, names.inputName, outputName, doc, reader, false, false);
   });
 }
 
 MovieOutcome ConvertMovie(const RunOptions& options, const Console& console, const std::string& inputName,
-                          const std::string& baseName, const std::string& outputName) {
+                          const std::string& baseName, const std::string& outputName, const MovieOfRun& run) {
   const ConsoleLines lines{console.out, options.quiet};
   RunContext cx;
   SetUp(cx, options, console);
+  cx.runNames = run.names;
+  cx.movieNumber = run.number;
+  cx.reportId = run.report;
   MovieOutcome outcome;
   RunConversion(cx, outcome, [&](DocumentFile& doc, std::unique_ptr<CompressedSource>& reader) {
     const int code = OpenInput(cx, inputName);
@@ -449,7 +464,7 @@ MovieOutcome ConvertMovie(const RunOptions& options, const Console& console, con
     // output folder can move.
     const std::size_t slash = baseName.find_last_of('/');
     cx.sideNameStart = slash == std::string::npos ? 0 : slash + 1;
-    return ConvertOpened(cx, options, lines, inputName, outputName, doc, reader, true);
+    return ConvertOpened(cx, options, lines, inputName, outputName, doc, reader, true, true);
   });
   if (outcome.outputWritten) outcome.outputName = outputName;
   return outcome;

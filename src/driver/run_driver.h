@@ -53,11 +53,19 @@ struct MovieOutcome {
 // the exit status.
 int RunDriver(const RunOptions& options, const Console& console);
 
+// Where a movie stands among the movies of its run (-o).
+struct MovieOfRun {
+  RunNames* names = nullptr;  // the names the run's movies write; null: claimed by none
+  std::uint32_t number = 0;   // the movie's own number among them
+  FileId report;              // the run's report, never replaced by an output
+};
+
 // Converts the movie `inputName` ("-": standard input, already resolved, never
 // prompted for) with the base name and output name given. Console lines go to
-// console.out, reports to console.err.
+// console.out, reports to console.err. Under -o the converter made every output
+// name: a symbolic link at one is refused, never followed.
 MovieOutcome ConvertMovie(const RunOptions& options, const Console& console, const std::string& inputName,
-                          const std::string& baseName, const std::string& outputName);
+                          const std::string& baseName, const std::string& outputName, const MovieOfRun& run = {});
 
 // Tells whether `name` would open as a movie (a readable file that is not a
 // folder) without opening it; 0 when it would, the error code otherwise. "-"

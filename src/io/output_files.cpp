@@ -31,12 +31,35 @@ bool SameFile(const FileId& a, const FileId& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode;
 }
 
-bool NamesProtectedFile(const ProtectedFiles& files, const std::string& name) {
+bool RunNames::Claim(const std::string& name, std::uint32_t movie) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  const auto [owner, fresh] = owners_.emplace(name, movie);
+  return fresh || owner->second == movie;
+}
+
+bool NamesProtectedFile(const OutputGuard& guard, const std::string& name) {
   struct stat st {};
   if (stat(name.c_str(), &st) != 0) return false;
   const FileId id = FileIdOf(st);
-  return SameFile(id, files.movie) || SameFile(id, files.document);
+  return SameFile(id, guard.movie) || SameFile(id, guard.document) || SameFile(id, guard.report);
 }
+
+std::string RefusedNameText(int code) {
+  switch (code) {
+    case kLinkName: return "is a symbolic link; not followed";
+    case kOtherMoviesName: return "is a file another movie of this run writes; not replaced";
+    default: return "is the movie, the document or the report; not replaced";
+  }
+}
+
+namespace {
+
+bool IsLink(const std::string& name) {
+  struct stat st {};
+  return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
 
 OutputFile::~OutputFile() { Release(); }
 
@@ -45,6 +68,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept { *this = std::move(other); 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this == &other) return *this;
   Release();
+  guard_ = other.guard_;
+  mode_ = other.mode_;
   name_ = std::move(other.name_);
   tempName_ = std::move(other.tempName_);
   fd_ = std::exchange(other.fd_, -1);
@@ -73,14 +98,19 @@ void OutputFile::Release() {
   suspended_ = false;
 }
 
-int OutputFile::Create(const ProtectedFiles& files, std::string name, OutputMode mode, bool holdName) {
+int OutputFile::Create(const OutputGuard& guard, std::string name, OutputMode mode, bool holdName) {
   Release();
   created_ = false;
+  guard_ = guard;
+  mode_ = mode;
   name_ = std::move(name);
-  if (NamesProtectedFile(files, name_)) return EEXIST;
+  const bool ownName = mode == OutputMode::kOwnName;
+  if (ownName && guard.names != nullptr && !guard.names->Claim(name_, guard.movieNumber)) return kOtherMoviesName;
+  if (NamesProtectedFile(guard, name_)) return kProtectedName;
   struct stat st {};
   const bool exists = lstat(name_.c_str(), &st) == 0;
-  if (mode == OutputMode::kRenamed && (!exists || S_ISREG(st.st_mode))) {
+  if (ownName && exists && S_ISLNK(st.st_mode)) return kLinkName;
+  if (!exists || S_ISREG(st.st_mode)) {
     for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
       const std::string temp = TemporaryName(name_, attempt);
       const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -102,8 +132,8 @@ int OutputFile::Create(const ProtectedFiles& files, std::string name, OutputMode
       return 0;
     }
   }
-  const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+  const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (ownName ? O_NOFOLLOW : 0), 0666);
+  if (fd < 0) return ownName && errno == ELOOP ? kLinkName : errno;
   fd_ = fd;
   created_ = true;
   return 0;
@@ -161,11 +191,17 @@ int OutputFile::Place() {
     unlink(name_.c_str());
   }
   heldName_ = false;
+  // The name is looked at again: a link or a protected file may have come since
+  // the file was created. The rename itself replaces a link, never follows it.
   int code = 0;
-  if (std::rename(tempName_.c_str(), name_.c_str()) != 0) {
+  if (mode_ == OutputMode::kOwnName && IsLink(name_)) {
+    code = kLinkName;
+  } else if (NamesProtectedFile(guard_, name_)) {
+    code = kProtectedName;
+  } else if (std::rename(tempName_.c_str(), name_.c_str()) != 0) {
     code = errno;
-    unlink(tempName_.c_str());
   }
+  if (code != 0) unlink(tempName_.c_str());
   tempName_.clear();
   return code;
 }

@@ -1,15 +1,20 @@
 #pragma once
 // The files a run writes: the document, the side files and the media files. One
 // type creates each of them, refuses a name that is the movie or the document
-// itself, and closes it; a file written under a temporary name beside its own is
-// renamed into place when whole, so that two runs writing one name never mix
-// their bytes in one file.
+// itself, and closes it. A file is written under a temporary name beside its own
+// and renamed into place when whole, so that two runs writing one name never mix
+// their bytes in one file. Where the converter made the name, a symbolic link
+// there is refused (never followed), and the name is claimed for its movie: no
+// file of one movie replaces a file of another movie of the run.
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace corvanta {
 
@@ -25,20 +30,45 @@ FileId FileIdOf(const struct stat& st);
 // True when both are known and are one file.
 bool SameFile(const FileId& a, const FileId& b);
 
-// The files that no output of a movie's run may replace.
-struct ProtectedFiles {
-  FileId movie;     // the movie being read
-  FileId document;  // the document being written
+// The names that the movies of one run write, each claimed by its movie; shared
+// by the movies converted at a time.
+class RunNames {
+ public:
+  // True when `name` is free or already the movie's own; it is the movie's then.
+  bool Claim(const std::string& name, std::uint32_t movie);
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, std::uint32_t> owners_;
 };
 
-// True when `name` (its links followed) is one of the protected files.
-bool NamesProtectedFile(const ProtectedFiles& files, const std::string& name);
+// What no output of a movie may replace, and whose names it may take.
+struct OutputGuard {
+  FileId movie;     // the movie being read
+  FileId document;  // the document being written
+  FileId report;    // the run's report
+  RunNames* names = nullptr;  // the run's names; null: no names are claimed
+  std::uint32_t movieNumber = 0;
+};
 
-// How an output file is created.
+// True when `name` (its links followed) is the movie, the document or the report.
+bool NamesProtectedFile(const OutputGuard& guard, const std::string& name);
+
+// Codes of a refused name, beside the error code of a failed create.
+inline constexpr int kProtectedName = EEXIST;   // the movie, the document or the report
+inline constexpr int kLinkName = ELOOP;         // a symbolic link where the converter made the name
+inline constexpr int kOtherMoviesName = EBUSY;  // a name another movie of the run has taken
+
+// Why a name was refused, after the name: "is a symbolic link; not followed".
+std::string RefusedNameText(int code);
+
+// How an output file is created. Either way a regular file (or a name not yet
+// taken) is written under a temporary name and renamed into place by Finish.
 enum class OutputMode : std::uint8_t {
-  kInPlace,   // opened under its own name, truncated
-  kRenamed,   // a regular file (or a name not yet taken) written under a temporary
-              // name and renamed into place by Finish; anything else in place
+  kGivenName,  // a name the user gave: anything but a regular file (a device, a
+               // pipe, a link and what it names) is written in place
+  kOwnName,    // a name the converter made: a symbolic link is refused, the
+               // name is claimed for the movie; a device or a pipe is written in place
 };
 
 class OutputFile {
@@ -51,11 +81,11 @@ class OutputFile {
   OutputFile(OutputFile&& other) noexcept;
   OutputFile& operator=(OutputFile&& other) noexcept;
 
-  // Creates `name` for writing. Returns 0, EEXIST when the name is a protected
-  // file (nothing is created then), or the error code of the failed create.
-  // With holdName (kRenamed only), a name not yet taken is held by an empty file
-  // until Finish, so that no other output takes it meanwhile.
-  int Create(const ProtectedFiles& files, std::string name, OutputMode mode, bool holdName = false);
+  // Creates `name` for writing. Returns 0, one of the codes of a refused name
+  // above (nothing is created then), or the error code of the failed create.
+  // With holdName, a name not yet taken is held by an empty file until Finish,
+  // so that no other output takes it meanwhile.
+  int Create(const OutputGuard& guard, std::string name, OutputMode mode, bool holdName = false);
   bool open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   const std::string& name() const { return name_; }
@@ -66,7 +96,8 @@ class OutputFile {
   std::FILE* Stream();
 
   // Closes the file and puts it in place; 0, or the error code of the close or
-  // the rename (a temporary file is removed then).
+  // the rename, or the code of a name refused by then (the temporary file is
+  // removed then).
   int Finish();
   // The two steps of Finish: Close keeps a temporary file for Place, which
   // renames it into place (and removes it when the rename fails).
@@ -81,6 +112,8 @@ class OutputFile {
  private:
   void Release();
 
+  OutputGuard guard_;
+  OutputMode mode_ = OutputMode::kOwnName;
   std::string name_;      // the file's own name
   std::string tempName_;  // the name written, while it is renamed into place at the end
   int fd_ = -1;

@@ -126,6 +126,10 @@ class SoundMedia {
   std::unique_ptr<State> state_;
 };
 
+// Closes the stream sound files at the end of the movie (the destructor closes
+// what a run that stopped early left open).
+void CloseMediaStreams(RunContext& cx, MediaFiles& media);
+
 // SoundStreamHead and SoundStreamHead2 with their stream format byte.
 void MediaStreamHead(RunContext& cx, const TagHeader& tag, std::uint8_t streamByte);
 

@@ -20,10 +20,14 @@ MediaFile::~MediaFile() {
   if (file_.open()) file_.Discard();
 }
 
-bool MediaFile::Create(const RunContext& cx, const std::string& name, std::string& why) {
-  const int code = file_.Create(ProtectedFiles{cx.inputId, cx.outputId}, name, OutputMode::kInPlace);
-  if (code == EEXIST) {
+bool MediaFile::Create(RunContext& cx, const std::string& name, std::string& why) {
+  refused_ = &cx.outputRefused;
+  const int code = file_.Create(OutputGuardOf(cx), name, OutputMode::kOwnName);
+  if (code == kProtectedName) {
     why = "\"" + name + "\" is the movie or the document; not replaced";
+  } else if (code == kLinkName || code == kOtherMoviesName) {
+    why = "\"" + name + "\" " + RefusedNameText(code);
+    cx.outputRefused = true;
   } else if (code != 0) {
     why = "cannot create \"" + name + "\": " + std::strerror(code);
   } else if (file_.Stream() == nullptr) {
@@ -36,9 +40,20 @@ bool MediaFile::Create(const RunContext& cx, const std::string& name, std::strin
 
 bool MediaFile::Keep(std::string& why) {
   const int code = file_.Close();
-  if (code == 0 && file_.Place() == 0) return true;
-  why = std::string("cannot close the file: ") + std::strerror(code != 0 ? code : errno);
-  file_.Discard();
+  if (code != 0) {
+    why = std::string("cannot close the file: ") + std::strerror(code);
+    file_.Discard();
+    return false;
+  }
+  const std::string name = file_.name();
+  const int placed = file_.Place();
+  if (placed == 0) return true;
+  if (placed == kLinkName || placed == kProtectedName) {
+    why = "\"" + name + "\" " + RefusedNameText(placed);
+    if (refused_ != nullptr) *refused_ = true;
+  } else {
+    why = "cannot put \"" + name + "\" in place: " + std::strerror(placed);
+  }
   return false;
 }
 

@@ -27,8 +27,9 @@ class MediaFile {
   MediaFile& operator=(MediaFile&&) = default;
 
   // Creates the file; false (and `why` set) when it cannot be created or the
-  // name is the movie or the document itself.
-  bool Create(const RunContext& cx, const std::string& name, std::string& why);
+  // name is the movie or the document itself, a symbolic link or a name another
+  // movie of the run has taken (those two make the run fail).
+  bool Create(RunContext& cx, const std::string& name, std::string& why);
   bool open() const { return file_.open(); }
   const std::string& name() const { return file_.name(); }
   // The open file, buffered.
@@ -39,6 +40,7 @@ class MediaFile {
 
  private:
   OutputFile file_;
+  bool* refused_ = nullptr;  // the run's mark of a refused output
 };
 
 bool WriteMediaBytes(std::FILE* file, const void* data, std::size_t size, std::string& why);

@@ -89,7 +89,7 @@ std::uint8_t Unmultiply(std::uint8_t component, std::uint8_t alpha) {
   return static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 255u));
 }
 
-bool WriteWhole(const RunContext& cx, const std::string& name, std::span<const std::uint8_t> bytes,
+bool WriteWhole(RunContext& cx, const std::string& name, std::span<const std::uint8_t> bytes,
                 std::string& why) {
   MediaFile out;
   if (!out.Create(cx, name, why)) return false;
@@ -99,7 +99,7 @@ bool WriteWhole(const RunContext& cx, const std::string& name, std::span<const s
 
 // Decodes every row of a JPEG to know that standard decoders open it, then
 // writes it to `name`.
-bool WriteCheckedJpeg(const RunContext& cx, const std::vector<std::uint8_t>& jpeg, const std::string& name,
+bool WriteCheckedJpeg(RunContext& cx, const std::vector<std::uint8_t>& jpeg, const std::string& name,
                       std::string& why) {
   JpegRows rows;
   if (!rows.Start(jpeg.data(), jpeg.size())) {
@@ -129,7 +129,7 @@ bool WriteCheckedJpeg(const RunContext& cx, const std::vector<std::uint8_t>& jpe
 
 // The JPEG decoded with the zlib alpha plane (one byte per pixel, rows top down)
 // applied, as an RGBA PNG.
-bool WriteJpegWithAlpha(const RunContext& cx, const std::vector<std::uint8_t>& jpeg,
+bool WriteJpegWithAlpha(RunContext& cx, const std::vector<std::uint8_t>& jpeg,
                         std::span<const std::uint8_t> alpha, const std::string& name, std::string& why) {
   JpegRows rows;
   if (!rows.Start(jpeg.data(), jpeg.size())) {
@@ -181,7 +181,7 @@ bool WriteJpegWithAlpha(const RunContext& cx, const std::vector<std::uint8_t>& j
   return out.Keep(why);
 }
 
-bool ConvertJpegPicture(const RunContext& cx, const MediaFiles& media, PictureForm form,
+bool ConvertJpegPicture(RunContext& cx, const MediaFiles& media, PictureForm form,
                         const std::vector<std::uint8_t>& body, const std::string& sideFileName, std::string& why) {
   std::span<const std::uint8_t> image(body);
   std::span<const std::uint8_t> alpha;
@@ -281,7 +281,7 @@ class LosslessPicture {
  public:
   explicit LosslessPicture(bool alpha) { layout_.alpha = alpha; }
 
-  void Take(const RunContext& cx, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
+  void Take(RunContext& cx, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
     if (stopped_) return;
     while (size > 0 && !headerDone_) {
       header_[headerSize_++] = *data++;
@@ -334,7 +334,7 @@ class LosslessPicture {
     stopped_ = true;
   }
 
-  void StartBitmap(const RunContext& cx, const std::string& sideFileName) {
+  void StartBitmap(RunContext& cx, const std::string& sideFileName) {
     headerDone_ = true;
     layout_.format = header_[0];
     layout_.width = static_cast<std::uint32_t>(header_[1] | header_[2] << 8);
@@ -354,7 +354,7 @@ class LosslessPicture {
   }
 
   // The colour table read (or none needed): the PNG file is started.
-  void StartRows(const RunContext& cx, const std::string& sideFileName) {
+  void StartRows(RunContext& cx, const std::string& sideFileName) {
     tableDone_ = true;
     if (layout_.format == kColourMapped) {
       const std::size_t entryBytes = layout_.alpha ? 4 : 3;

@@ -74,10 +74,10 @@ bool EndWav(std::FILE* file, std::uint32_t dataBytes, std::string& why) {
 
 // An ADPCM sound decoded to a WAV file as its payload comes.
 struct SoundMedia::State {
-  State(const RunContext& context, std::int32_t start, SoundShape sound, std::string wavName, std::uint64_t samplesWanted)
+  State(RunContext& context, std::int32_t start, SoundShape sound, std::string wavName, std::uint64_t samplesWanted)
       : cx(context), tagStart(start), shape(sound), name(std::move(wavName)), wanted(samplesWanted) {}
 
-  const RunContext& cx;
+  RunContext& cx;
   std::int32_t tagStart;
   SoundShape shape;
   std::string name;       // the WAV file
@@ -124,7 +124,7 @@ struct SoundMedia::State {
 
 namespace {
 
-void Stop(const RunContext& cx, MediaStream& stream, std::int32_t pos, const std::string& why) {
+void Stop(RunContext& cx, MediaStream& stream, std::int32_t pos, const std::string& why) {
   MediaFiles& media = *cx.mediaFiles;
   ++media.failures;
   MediaNote(media.err, "SoundStreamBlock", pos, why + "; the rest of the stream is not written");
@@ -158,7 +158,7 @@ MediaStream& StreamOf(RunContext& cx) {
   return stream;
 }
 
-std::string StreamFileName(const RunContext& cx, const MediaStream& stream, const char* extension) {
+std::string StreamFileName(RunContext& cx, const MediaStream& stream, const char* extension) {
   if (cx.spriteDepth == 0) return cx.baseName + "_stream" + extension;
   return cx.baseName + "_sprite" + CounterText(stream.spriteId) + "_stream" + extension;
 }
@@ -179,6 +179,11 @@ bool OpenStream(RunContext& cx, MediaStream& stream, std::int32_t pos, std::stri
 }  // namespace
 
 bool CanWriteMedia() { return CORVANTA_HAVE_MEDIA != 0 && CORVANTA_HAVE_ZLIB != 0; }
+
+void CloseMediaStreams(RunContext&, MediaFiles& media) {
+  CloseStream(media.err, media.movieStream);
+  CloseStream(media.err, media.spriteStream);
+}
 
 MediaFiles::~MediaFiles() {
   CloseStream(err, movieStream);

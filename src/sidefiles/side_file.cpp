@@ -33,6 +33,10 @@ void ReportUnsaved(const RunContext& cx, const std::string& name, int code) {
   std::fputs(line.c_str(), cx.console.out);
 }
 
+[[noreturn]] void ThrowRefusedName(const std::string& name, int code) {
+  throw RunError{code, "the side file \"" + name + "\" " + RefusedNameText(code)};
+}
+
 [[noreturn]] void ThrowWriteError(const std::string& name, int code) {
   throw RunError{code, "write error on the side file \"" + name + "\": " + std::strerror(code)};
 }
@@ -147,19 +151,20 @@ std::array<std::uint8_t, kWavHeaderSize> WavHeader(std::uint8_t channels, std::u
 
 namespace {
 
-// The side files are created in place under their names; the movie and the
-// document are never replaced.
-ProtectedFiles ProtectedOf(const RunContext& cx) { return ProtectedFiles{cx.inputId, cx.outputId}; }
-
-// Creates the side file, or reports why it cannot be and returns false.
+// Creates the side file, or reports why it cannot be and returns false. A
+// symbolic link at its name, or a name another movie of the run has taken, stops
+// the run: the side file would replace a file that is not this movie's.
 bool CreateSideFile(RunContext& cx, const std::string& sideFileName, OutputFile& file) {
-  const int code = file.Create(ProtectedOf(cx), sideFileName, OutputMode::kInPlace);
+  const int code = file.Create(OutputGuardOf(cx), sideFileName, OutputMode::kOwnName);
+  if (code == kLinkName || code == kOtherMoviesName) ThrowRefusedName(sideFileName, code);
   if (code != 0) ReportUnsaved(cx, sideFileName, code);
   return code == 0;
 }
 
 void FinishSideFile(OutputFile& file) {
-  if (const int code = file.Finish(); code != 0) ThrowWriteError(file.name(), code);
+  const int code = file.Finish();
+  if (code == kLinkName || code == kProtectedName) ThrowRefusedName(file.name(), code);
+  if (code != 0) ThrowWriteError(file.name(), code);
 }
 
 }  // namespace

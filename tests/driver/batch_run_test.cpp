@@ -35,11 +35,11 @@ TEST(BatchRun, JsonStrings) {
       {"q\"\\", R"("q\"\\")"},
       {"tab\tnl\n\x7f", R"("tab\u0009nl\u000a\u007f")"},
       {"caf\xc3\xa9", "\"caf\xc3\xa9\""},           // valid UTF-8 passes
-      {"caf\xe9", R"("caf\u00e9")"},                // a Latin-1 byte
-      {"\xc0\xaf", R"("\u00c0\u00af")"},            // an overlong form
-      {"\xed\xa0\x80", R"("\u00ed\u00a0\u0080")"},  // a surrogate
+      {"caf\xe9", R"("caf\udce9")"},                // a Latin-1 byte: not the UTF-8 name's string
+      {"\xc0\xaf", R"("\udcc0\udcaf")"},            // an overlong form
+      {"\xed\xa0\x80", R"("\udced\udca0\udc80")"},  // a surrogate
       {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},
-      {"\xe2\x82", R"("\u00e2\u0082")"},            // cut short
+      {"\xe2\x82", R"("\udce2\udc82")"},            // cut short
   };
   for (const Case& c : cases) {
     EXPECT_EQ(JsonString(c.bytes), c.json) << c.json;

@@ -228,14 +228,21 @@ TEST(OpenSideFile, RefusalsAndAppending) {
   EXPECT_EQ(run.cx.in.filePos, 12);
 }
 
-// A full disk ends the run with a run-time error instead of a short file.
+ssize_t FullDiskWrite(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+const FileCalls kFullDisk{::read, FullDiskWrite, kSystemFileCalls.copyRange, kSystemFileCalls.sendFile};
+
+// A full disk ends the run with a run-time error instead of a short file, and
+// leaves no file under the side file's name.
 TEST(SaveSideFile, WriteFailureIsARunTimeError) {
   TempDir dir;
-  ASSERT_EQ(symlink("/dev/full", dir.File("f_0.jpx").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/full", dir.File("f_0.wav").c_str()), 0);
   for (const char* name : {"f_0.jpx", "f_0.wav"}) {
     SCOPED_TRACE(name);
     TestRun run(Pattern(100));
+    run.cx.in.calls = &kFullDisk;
     run.cx.soundChannels = 1;
     run.cx.soundBits = 8;
     run.cx.soundRate = 5512;
@@ -246,6 +253,7 @@ TEST(SaveSideFile, WriteFailureIsARunTimeError) {
       EXPECT_EQ(error.code, ENOSPC);
       EXPECT_NE(error.what.find(dir.File(name)), std::string::npos) << error.what;
     }
+    EXPECT_FALSE(FileExists(dir.File(name)));
   }
 }
 
