@@ -1,6 +1,7 @@
 #include "media/jpeg_stream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvanta {
 
@@ -16,53 +17,6 @@ bool IsRestart(std::uint8_t code) { return code >= 0xD0 && code <= 0xD7; }
 // Markers that stand alone, without a length: TEM and the restart markers.
 bool StandsAlone(std::uint8_t code) { return code == 0x01 || IsRestart(code); }
 
-// Copies the segments of one part; the start- and end-of-image markers are left
-// out. Returns false on a segment cut short.
-bool CopySegments(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out, bool& sawScan) {
-  const std::size_t n = data.size();
-  std::size_t p = 0;
-  while (p < n) {
-    if (data[p] != kMarker) {  // a stray byte between segments
-      ++p;
-      continue;
-    }
-    while (p + 1 < n && data[p + 1] == kMarker) ++p;  // fill bytes
-    if (p + 1 >= n) break;
-    const std::uint8_t code = data[p + 1];
-    if (code == kStartOfImage || code == kEndOfImage || code == 0x00) {
-      p += 2;
-      continue;
-    }
-    if (StandsAlone(code)) {
-      out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(p),
-                 data.begin() + static_cast<std::ptrdiff_t>(p + 2));
-      p += 2;
-      continue;
-    }
-    if (p + 4 > n) return false;
-    const std::size_t length = static_cast<std::size_t>(data[p + 2]) << 8 | data[p + 3];
-    if (length < 2 || p + 2 + length > n) return false;
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(p),
-               data.begin() + static_cast<std::ptrdiff_t>(p + 2 + length));
-    p += 2 + length;
-    if (code != kStartOfScan) continue;
-    sawScan = true;
-    // The entropy-coded data runs to the next marker other than a stuffed zero
-    // or a restart marker.
-    std::size_t q = p;
-    while (q < n) {
-      if (data[q] == kMarker && q + 1 < n && data[q + 1] != 0x00 && !IsRestart(data[q + 1])) break;
-      if (data[q] == kMarker && q + 1 == n) break;
-      q += data[q] == kMarker ? 2u : 1u;
-    }
-    q = std::min(q, n);
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(p),
-               data.begin() + static_cast<std::ptrdiff_t>(q));
-    p = q;
-  }
-  return true;
-}
-
 }  // namespace
 
 ImageKind KindOfImage(std::span<const std::uint8_t> data) {
@@ -77,15 +31,117 @@ ImageKind KindOfImage(std::span<const std::uint8_t> data) {
 
 bool JoinJpegSegments(std::span<const std::uint8_t> tables, std::span<const std::uint8_t> image,
                       std::vector<std::uint8_t>& out) {
+  JpegJoiner joiner;
+  if (!joiner.Start(tables, out)) return false;
+  joiner.Feed(image.data(), image.size(), out);
+  return joiner.Finish(out);
+}
+
+bool JpegJoiner::Start(std::span<const std::uint8_t> tables, std::vector<std::uint8_t>& out) {
   out.push_back(kMarker);
   out.push_back(kStartOfImage);
-  bool sawScan = false;
-  if (!CopySegments(tables, out, sawScan)) return false;
-  sawScan = false;  // the scan must be the image's own
-  if (!CopySegments(image, out, sawScan)) return false;
+  Feed(tables.data(), tables.size(), out);
+  sawScan_ = false;  // the scan must be the image's own
+  return EndPart();
+}
+
+bool JpegJoiner::EndPart() {
+  // A marker byte at the very end, or one that ends a scan's data, starts nothing.
+  if (state_ == State::kLength || state_ == State::kSegment) failed_ = true;
+  state_ = State::kBetween;
+  return !failed_;
+}
+
+bool JpegJoiner::Finish(std::vector<std::uint8_t>& out) {
+  if (!EndPart() || !sawScan_) return false;
   out.push_back(kMarker);
   out.push_back(kEndOfImage);
-  return sawScan;
+  return true;
+}
+
+void JpegJoiner::Feed(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+  const std::uint8_t* const end = data + size;
+  while (data < end && !failed_) {
+    switch (state_) {
+      case State::kBetween: {
+        // Stray bytes between segments are passed over.
+        const auto* marker = static_cast<const std::uint8_t*>(std::memchr(data, kMarker, static_cast<std::size_t>(end - data)));
+        if (marker == nullptr) return;
+        data = marker + 1;
+        state_ = State::kMarker;
+        break;
+      }
+      case State::kMarker: {
+        const std::uint8_t code = *data++;
+        if (code == kMarker) break;  // a fill byte
+        if (code == kStartOfImage || code == kEndOfImage || code == 0x00) {
+          state_ = State::kBetween;
+        } else if (StandsAlone(code)) {
+          out.push_back(kMarker);
+          out.push_back(code);
+          state_ = State::kBetween;
+        } else {
+          code_ = code;
+          lengthBytes_ = 0;
+          state_ = State::kLength;
+        }
+        break;
+      }
+      case State::kLength: {
+        const std::uint8_t byte = *data++;
+        if (lengthBytes_++ == 0) {
+          lengthHigh_ = byte;
+          break;
+        }
+        const std::size_t length = static_cast<std::size_t>(lengthHigh_) << 8 | byte;
+        if (length < 2) {
+          failed_ = true;
+          return;
+        }
+        out.push_back(kMarker);
+        out.push_back(code_);
+        out.push_back(lengthHigh_);
+        out.push_back(byte);
+        left_ = length - 2;
+        state_ = left_ > 0 ? State::kSegment : (code_ == kStartOfScan ? State::kScan : State::kBetween);
+        if (code_ == kStartOfScan) sawScan_ = true;
+        break;
+      }
+      case State::kSegment: {
+        const std::size_t take = std::min(left_, static_cast<std::size_t>(end - data));
+        out.insert(out.end(), data, data + take);
+        data += take;
+        left_ -= take;
+        if (left_ == 0) state_ = code_ == kStartOfScan ? State::kScan : State::kBetween;
+        break;
+      }
+      case State::kScan: {
+        // The entropy-coded data runs to the next marker other than a stuffed
+        // zero or a restart marker.
+        const auto* marker = static_cast<const std::uint8_t*>(std::memchr(data, kMarker, static_cast<std::size_t>(end - data)));
+        const std::uint8_t* stop = marker != nullptr ? marker : end;
+        out.insert(out.end(), data, stop);
+        data = stop;
+        if (marker != nullptr) {
+          ++data;
+          state_ = State::kScanMarker;
+        }
+        break;
+      }
+      case State::kScanMarker: {
+        const std::uint8_t code = *data;
+        if (code == 0x00 || IsRestart(code)) {
+          out.push_back(kMarker);
+          out.push_back(code);
+          ++data;
+          state_ = State::kScan;
+        } else {
+          state_ = State::kMarker;  // the marker that ends the scan's data; the byte is its code
+        }
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace corvanta

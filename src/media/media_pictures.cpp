@@ -82,6 +82,27 @@ class ZlibRows {
   std::string error_;
 };
 
+// A payload held for a decoder that needs it whole (a PNG check, a JPEG decoded
+// row by row beside the alpha plane after it), up to the limit of one picture.
+struct HeldBytes {
+  std::vector<std::uint8_t> bytes;
+  bool over = false;  // the payload passed the limit: nothing more is held
+
+  void Take(const std::uint8_t* data, std::size_t size) {
+    if (over) return;
+    if (bytes.size() + size > static_cast<std::size_t>(kMaxJpegMemory)) {
+      over = true;
+      std::vector<std::uint8_t>().swap(bytes);
+      return;
+    }
+    bytes.insert(bytes.end(), data, data + size);
+  }
+};
+
+std::string OverTheHeldLimit() {
+  return "its data is over " + std::to_string(kMaxJpegMemory >> 20) + " MiB, the limit held for one picture";
+}
+
 // A colour component premultiplied by alpha, restored.
 std::uint8_t Unmultiply(std::uint8_t component, std::uint8_t alpha) {
   if (alpha == 0) return 0;
@@ -398,6 +419,125 @@ class LosslessPicture {
   PngRows png_;
 };
 
+// The payload of DefineBits or DefineBitsJpeg2 converted as it comes: JPEG data
+// made one clean stream and written to the .jpg file as it is joined, decoded
+// on the way to know that it opens; GIF data written as it comes; PNG data held
+// (up to the limit) for its check. Nothing of a JPEG is held but the decoder's
+// own state.
+class StreamedPicture {
+ public:
+  StreamedPicture(std::span<const std::uint8_t> tables, bool withTables)
+      : tables_(tables.begin(), tables.end()), withTables_(withTables), check_(kMaxPicturePixels) {}
+
+  void Take(RunContext& cx, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
+    if (kind_ == Kind::kUndecided) {
+      const std::size_t take = std::min(size, kSignatureBytes - head_.size());
+      head_.insert(head_.end(), data, data + take);
+      data += take;
+      size -= take;
+      if (head_.size() < kSignatureBytes) return;
+      Decide(cx, sideFileName);
+    }
+    Pass(data, size);
+  }
+
+  bool Finish(RunContext& cx, const std::string& sideFileName, std::string& why) {
+    if (kind_ == Kind::kUndecided) Decide(cx, sideFileName);
+    if (kind_ == Kind::kPng) {
+      if (held_.over) {
+        why = OverTheHeldLimit();
+        return false;
+      }
+      if (!PngDecodes(held_.bytes.data(), held_.bytes.size(), kMaxPicturePixels, why)) return false;
+      return WriteWhole(cx, MediaFileName(sideFileName, ".png"), held_.bytes, why);
+    }
+    if (kind_ == Kind::kJpeg) {
+      joined_.clear();
+      if (!joiner_.Finish(joined_) || joinFailed_) {
+        why = "the JPEG data is cut short or has no scan";
+        if (withTables_ && tables_.empty()) why += " (no JpegTables before it)";
+        return false;
+      }
+      Emit();
+      check_.End();
+      if (!check_.Done()) {
+        why = check_.Why();
+        return false;
+      }
+    }
+    if (!createWhy_.empty()) {
+      why = createWhy_;
+      return false;
+    }
+    if (!writeWhy_.empty()) {
+      why = writeWhy_;
+      return false;
+    }
+    return out_.Keep(why);
+  }
+
+ private:
+  enum class Kind : std::uint8_t { kUndecided, kJpeg, kPng, kGif };
+  static constexpr std::size_t kSignatureBytes = 8;  // PNG's, the longest
+
+  void Decide(RunContext& cx, const std::string& sideFileName) {
+    switch (KindOfImage(head_)) {
+      case ImageKind::kPng: kind_ = Kind::kPng; break;
+      case ImageKind::kGif: kind_ = Kind::kGif; break;
+      case ImageKind::kJpeg: kind_ = Kind::kJpeg; break;
+    }
+    if (kind_ != Kind::kPng) {
+      const char* extension = kind_ == Kind::kGif ? ".gif" : ".jpg";
+      out_.Create(cx, MediaFileName(sideFileName, extension), createWhy_);  // a failure is reported after the check
+    }
+    if (kind_ == Kind::kJpeg && !joiner_.Start(tables_, joined_)) joinFailed_ = true;
+    std::vector<std::uint8_t> head;
+    head.swap(head_);
+    if (kind_ == Kind::kJpeg) Emit();
+    Pass(head.data(), head.size());
+  }
+
+  void Pass(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    switch (kind_) {
+      case Kind::kPng: held_.Take(data, size); break;
+      case Kind::kGif: Write(data, size); break;
+      case Kind::kJpeg:
+        joined_.clear();
+        joiner_.Feed(data, size, joined_);
+        Emit();
+        break;
+      case Kind::kUndecided: break;
+    }
+  }
+
+  // The joined bytes so far go to the file and the decoder.
+  void Emit() {
+    if (joined_.empty()) return;
+    if (check_.Ok()) check_.Feed(joined_.data(), joined_.size());
+    Write(joined_.data(), joined_.size());
+    joined_.clear();
+  }
+
+  void Write(const std::uint8_t* data, std::size_t size) {
+    if (!out_.open() || !writeWhy_.empty()) return;
+    WriteMediaBytes(out_.get(), data, size, writeWhy_);
+  }
+
+  std::vector<std::uint8_t> tables_;
+  bool withTables_;
+  Kind kind_ = Kind::kUndecided;
+  std::vector<std::uint8_t> head_;
+  JpegJoiner joiner_;
+  bool joinFailed_ = false;
+  std::vector<std::uint8_t> joined_;
+  JpegCheck check_;
+  HeldBytes held_;
+  MediaFile out_;
+  std::string createWhy_;
+  std::string writeWhy_;
+};
+
 }  // namespace
 
 std::string MediaFileName(const std::string& sideFileName, const char* extension) {
@@ -427,15 +567,21 @@ struct PictureMedia::State {
   std::int32_t tagStart;
   PictureForm form;
   std::string sideFileName;
-  std::vector<std::uint8_t> body;           // a JPEG form's payload
+  HeldBytes body;                             // a JPEG form with an alpha plane: its payload
   std::unique_ptr<LosslessPicture> lossless;  // a lossless form's converter
+  std::unique_ptr<StreamedPicture> streamed;  // a JPEG form without alpha plane
 };
 
 PictureMedia::PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName) {
   if (!cx.media || cx.mediaFiles == nullptr) return;
-  state_ = std::make_unique<State>(State{cx, tag.tagStart, form, sideFileName, {}, nullptr});
+  state_ = std::make_unique<State>(State{cx, tag.tagStart, form, sideFileName, {}, nullptr, nullptr});
   if (form == PictureForm::kLossless || form == PictureForm::kLosslessAlpha) {
     state_->lossless = std::make_unique<LosslessPicture>(form == PictureForm::kLosslessAlpha);
+  } else if (form == PictureForm::kJpeg || form == PictureForm::kJpegWithTables) {
+    const bool withTables = form == PictureForm::kJpegWithTables;
+    state_->streamed = std::make_unique<StreamedPicture>(
+        withTables ? std::span<const std::uint8_t>(cx.mediaFiles->jpegTables) : std::span<const std::uint8_t>(),
+        withTables);
   }
 }
 
@@ -447,8 +593,10 @@ PayloadSink PictureMedia::Sink() {
                        State& s = *static_cast<State*>(to);
                        if (s.lossless != nullptr) {
                          s.lossless->Take(s.cx, s.sideFileName, data, size);
+                       } else if (s.streamed != nullptr) {
+                         s.streamed->Take(s.cx, s.sideFileName, data, size);
                        } else {
-                         s.body.insert(s.body.end(), data, data + size);
+                         s.body.Take(data, size);
                        }
                      },
                      state_.get()};
@@ -459,8 +607,16 @@ void PictureMedia::Finish() {
   State& s = *state_;
   MediaFiles& media = *s.cx.mediaFiles;
   std::string why;
-  const bool done = s.lossless != nullptr ? s.lossless->Finish(why)
-                                          : ConvertJpegPicture(s.cx, media, s.form, s.body, s.sideFileName, why);
+  bool done = false;
+  if (s.lossless != nullptr) {
+    done = s.lossless->Finish(why);
+  } else if (s.streamed != nullptr) {
+    done = s.streamed->Finish(s.cx, s.sideFileName, why);
+  } else if (s.body.over) {
+    why = OverTheHeldLimit();
+  } else {
+    done = ConvertJpegPicture(s.cx, media, s.form, s.body.bytes, s.sideFileName, why);
+  }
   const std::string_view element = kPictureElements[static_cast<std::size_t>(s.form)];
   const std::int32_t tagStart = s.tagStart;
   state_.reset();

@@ -1,11 +1,13 @@
 #include "media/picture_codec.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
 
 #if CORVANTA_HAVE_MEDIA
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #endif
 
@@ -18,24 +20,31 @@ bool HavePictureLibraries() { return CORVANTA_HAVE_MEDIA != 0; }
 // The libraries report errors by a long jump back to the method that called them;
 // the methods hold no object with a destructor across that call.
 
-struct JpegRows::State {
+namespace {
+
+// What every decoder of a JPEG picture shares: the library's structures, the
+// jump back from its errors, and the limits of one picture.
+struct JpegDecoder {
   jpeg_decompress_struct info{};
   jpeg_error_mgr errors{};
+  jpeg_progress_mgr progress{};
   std::jmp_buf jump{};
   bool created = false;
-  bool started = false;
   int warnings = 0;
-  std::string error;
   char message[JMSG_LENGTH_MAX] = {};
 };
 
-namespace {
-
-JpegRows::State* JpegStateOf(j_common_ptr info) { return static_cast<JpegRows::State*>(info->client_data); }
+JpegDecoder* JpegStateOf(j_common_ptr info) { return static_cast<JpegDecoder*>(info->client_data); }
 
 [[noreturn]] void JpegFail(j_common_ptr info) {
-  JpegRows::State* state = JpegStateOf(info);
-  (*info->err->format_message)(info, state->message);
+  JpegDecoder* state = JpegStateOf(info);
+  if (info->err->msg_code == JERR_NO_BACKING_STORE || info->err->msg_code == JERR_OUT_OF_MEMORY) {
+    // Past the memory limit the library asks for a backing store, which none is.
+    std::snprintf(state->message, sizeof state->message,
+                  "decoding it needs more than %ld MiB, the limit for one picture", kMaxJpegMemory >> 20);
+  } else {
+    (*info->err->format_message)(info, state->message);
+  }
   std::longjmp(state->jump, 1);
 }
 
@@ -43,7 +52,37 @@ void JpegNote(j_common_ptr info, int level) {
   if (level < 0) ++JpegStateOf(info)->warnings;  // corrupt data the decoder went past
 }
 
+// Called as the decoder goes, at least once a scan: stops a picture of too many
+// scans before it takes their time.
+void JpegProgress(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  const int scan = reinterpret_cast<j_decompress_ptr>(info)->input_scan_number;
+  if (scan <= kMaxJpegScans) return;
+  JpegDecoder* state = JpegStateOf(info);
+  std::snprintf(state->message, sizeof state->message, "it has more than %d scans, the limit for one picture",
+                kMaxJpegScans);
+  std::longjmp(state->jump, 1);
+}
+
+// Sets up the library's structures with the limits; call under setjmp.
+void CreateJpegDecoder(JpegDecoder& d) {
+  d.info.err = jpeg_std_error(&d.errors);
+  d.errors.error_exit = JpegFail;
+  d.errors.emit_message = JpegNote;
+  d.info.client_data = &d;  // kept by the library's set-up
+  jpeg_create_decompress(&d.info);
+  d.created = true;
+  d.info.mem->max_memory_to_use = kMaxJpegMemory;
+  d.progress.progress_monitor = JpegProgress;
+  d.info.progress = &d.progress;
+}
+
 }  // namespace
+
+struct JpegRows::State : JpegDecoder {
+  bool started = false;
+  std::string error;
+};
 
 JpegRows::JpegRows() : state_(std::make_unique<State>()) {}
 
@@ -53,16 +92,11 @@ JpegRows::~JpegRows() {
 
 bool JpegRows::Start(const std::uint8_t* data, std::size_t size) {
   State* s = state_.get();
-  s->info.err = jpeg_std_error(&s->errors);
-  s->errors.error_exit = JpegFail;
-  s->errors.emit_message = JpegNote;
   if (setjmp(s->jump) != 0) {
     s->error = s->message;
     return false;
   }
-  s->info.client_data = s;  // kept by the library's set-up
-  jpeg_create_decompress(&s->info);
-  s->created = true;
+  CreateJpegDecoder(*s);
   jpeg_mem_src(&s->info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&s->info, TRUE);
   s->info.out_color_space = JCS_RGB;
@@ -99,6 +133,155 @@ bool JpegRows::Finish() {
   jpeg_finish_decompress(&s->info);
   return true;
 }
+
+// The source of a JPEG stream whose bytes come a piece at a time: when the bytes
+// given are used up the decoder suspends (and is called again with more), and
+// after the end it gets an end-of-image marker, as the library's own sources do.
+struct JpegCheck::State : JpegDecoder {
+  enum class Stage : std::uint8_t { kHeader, kStart, kRows, kFinish, kDone, kFailed };
+
+  jpeg_source_mgr source{};
+  std::vector<std::uint8_t> held;  // bytes given and not yet taken
+  std::size_t skip = 0;            // bytes the decoder passes over, still to come
+  bool ended = false;
+  Stage stage = Stage::kHeader;
+  std::uint64_t maxPixels = 0;
+  std::vector<std::uint8_t> row;
+  std::string why;
+};
+
+namespace {
+
+JpegCheck::State* CheckOf(j_decompress_ptr info) { return static_cast<JpegCheck::State*>(JpegStateOf(reinterpret_cast<j_common_ptr>(info))); }
+
+void SourceStart(j_decompress_ptr) {}
+void SourceEnd(j_decompress_ptr) {}
+
+boolean SourceFill(j_decompress_ptr info) {
+  JpegCheck::State* s = CheckOf(info);
+  if (!s->ended) return FALSE;  // suspends until more bytes come
+  static const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
+  WARNMS(info, JWRN_JPEG_EOF);
+  s->source.next_input_byte = kEndOfImage;
+  s->source.bytes_in_buffer = 2;
+  return TRUE;
+}
+
+void SourceSkip(j_decompress_ptr info, long count) {
+  if (count <= 0) return;
+  JpegCheck::State* s = CheckOf(info);
+  const auto n = static_cast<std::size_t>(count);
+  if (n <= s->source.bytes_in_buffer) {
+    s->source.next_input_byte += n;
+    s->source.bytes_in_buffer -= n;
+    return;
+  }
+  s->skip += n - s->source.bytes_in_buffer;
+  s->source.next_input_byte += s->source.bytes_in_buffer;
+  s->source.bytes_in_buffer = 0;
+}
+
+// Runs the decoder as far as the bytes given reach.
+void RunCheck(JpegCheck::State& s) {
+  using Stage = JpegCheck::State::Stage;
+  if (setjmp(s.jump) != 0) {
+    s.why = std::string("the JPEG data does not decode (") + s.message + ")";
+    s.stage = Stage::kFailed;
+    return;
+  }
+  for (;;) {
+    // Damage the decoder goes past (data that ends early, a bad marker) is a
+    // warning; the first one ends the check.
+    if (s.warnings > 0) {
+      s.why = "the JPEG data is damaged (the decoder reports corrupt data)";
+      s.stage = Stage::kFailed;
+      return;
+    }
+    switch (s.stage) {
+      case Stage::kHeader:
+        if (jpeg_read_header(&s.info, TRUE) == JPEG_SUSPENDED) return;
+        if (static_cast<std::uint64_t>(s.info.image_width) * s.info.image_height > s.maxPixels) {
+          s.why = std::to_string(s.info.image_width) + " x " + std::to_string(s.info.image_height) +
+                  " pixels is over the limit of " + std::to_string(s.maxPixels) + " pixels";
+          s.stage = Stage::kFailed;
+          return;
+        }
+        s.info.out_color_space = JCS_RGB;
+        s.stage = Stage::kStart;
+        break;
+      case Stage::kStart:
+        if (!jpeg_start_decompress(&s.info)) return;
+        s.row.resize(static_cast<std::size_t>(s.info.output_width) * 3);
+        s.stage = Stage::kRows;
+        break;
+      case Stage::kRows: {
+        if (s.info.output_scanline >= s.info.output_height) {
+          s.stage = Stage::kFinish;
+          break;
+        }
+        JSAMPROW rows[1] = {s.row.data()};
+        if (jpeg_read_scanlines(&s.info, rows, 1) != 1) return;
+        break;
+      }
+      case Stage::kFinish:
+        if (!jpeg_finish_decompress(&s.info)) return;
+        s.stage = Stage::kDone;
+        break;
+      case Stage::kDone:
+      case Stage::kFailed:
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+JpegCheck::JpegCheck(std::uint64_t maxPixels) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.maxPixels = maxPixels;
+  if (setjmp(s.jump) != 0) {
+    s.why = std::string("the JPEG data does not decode (") + s.message + ")";
+    s.stage = State::Stage::kFailed;
+    return;
+  }
+  CreateJpegDecoder(s);
+  s.source.init_source = SourceStart;
+  s.source.fill_input_buffer = SourceFill;
+  s.source.skip_input_data = SourceSkip;
+  s.source.resync_to_restart = jpeg_resync_to_restart;
+  s.source.term_source = SourceEnd;
+  s.info.src = &s.source;
+}
+
+JpegCheck::~JpegCheck() {
+  if (state_->created) jpeg_destroy_decompress(&state_->info);
+}
+
+void JpegCheck::Feed(const std::uint8_t* data, std::size_t size) {
+  State& s = *state_;
+  if (s.stage == State::Stage::kFailed || s.stage == State::Stage::kDone) return;
+  const std::size_t skipped = std::min(s.skip, size);
+  s.skip -= skipped;
+  data += skipped;
+  size -= skipped;
+  if (size == 0) return;
+  // What the decoder has not taken stays; the new bytes go after it.
+  s.held.erase(s.held.begin(), s.held.end() - static_cast<std::ptrdiff_t>(s.source.bytes_in_buffer));
+  s.held.insert(s.held.end(), data, data + size);
+  s.source.next_input_byte = s.held.data();
+  s.source.bytes_in_buffer = s.held.size();
+  RunCheck(s);
+}
+
+void JpegCheck::End() {
+  State& s = *state_;
+  s.ended = true;
+  if (s.stage != State::Stage::kFailed && s.stage != State::Stage::kDone) RunCheck(s);
+}
+
+bool JpegCheck::Ok() const { return state_->stage != State::Stage::kFailed; }
+bool JpegCheck::Done() const { return state_->stage == State::Stage::kDone; }
+const std::string& JpegCheck::Why() const { return state_->why; }
 
 struct PngRows::State {
   png_structp png = nullptr;
@@ -252,6 +435,17 @@ bool JpegRows::ReadRow(std::uint8_t*) { return false; }
 bool JpegRows::Finish() { return false; }
 int JpegRows::warnings() const { return 0; }
 const std::string& JpegRows::error() const { return state_->error; }
+
+struct JpegCheck::State {
+  std::string why = "built without libjpeg";
+};
+JpegCheck::JpegCheck(std::uint64_t) : state_(std::make_unique<State>()) {}
+JpegCheck::~JpegCheck() = default;
+void JpegCheck::Feed(const std::uint8_t*, std::size_t) {}
+void JpegCheck::End() {}
+bool JpegCheck::Ok() const { return false; }
+bool JpegCheck::Done() const { return false; }
+const std::string& JpegCheck::Why() const { return state_->why; }
 
 struct PngRows::State {
   std::string error = "built without libpng";

@@ -19,6 +19,12 @@ bool HavePictureLibraries();
 // false (and `why` set) when it does not decode or has more than `maxPixels`.
 bool PngDecodes(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels, std::string& why);
 
+// The limits of one JPEG picture's decoding: past either, the decoder stops with
+// an error that says so. Progressive pictures are decoded from coefficients held
+// whole; each scan refines them, so scans cost time without bound.
+inline constexpr int kMaxJpegScans = 100;
+inline constexpr long kMaxJpegMemory = 64L << 20;  // bytes the decoder may allocate
+
 class JpegRows {
  public:
   JpegRows();
@@ -38,6 +44,30 @@ class JpegRows {
   // Warnings the decoder gave on the data (corrupt or missing bytes it got past).
   int warnings() const;
   const std::string& error() const;
+
+  struct State;  // the library's structures, in the .cpp file
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// Decodes a JPEG stream as its bytes come, every row, to know that standard
+// decoders open it, without holding the stream: Feed hands the bytes on in pieces
+// of any size, End says there are no more. The first failure ends the decoding;
+// Ok() then is false and Why() says what failed.
+class JpegCheck {
+ public:
+  explicit JpegCheck(std::uint64_t maxPixels);
+  ~JpegCheck();
+  JpegCheck(const JpegCheck&) = delete;
+  JpegCheck& operator=(const JpegCheck&) = delete;
+
+  void Feed(const std::uint8_t* data, std::size_t size);
+  void End();
+  bool Ok() const;
+  // After End: true when every row decoded and the stream ended cleanly.
+  bool Done() const;
+  const std::string& Why() const;
 
   struct State;  // the library's structures, in the .cpp file
 

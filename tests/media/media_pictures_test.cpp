@@ -2,8 +2,10 @@
 // and depth, with the pixels of the written file checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "media/jpeg_stream.h"
 #include "media/media_test_run.h"
 #include "sidefiles/payload.h"
 #include "support/media_records.h"
@@ -222,6 +224,73 @@ TEST(MediaPictures, Jpeg4AlphaPlaneAfterTheDeblockingParameter) {
   // Cut inside its header it is reported by the tag's name and position.
   ConvertPicture(run.cx, tag, PictureForm::kJpegAlphaDeblock, dir.File("movie_1.jpx"), {1, 2, 3, 4, 5});
   EXPECT_EQ(run.ConsoleOut(), "corvanta: -m: DefineBitsJPEG4 at pos 77: not converted: the body ends inside its alpha offset\n");
+}
+
+// The limits of one picture, past which it gets one line and no file and the
+// run goes on: the scans of a progressive JPEG (the library's progress monitor
+// stops the 101st), the memory its decoding takes (8192 x 8192 at 4:4:4 would
+// need 400 MB of coefficients), and the data held for a picture decoded beside
+// its alpha plane. A progressive JPEG within the limits converts. Each is a
+// DefineBitsJpeg2 but the held one (a DefineBitsJpeg3), followed by a lossless
+// bitmap that must still convert.
+TEST(MediaPictures, LimitsOfOnePicture) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  struct Case {
+    const char* name;
+    SwfBytes tag;
+    const char* message;  // empty: converted
+  };
+  const SwfBytes manyScans = ProgressiveJpeg(16, 16, 40);  // 121 scans
+  const Case cases[] = {
+      {"ProgressiveWithinTheLimits", SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(ProgressiveJpeg(16, 16, 20))),
+       ""},
+      {"TooManyScans", SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(manyScans)),
+       "DefineBitsJpeg2 at pos 0: not converted: the JPEG data does not decode (it has more than 100 scans, the "
+       "limit for one picture)"},
+      {"TooMuchMemory",
+       SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(WithFrameSize(ProgressiveJpeg(16, 16, 2), 8192, 8192))),
+       "DefineBitsJpeg2 at pos 0: not converted: the JPEG data does not decode (decoding it needs more than 64 MiB, "
+       "the limit for one picture)"},
+      {"TooMuchHeld",
+       SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(SwfBytes().Fill((64u << 20) + 1, 0xFF), Zlib(SwfBytes().U8(0))), true),
+       "DefineBitsJpeg3 at pos 0: not converted: its data is over 64 MiB, the limit held for one picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    MediaRun media(dir, SwfBytes(c.tag).Tag(kDefineBitsLossless, SwfBytes().U16(2).Append(BitmapData(
+                                                                      5, 1, 1, SwfBytes().Raw({255, 1, 2, 3})))));
+    const std::string console = media.Walk();
+    EXPECT_TRUE(FileExists(dir.File("movie_1.png")));
+    if (*c.message == '\0') {
+      EXPECT_EQ(console, "");
+      const Picture picture = ReadJpeg(dir.File("movie_0.jpg"));
+      EXPECT_EQ(picture.width, 16u);
+      continue;
+    }
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
+    for (const char* ext : {".jpg", ".png"}) EXPECT_FALSE(FileExists(dir.File(std::string("movie_0") + ext))) << ext;
+  }
+}
+
+// A JPEG held whole nowhere: DefineBitsJpeg2 data given a few bytes at a time
+// (markers, lengths and stuffed bytes cut anywhere) gives the same .jpg as given
+// whole.
+TEST(MediaPictures, JpegJoinedAsItComes) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  TempDir dir;
+  TestRun run(SwfBytes{});
+  MediaFiles media(run.cx.console.err);
+  run.cx.media = true;
+  run.cx.mediaFiles = &media;
+  const SwfBytes image = SwfBytes().Raw({0xFF, 0xD9, 0xFF, 0xD8}).Append(ProgressiveJpeg(24, 8, 3)).Raw({1, 2});
+  std::vector<std::uint8_t> whole;
+  ASSERT_TRUE(JoinJpegSegments({}, image.bytes, whole));
+  TagHeader tag;
+  ConvertPicture(run.cx, tag, PictureForm::kJpeg, dir.File("movie_0.jpx"), image.bytes);
+  EXPECT_EQ(run.ConsoleOut(), "");
+  EXPECT_EQ(ReadFile(dir.File("movie_0.jpg")), std::string(whole.begin(), whole.end()));
 }
 
 }  // namespace

@@ -93,6 +93,69 @@ SwfBytes SolidJpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::u
   return out;
 }
 
+SwfBytes ProgressiveJpeg(int width, int height, int bands) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  std::vector<jpeg_scan_info> scans;
+  jpeg_scan_info dc{};
+  dc.comps_in_scan = 3;
+  dc.component_index[0] = 0;
+  dc.component_index[1] = 1;
+  dc.component_index[2] = 2;
+  scans.push_back(dc);  // Ss = Se = 0, no successive approximation
+  for (int c = 0; c < 3; ++c) {
+    for (int k = 1; k <= bands; ++k) {
+      jpeg_scan_info ac{};
+      ac.comps_in_scan = 1;
+      ac.component_index[0] = c;
+      ac.Ss = k;
+      ac.Se = k == bands ? 63 : k;  // the last scan takes the bands left
+      scans.push_back(ac);
+    }
+  }
+  info.scan_info = scans.data();
+  info.num_scans = static_cast<int>(scans.size());
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (std::size_t x = 0; x < row.size(); ++x) row[x] = static_cast<std::uint8_t>(x * 5 + static_cast<std::size_t>(y) * 3);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  SwfBytes out;
+  out.bytes.assign(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+SwfBytes WithFrameSize(const SwfBytes& jpeg, std::uint16_t width, std::uint16_t height) {
+  SwfBytes out = jpeg;
+  std::vector<std::uint8_t>& b = out.bytes;
+  for (std::size_t i = 2; i + 9 < b.size(); ++i) {
+    // A start-of-frame marker (C0 to C2): length, precision, height, width.
+    if (b[i] == 0xFF && b[i + 1] >= 0xC0 && b[i + 1] <= 0xC2) {
+      b[i + 5] = static_cast<std::uint8_t>(height >> 8);
+      b[i + 6] = static_cast<std::uint8_t>(height);
+      b[i + 7] = static_cast<std::uint8_t>(width >> 8);
+      b[i + 8] = static_cast<std::uint8_t>(width);
+      break;
+    }
+  }
+  return out;
+}
+
 SwfBytes TinyPng(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -156,6 +219,8 @@ Picture ReadJpeg(const std::string& path) {
 
 SwfBytes Zlib(const SwfBytes& raw) { return raw; }
 SwfBytes SolidJpeg(int, int, std::uint8_t, std::uint8_t, std::uint8_t) { return SwfBytes(); }
+SwfBytes ProgressiveJpeg(int, int, int) { return SwfBytes(); }
+SwfBytes WithFrameSize(const SwfBytes& jpeg, std::uint16_t, std::uint16_t) { return jpeg; }
 SwfBytes TinyPng(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) { return SwfBytes(); }
 Picture ReadPng(const std::string&) { return Picture(); }
 Picture ReadJpeg(const std::string&) { return Picture(); }

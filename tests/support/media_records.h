@@ -18,6 +18,16 @@ SwfBytes Zlib(const SwfBytes& raw);
 // A baseline JPEG of width x height pixels, all of one colour, at full quality.
 SwfBytes SolidJpeg(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
+// A progressive JPEG of width x height grey pixels, written by the library with a
+// scan script of its own: one DC scan of the three components, then one AC scan
+// per component and coefficient band of the first `bands` (1 to 63): 1 + 3 x
+// bands scans in all.
+SwfBytes ProgressiveJpeg(int width, int height, int bands);
+
+// The JPEG with the width and height of its frame header replaced (the scans
+// stay those of the smaller picture).
+SwfBytes WithFrameSize(const SwfBytes& jpeg, std::uint16_t width, std::uint16_t height);
+
 // A whole JPEG split as movies keep it: the tables (start of image, the DQT and
 // DHT segments, end of image) and the image (start of image, every other segment,
 // the scan, end of image).
