@@ -45,8 +45,9 @@ void ExpectNoTemporaryFiles(const std::string& dir) {
 }
 
 // A link where the converter names a file (side file, media file, document under
-// -o) is refused with one line and fails the movie; the file it points at is
-// never written, a dangling one never created. A name the user gives as the
+// -o) is refused with one line and fails the movie (a run of one movie under -o
+// then converted none: status 3); the file it points at is never written, a
+// dangling one never created. A name the user gives as the
 // output keeps the rule it always had: written through the link.
 TEST(OutputFilesE2E, LinksAtTheConvertersNames) {
   if (!CanWriteMedia()) GTEST_SKIP() << "built without the media libraries";
@@ -60,15 +61,15 @@ TEST(OutputFilesE2E, LinksAtTheConvertersNames) {
     bool targetWritten;
   };
   const Case cases[] = {
-      {"SideFile", "out/m_0.jpx", false, {"-o", "out", "m"}, 1,
+      {"SideFile", "out/m_0.jpx", false, {"-o", "out", "m"}, 3,
        "the side file \"out/m_0.jpx\" is a symbolic link; not followed", false},
-      {"DanglingTables", "out/m.tbl", true, {"-o", "out", "m"}, 1,
+      {"DanglingTables", "out/m.tbl", true, {"-o", "out", "m"}, 3,
        "the side file \"out/m.tbl\" is a symbolic link; not followed", false},
       {"SideFileOfASingleRun", "m_0.jpx", false, {"m"}, 1,
        "the side file \"m_0.jpx\" is a symbolic link; not followed", false},
-      {"DocumentUnderOutputFolder", "out/m.xml", false, {"-o", "out", "m"}, 1,
+      {"DocumentUnderOutputFolder", "out/m.xml", false, {"-o", "out", "m"}, 3,
        "the XML output \"out/m.xml\" is a symbolic link; not followed", false},
-      {"MediaFile", "out/m_1.png", false, {"-m", "-o", "out", "m"}, 1,
+      {"MediaFile", "out/m_1.png", false, {"-m", "-o", "out", "m"}, 3,
        "\"out/m_1.png\" is a symbolic link; not followed", false},
       {"OutputNamedByTheUser", "given.xml", false, {"m", "given.xml"}, 0, "", true},
   };
