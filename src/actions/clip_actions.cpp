@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "actions/action_records.h"
+#include "actions/clip_action_values.h"
 #include "io/field_readers.h"
 #include "xml/xml_fields.h"
 
@@ -24,19 +25,6 @@ constexpr ClipEvent kClipEvents[] = {
     {1u << 19, "release"},   {1u << 18, "press"},      {1u << 17, "initialize"}, {1u << 16, "data"},
     {1u << 10, "construct"}, {1u << 9, "keyPress"},    {1u << 8, "dragOut"},
 };
-constexpr std::uint32_t kKeyPress = 1u << 9;
-
-// CLIPEVENTFLAGS, as a word whose first bit is bit 31.
-std::uint32_t ReadEventFlags(RunContext& cx) {
-  std::uint32_t flags = static_cast<std::uint32_t>(ReadUI8(cx.in)) << 24;
-  flags |= static_cast<std::uint32_t>(ReadUI8(cx.in)) << 16;
-  if (cx.swfVersion >= 6) {
-    flags |= static_cast<std::uint32_t>(ReadUI8(cx.in)) << 8;
-    flags |= ReadUI8(cx.in);
-  }
-  return flags;
-}
-
 // prefix + the names of the events set, separated by blanks + "\"".
 void PutEventNames(XmlOut& xml, std::string_view prefix, std::uint32_t flags) {
   Put(xml, prefix);
@@ -58,16 +46,16 @@ void PutEventNames(XmlOut& xml, std::string_view prefix, std::uint32_t flags) {
 void WriteClipActions(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  ReadUI16(in);  // reserved
-  PutEventNames(xml, "<ClipActions allEventFlags=\"", ReadEventFlags(cx));
+  PutEventNames(xml, "<ClipActions allEventFlags=\"", ReadClipActionsHead(in, cx.swfVersion));
   PutLine(xml, " >");
-  for (std::uint32_t flags = ReadEventFlags(cx); flags != 0; flags = ReadEventFlags(cx)) {
-    PutEventNames(xml, "<ClipActionRecord\r\n    eventFlags=\"", flags);
-    const std::uint32_t size = ReadUI32(in);
-    PutUnsignedField(xml, "\r\n    actionRecordSize=\"", size, "\"");
-    const std::int32_t end = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) + ClampToBound(in, size));
-    ReadWithin(in, size, [&] {
-      if ((flags & kKeyPress) != 0) PutU8Field(xml, "\r\n    keyCode=\"", ReadUI8(in), "\"");
+  ClipActionRecord record;
+  while (ReadClipActionRecord(in, cx.swfVersion, record)) {
+    PutEventNames(xml, "<ClipActionRecord\r\n    eventFlags=\"", record.eventFlags);
+    PutUnsignedField(xml, "\r\n    actionRecordSize=\"", record.actionRecordSize, "\"");
+    const std::int32_t end =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(in.filePos) + ClampToBound(in, record.actionRecordSize));
+    ReadWithin(in, record.actionRecordSize, [&] {
+      if ((record.eventFlags & kClipEventKeyPress) != 0) PutU8Field(xml, "\r\n    keyCode=\"", ReadUI8(in), "\"");
       PutLine(xml, " >");
       WriteActions(cx, end);
     });
