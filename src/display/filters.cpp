@@ -156,7 +156,7 @@ bool WriteFilterList(RunContext& cx, std::string_view name) {
   PutEol(xml);
   bool known = true;
   for (int i = 0; i < count && known; ++i) {
-    if (AtBound(cx.in)) {
+    if (StopsAtBound(cx.in)) {
       known = false;
       break;
     }

@@ -90,6 +90,16 @@ inline std::uint32_t ClampToBound(const SwfInput& in, std::uint32_t count) {
   return count < static_cast<std::uint32_t>(left) ? count : static_cast<std::uint32_t>(left);
 }
 
+// True at or past the bound, where a list whose length is a count read from the
+// movie stops before its next entry: the tag then counts as read past its end
+// (a byte is taken at the bound, which reads as 0 and is set back when the bound
+// is lifted).
+inline bool StopsAtBound(SwfInput& in) {
+  if (!AtBound(in)) return false;
+  ReadUI8(in);
+  return true;
+}
+
 // Runs `read` with every byte from `size` bytes on reading as 0 (never further
 // than the bound already set: the tag's end), then leaves the input right after
 // those `size` bytes whether `read` stopped short or went past: a record that

@@ -12,16 +12,15 @@ StyleList BeginStyles(SwfInput& in, bool escape, StyleReading reading) {
   std::uint32_t count = ReadUI8(in);
   if (count == 255 && escape) count = ReadUI16(in);
   StyleList list;
-  list.stopAtBound = reading == StyleReading::kFormat;
   list.left = reading == StyleReading::kClassic && count >= 0x8000 ? 0 : count;
   return list;
 }
 
-// True when the list has a style to read: one left, and where the list stops at
-// the tag's end, its first byte before it.
+// True when the list has a style to read: one left, and its first byte before
+// the tag's end.
 bool TakeEntry(SwfInput& in, StyleList& list) {
   if (list.left == 0 || list.unknownFill) return false;
-  if (list.stopAtBound && AtBound(in)) {
+  if (StopsAtBound(in)) {
     list.cutShort = true;
     list.left = 0;
     return false;
@@ -68,9 +67,9 @@ void ReadMorphFillStyle(SwfInput& in, MorphFillStyle& s) {
     s.endMatrix = ReadMatrixRecord(in);
     MorphGradient& g = s.gradient;
     ReadGradientHeader(in, g);
-    g.recordCount = g.numGradients;
-    for (int i = 0; i < g.recordCount; ++i) {
-      MorphGradientRecord& r = g.records[i];
+    g.recordCount = 0;
+    while (g.recordCount < g.numGradients && !StopsAtBound(in)) {
+      MorphGradientRecord& r = g.records[g.recordCount++];
       r.startRatio = ReadUI8(in);
       r.startColour = ReadColourRecord(in, ColourForm::kRgba);
       r.endRatio = ReadUI8(in);
@@ -101,10 +100,11 @@ void ReadGradient(SwfInput& in, const ShapeForm& form, std::uint8_t type, Gradie
   } else {
     ReadGradientHeader(in, g);
   }
-  g.recordCount = g.numGradients;
-  for (int i = 0; i < g.recordCount; ++i) {
-    g.records[i].ratio = ReadUI8(in);
-    g.records[i].colour = ReadColourRecord(in, form.colours);
+  g.recordCount = 0;
+  while (g.recordCount < g.numGradients && !StopsAtBound(in)) {
+    GradientRecord& r = g.records[g.recordCount++];
+    r.ratio = ReadUI8(in);
+    r.colour = ReadColourRecord(in, form.colours);
   }
   if (type == kFocalRadialGradientFill) g.focalPoint = ReadFixed8(in);
 }

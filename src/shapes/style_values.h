@@ -101,11 +101,13 @@ struct LineStyle {
 
 inline constexpr std::uint8_t kMiterJoin = 2;
 
-// Where a style list stands: the styles still to come.
+// Where a style list stands: the styles still to come. A list ends before a
+// style whose first byte would lie at or past the tag's end, as gradient records
+// do: a count that claims more than the tag holds does not turn the zeros past
+// it into styles.
 struct StyleList {
   std::uint32_t left = 0;
-  bool stopAtBound = false;   // the list ends before a style at or past the tag's end
-  bool cutShort = false;      // it did: the tag's end came before the count's end
+  bool cutShort = false;      // the tag's end came before the count's end
   bool unknownFill = false;   // the last style had a fill type no version defines (format's reading)
   // True when the list ended where the count says.
   bool Whole() const { return !cutShort && !unknownFill; }

@@ -17,7 +17,8 @@ constexpr std::uint8_t kHasXOffset = 0x01;
 // the file's).
 bool EntryStops(SwfInput& in, EntryStop stop) {
   if (stop == EntryStop::kCount || in.bitsLeft > 0) return false;
-  return stop == EntryStop::kTagEnd ? AtBound(in) : AtPhysicalEnd(in);
+  if (StopsAtBound(in)) return true;
+  return stop == EntryStop::kTagOrFileEnd && AtPhysicalEnd(in);
 }
 
 }  // namespace

@@ -79,3 +79,56 @@ TEST(TagBoundsE2E, SignatureLineOfAFileOfZerosAndOfAnEmptyFile) {
 
 }  // namespace
 }  // namespace corvanta::test
+
+namespace corvanta::test {
+namespace {
+
+// Lists whose length is a count read from the movie stop before an entry that
+// would start at or past the tag's end, in every mode: a few bytes claiming tens
+// of thousands of styles give a document of a few hundred bytes, and the tag is
+// noted as read past its end.
+TEST(TagBoundsE2E, CountsLargerThanTheTagStopAtItsEnd) {
+  struct Case {
+    const char* name;
+    std::uint16_t code;
+    SwfBytes body;
+  };
+  const SwfBytes bounds = SwfBytes().U16(1).Rect(1, 0, 0, 0, 0);
+  const Case cases[] = {
+      {"DefineShape with a line-style count of 0x7FFF", 2, SwfBytes(bounds).U8(0).U8(255).U16(0x7FFF)},
+      // The classic document holds counts signed: 0x7FFF is its largest.
+      {"DefineShape3 with a fill count of 0x7FFF", 32, SwfBytes(bounds).U8(255).U16(0x7FFF)},
+      {"DefineShape3 with a fill count of 65535", 32, SwfBytes(bounds).U8(255).U16(0xFFFF)},
+      {"DefineMorphShape with a fill count of 0x7FFF", 46,
+       SwfBytes(bounds).Rect(1, 0, 0, 0, 0).U32(0).U8(255).U16(0x7FFF)},
+      {"DefineMorphShape with a fill count of 65535", 46,
+       SwfBytes(bounds).Rect(1, 0, 0, 0, 0).U32(0).U8(255).U16(0xFFFF)},
+      {"DefineShape3 gradient claiming 255 records", 32, SwfBytes(bounds).U8(1).U8(0x10).U8(0).U8(0xFF)},
+      {"glyph record claiming 100 glyphs", 11,
+       SwfBytes().U16(7).Rect(1, 0, 0, 0, 0).Bits(0, 1).Bits(0, 1).Bits(0, 5).Align().U8(8).U8(8).U8(100)},
+  };
+  for (const Case& c : cases) {
+    for (const char* mode : {"", "-x"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + mode);
+      SwfBytes tags;
+      tags.Tag(c.code, c.body).Tag(1, SwfBytes()).Tag(0, SwfBytes());
+      TempDir dir;
+      const std::vector<std::uint8_t> movie = Movie(tags);
+      WriteFile(dir.File("m.swf"), movie);
+      std::vector<std::string> args = {"m.swf"};
+      if (*mode != '\0') args.insert(args.begin(), mode);
+      const BinaryResult r = RunBinary(kBinary, dir.path(), args);
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.err, "corvanta: 1 tag read past its end; the first at offset " +
+                           std::to_string(kMovieHeaderSize) + "\n");
+      const std::string xml = ReadFile(dir.File("m.xml"));
+      EXPECT_LT(xml.size(), 2000u) << xml;
+      EXPECT_NE(xml.find("<ShowFrame pos=\"" + std::to_string(kMovieHeaderSize + 2 + c.body.size())), std::string::npos)
+          << xml;
+      EXPECT_LT(movie.size(), 40u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvanta::test
