@@ -62,6 +62,12 @@ struct RunContext {
   std::int32_t firstOverrunPos = 0;  // offset of the first of them
   bool walkMetFileEnd = false;  // -x: the walk stopped where the file ends, before a tag header
   std::optional<std::uint32_t> walkEnd;  // offset where the top-level walk ended, once it has
+  // What the extended mode would decode that the classic document does not, for
+  // the hints at the end of a classic run.
+  std::uint32_t laterTags = 0;          // tags only the extended mode decodes
+  std::uint32_t undecodedActions = 0;   // action records of later versions' codes, push values not read as such
+  std::uint32_t overrunsReadInFull = 0;  // overrun tags whose extended decoder stays inside them
+  bool overrunTrialsOver = false;       // a trial of an overrun tag failed or could not be made
   std::uint64_t tagElements = 0;  // tags read whose decoder ran (End tags not counted), for the run's report
   FileId inputId;               // the movie, never to be replaced by an output
   VideoStreams video;           // the video streams' side files (-x)

@@ -94,6 +94,7 @@ void Use(ActionLength& length, std::int32_t bytes) {
 
 // Any code neither table names: its code and, when it has a body, its length.
 void WriteGenericAction(RunContext& cx, std::uint8_t code, const ActionLength& length) {
+  if (IsNamedAction(code)) ++cx.undecodedActions;  // a later version's code
   XmlOut& xml = cx.xml;
   PutU8Field(xml, "<Action action=\"", code, "\"");
   if (length.remaining > 0) {
@@ -172,15 +173,23 @@ void WriteWaitForFrameExpression(RunContext& cx, ActionLength& length) {
   PutU8FieldLine(xml, " skipCount=\"", skipCount, "\" />");
 }
 
+// A PushData record that is not one string value as the record's length counts
+// it (a later version's typed values, or several of them): the extended mode
+// decodes it.
+void CountUndecodedPush(RunContext& cx, std::uint8_t type, const ActionLength& length) {
+  if (type != 0 || length.remaining != 0) ++cx.undecodedActions;
+}
+
 // PushData: the value is read as a zero-terminated string whatever its type byte
 // says, and it ends only at a zero byte, not at the record's length.
 void WritePushData(RunContext& cx, ActionLength& length) {
   XmlOut& xml = cx.xml;
   SwfInput& in = cx.in;
+  std::uint8_t type = 0;
   if (in.bufferIndex < in.bufferEnd) {
     // The type byte is in the block (no read that could fail before the element
     // is begun): where the string is too, the record takes one reservation.
-    const std::uint8_t type = ReadUI8(in);
+    type = ReadUI8(in);
     Use(length, 1);
     char* p = BeginRecord(xml, 48 + kBlockStringRoom);
     p = Text(p, "<PushData size=\"");
@@ -192,19 +201,21 @@ void WritePushData(RunContext& cx, ActionLength& length) {
     if (char* end = CopyBlockString(cx, p, size)) {
       EndRecord(xml, Eol(Text(end, "\" />")));
       Use(length, TakeBlockString(in, size));
+      CountUndecodedPush(cx, type, length);
       return;
     }
     PutNameAndSize(xml, "<PushData", length);
     PutU8Field(xml, " byte=\"", type, "\"");
   } else {
     PutNameAndSize(xml, "<PushData", length);
-    const std::uint8_t type = ReadUI8(in);
+    type = ReadUI8(in);
     Use(length, 1);
     PutU8Field(xml, " byte=\"", type, "\"");
   }
   Put(xml, " label=\"");
   Use(length, EchoString(cx));  // past the end of the file bytes read as 0
   PutLine(xml, "\" />");
+  CountUndecodedPush(cx, type, length);
 }
 
 // BranchAlways and BranchIfTrue: the offset as found; no target is computed.

@@ -757,4 +757,6 @@ void WriteActionList(RunContext& cx, std::int32_t listEnd) {
   WriteRecords(cx, list, listEnd, true);
 }
 
+bool IsNamedAction(std::uint8_t code) { return !kActionKinds[code].open.empty(); }
+
 }  // namespace corvanta

@@ -20,4 +20,8 @@ namespace corvanta {
 // empty constant pool. Leaves the position after the zero code, or at listEnd.
 void WriteActionList(RunContext& cx, std::int32_t listEnd);
 
+// True when some format version defines the action code, so that the extended
+// list writes it as a named element.
+bool IsNamedAction(std::uint8_t code);
+
 }  // namespace corvanta

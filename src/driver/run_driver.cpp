@@ -81,6 +81,29 @@ void ReportMovieEnd(RunContext& cx, bool endTag) {
   std::fprintf(cx.console.err, "%s\n", line.c_str());
 }
 
+// The hints of a classic run: what the extended mode (-x) would do better. Tags
+// read past their end that the extended decoders read inside their ends, and the
+// tags and action records that only the extended mode decodes.
+void ReportHints(const RunContext& cx) {
+  if (cx.extended) return;
+  if (cx.overrunTags > 0 && cx.overrunsReadInFull == cx.overrunTags) {
+    std::fprintf(cx.console.err, "corvanta: -x reads %s in full\n", cx.overrunTags == 1 ? "this tag" : "these tags");
+  }
+  if (cx.laterTags == 0 && cx.undecodedActions == 0) return;
+  std::string text = "corvanta: ";
+  if (cx.laterTags > 0) {
+    text += std::to_string(cx.laterTags) +
+            (cx.laterTags == 1 ? " tag of a later format version left out" : " tags of later format versions left out");
+  }
+  if (cx.undecodedActions > 0) {
+    if (cx.laterTags > 0) text += " and ";
+    text += std::to_string(cx.undecodedActions) +
+            (cx.undecodedActions == 1 ? " ActionScript record not decoded" : " ActionScript records not decoded");
+  }
+  text += cx.laterTags + cx.undecodedActions == 1 ? "; -x decodes it\n" : "; -x decodes them\n";
+  std::fputs(text.c_str(), cx.console.err);
+}
+
 // One line from the console, without its line end; empty at end of input.
 std::string ReadAnswer(const Console& console) {
   std::string line;
@@ -286,6 +309,7 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   try {
     const int status = convert(doc, reader);
     ReportOverruns(cx);
+    ReportHints(cx);
     CloseInput(cx);
     if (cx.xml.file != nullptr) {
       CloseDocument(cx);

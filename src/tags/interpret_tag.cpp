@@ -1,6 +1,9 @@
 #include "tags/interpret_tag.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "io/run_error.h"
 #include "core/tag_prologue.h"
@@ -11,10 +14,86 @@ namespace corvanta {
 
 namespace {
 
+// The body of a tag, handed out once as a byte source.
+struct BodySource {
+  const std::vector<std::uint8_t>* bytes;
+  std::size_t at = 0;
+
+  static std::size_t Read(void* self, std::uint8_t* dest, std::size_t size) {
+    auto& source = *static_cast<BodySource*>(self);
+    const std::size_t n = std::min(size, source.bytes->size() - source.at);
+    std::memcpy(dest, source.bytes->data() + source.at, n);
+    source.at += n;
+    return n;
+  }
+};
+
+// Codes whose decoders write side files: their extended rows read the same
+// layout, and a trial must not create files.
+bool WritesSideFiles(std::uint16_t tagCode) {
+  switch (static_cast<TagCode>(tagCode)) {
+    case TagCode::kDefineBits:
+    case TagCode::kJpegTables:
+    case TagCode::kDefineBitsJpeg2:
+    case TagCode::kDefineBitsJpeg3:
+    case TagCode::kDefineBitsLossless:
+    case TagCode::kDefineBitsLossless2:
+    case TagCode::kDefineSound:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A classic decoder read past the end of `tag`: tells whether the extended
+// decoder of its code stays inside it, by running that decoder over a copy of the
+// body into a document that is not written. The body must still be in the block
+// (the reader stands at the tag's end) and held by the file; otherwise nothing
+// is known.
+bool ExtendedDecoderStaysInside(const RunContext& cx, const TagHeader& tag) {
+  const TagRow* row = FindTagRow(tag.tagCode, true);
+  if (row == nullptr || row->nestedStream || WritesSideFiles(tag.tagCode)) return false;
+  const SwfInput& in = cx.in;
+  if (tag.tagLength < 0 || tag.tagLength > in.bufferIndex || in.bufferIndex > in.validBytes) return false;
+  const std::uint8_t* end = in.blockBuffer.get() + in.bufferIndex;
+  const std::vector<std::uint8_t> body(end - tag.tagLength, end);
+  BodySource source{&body};
+  RunContext trial;  // its document has no file: nothing is written
+  trial.console = cx.console;
+  trial.extended = true;
+  trial.wellFormed = cx.wellFormed;
+  trial.swfVersion = cx.swfVersion;
+  trial.frameRate = cx.frameRate;
+  trial.spriteDepth = cx.spriteDepth;
+  trial.spriteId = cx.spriteId;
+  trial.in.source = ByteSource{BodySource::Read, &source, nullptr};
+  trial.in.filePos = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagEnd) -
+                                               static_cast<std::uint32_t>(tag.tagLength));
+  trial.in.bytesLeft = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.bytesLeft) +
+                                                 static_cast<std::uint32_t>(tag.tagLength));
+  TagHeader header = tag;
+  header.variant = row->variant;
+  SetBound(trial.in, tag.tagEnd);
+  try {
+    row->decoder(trial, header);
+  } catch (const RunError&) {
+    return false;
+  }
+  return !ClearBound(trial.in);
+}
+
 // Counts a tag whose decoder read past its end, for the run's note.
 void CountOverrun(RunContext& cx, const TagHeader& tag) {
   if (cx.overrunTags == 0) cx.firstOverrunPos = tag.tagStart;
   ++cx.overrunTags;
+  // Would the extended mode read it in full? Asked until the first no.
+  if (!cx.extended && !cx.overrunTrialsOver) {
+    if (ExtendedDecoderStaysInside(cx, tag)) {
+      ++cx.overrunsReadInFull;
+    } else {
+      cx.overrunTrialsOver = true;
+    }
+  }
 }
 
 // One tag, made part of the stream's loop: most tags are small.
@@ -50,6 +129,8 @@ void CountOverrun(RunContext& cx, const TagHeader& tag) {
     Put(xml, "<UnknownTag");
     PutTagPrologue(xml, tag);
     PutUnsignedFieldLine(xml, " code=\"", tagCode, "\" />");
+  } else if (FindTagRow(tagCode, true) != nullptr) {
+    ++cx.laterTags;  // left out of the classic document; the extended mode decodes it
   }
 
   // Skip what the decoder left of the body. Past the physical end the skip costs

@@ -10,6 +10,7 @@
 
 #include "bounded_run.h"
 #include "support/test_run.h"
+#include "tags/tag_registry.h"
 
 namespace corvanta::test {
 namespace {
@@ -54,10 +55,15 @@ TEST(BrokenMovieE2E, LengthsThatLieFarPastTheEndCostNeitherTimeNorOutput) {
       WriteFile(dir.File("m.swf"), movie);
       const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
       EXPECT_EQ(r.exitCode, 0);
-      // The one line on the movie's end: the file holds 73 of the bytes its header gives.
-      EXPECT_EQ(r.err.rfind("corvanta: the movie ends at byte 73, ", 0), 0u) << r.err;
-      EXPECT_TRUE(EndsWith(r.err, " short of the 2147483647 bytes its header gives\n")) << r.err;
-      EXPECT_EQ(Count(r.err, "\n"), 1u);
+      // The one line on the movie's end: the file holds 73 of the bytes its header
+      // gives; then, for a code only the extended mode decodes, the hint that says so.
+      const bool later = FindTagRow(code, false) == nullptr && FindTagRow(code, true) != nullptr;
+      const std::string hint = later ? "corvanta: 1 tag of a later format version left out; -x decodes it\n" : "";
+      ASSERT_TRUE(EndsWith(r.err, hint)) << r.err;
+      const std::string endLine = r.err.substr(0, r.err.size() - hint.size());
+      EXPECT_EQ(endLine.rfind("corvanta: the movie ends at byte 73, ", 0), 0u) << r.err;
+      EXPECT_TRUE(EndsWith(endLine, " short of the 2147483647 bytes its header gives\n")) << r.err;
+      EXPECT_EQ(Count(endLine, "\n"), 1u);
       const std::string xml = ReadFile(dir.File("m.xml"));
       EXPECT_TRUE(EndsWith(xml, "</swffile>\r\n"));
       EXPECT_LT(xml.size(), 32u << 20) << "document of " << xml.size() << " bytes from a movie of " << movie.size();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,16 +58,18 @@ std::vector<std::string> SplitLines(const std::string& xml) {
 }
 
 // What a run may say on standard error: nothing, or the notes on tags whose decoder
-// read past their end and on a movie whose file ends before the movie does, a
-// line each.
+// read past their end and on a movie whose file ends before the movie does, and
+// the hints on what -x decodes, a line each.
 bool QuietOrOverrunNote(const std::string& err) {
+  static const std::regex note(
+      "corvanta: ([0-9]+ tags? read past (its|their) end; the first at offset [0-9]+"
+      "|the movie ends at byte .*"
+      "|-x reads (this tag|these tags) in full"
+      "|([0-9]+ tags? of (a )?later format versions? left out)?( and )?([0-9]+ ActionScript records? not decoded)?"
+      "; -x decodes (it|them))");
   std::size_t at = 0;
   for (std::size_t end; (end = err.find('\n', at)) != std::string::npos; at = end + 1) {
-    const std::string line = err.substr(at, end - at);
-    if (line.rfind("corvanta: ", 0) != 0) return false;
-    if (line.find(" read past ") == std::string::npos && line.rfind("corvanta: the movie ends at byte ", 0) != 0) {
-      return false;
-    }
+    if (!std::regex_match(err.substr(at, end - at), note)) return false;
   }
   return at == err.size();
 }

@@ -20,9 +20,10 @@ TEST(TagBoundsE2E, ATagThatReadsPastItsEndLeavesTheNextTagIntact) {
     const char* name;
     std::uint16_t code;
     SwfBytes body;
+    bool fullUnderX = false;  // the extended decoder stays inside the tag: the run says so
   };
   const Case cases[] = {
-      {"action list without its end code", 12, SwfBytes().U8(0x06)},
+      {"action list without its end code", 12, SwfBytes().U8(0x06), true},
       // A focal gradient fill, a type the classic tables do not know: its first
       // gradient byte is taken for a count of 32 line styles.
       {"DefineShape3 fill type 0x13", 32, SwfBytes().U16(1).Rect(11, 0, 550, 0, 400).U8(1).U8(0x13).U8(0x20)},
@@ -40,7 +41,8 @@ TEST(TagBoundsE2E, ATagThatReadsPastItsEndLeavesTheNextTagIntact) {
     WriteFile(dir.File("m.swf"), Movie(tags));
     const BinaryResult r = RunBinary(kBinary, dir.path(), {"m.swf"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.err, "corvanta: 1 tag read past its end; the first at offset 19\n");
+    EXPECT_EQ(r.err, std::string("corvanta: 1 tag read past its end; the first at offset 19\n") +
+                         (c.fullUnderX ? "corvanta: -x reads this tag in full\n" : ""));
     const int next = kMovieHeaderSize + 2 + static_cast<int>(c.body.size());
     const std::string xml = ReadFile(dir.File("m.xml"));
     const std::string background =
