@@ -51,6 +51,8 @@ struct BatchState {
   std::size_t converted = 0, refused = 0, failed = 0;
   std::size_t emptyFolders = 0;  // folders named that hold no movie: inputs of which nothing converted
   std::uint64_t totalBytes = 0, doneBytes = 0;
+  unsigned workers = 1;
+  ProgressEstimate estimate;
   Clock::time_point start = Clock::now();
 };
 
@@ -89,8 +91,8 @@ void DrawProgress(BatchState& state) {
   const double elapsed = Seconds(Clock::now() - state.start);
   const double rate = elapsed > 0 ? static_cast<double>(state.doneBytes) / elapsed : 0;
   char left[32] = "--:--";
-  if (rate > 0 && state.done > 0) {
-    const auto seconds = static_cast<unsigned long>(static_cast<double>(state.totalBytes - state.doneBytes) / rate);
+  if (const double estimate = SecondsLeft(state.estimate, elapsed); estimate >= 0) {
+    const auto seconds = static_cast<unsigned long>(estimate + 0.5);
     std::snprintf(left, sizeof left, "%lu:%02lu", seconds / 60, seconds % 60);
   }
   std::fprintf(stderr, "\r\033[Kcorvanta: %zu of %zu movies, %.1f MB/s, %s left", state.done, state.total,
@@ -146,6 +148,10 @@ void Finish(BatchState& state, const BatchInput& input, const MovieOutcome& outc
   if (state.report != nullptr) WriteReportLine(state.report, input, outcome, seconds, warnings);
   ++state.done;
   state.doneBytes += input.size;
+  const std::size_t moviesLeft = state.total - state.done;
+  MovieDone(state.estimate, input.size, seconds, state.totalBytes - state.doneBytes,
+            static_cast<unsigned>(std::min<std::size_t>(state.workers, moviesLeft)),
+            Seconds(Clock::now() - state.start));
   if (outcome.status == kExitConverted) ++state.converted;
   else if (outcome.status == kExitNotConverted) ++state.refused;
   else ++state.failed;
@@ -427,6 +433,31 @@ std::vector<std::string> SplitNameList(std::string_view text, bool nulSeparated)
   return names;
 }
 
+void MovieDone(ProgressEstimate& e, std::uint64_t bytes, double seconds, std::uint64_t bytesLeft,
+               unsigned workersBusy, double now) {
+  e.doneBytes += bytes;
+  e.workSeconds += seconds;
+  if (e.doneBytes == 0 || e.workSeconds <= 0) return;
+  const double perByte = e.workSeconds / static_cast<double>(e.doneBytes);
+  const double fresh = static_cast<double>(bytesLeft) * perByte / std::max(1u, workersBusy);
+  if (e.shown < 0) {
+    e.shown = fresh;
+  } else {
+    // A movie moves the estimate by its share of the bytes done, and by a fifth at
+    // least, so that a first estimate that was off does not stay.
+    const double share = std::max(0.2, static_cast<double>(bytes) / static_cast<double>(e.doneBytes));
+    const double current = SecondsLeft(e, now);
+    e.shown = current + (fresh - current) * share;
+  }
+  if (bytesLeft == 0) e.shown = 0;
+  e.at = now;
+}
+
+double SecondsLeft(const ProgressEstimate& e, double now) {
+  if (e.shown < 0) return -1;
+  return std::max(0.0, e.shown - (now - e.at));
+}
+
 std::string JsonString(std::string_view bytes) {
   std::string text = "\"";
   auto escaped = [&text](unsigned value) {
@@ -514,6 +545,7 @@ int RunBatch(const RunOptions& options) {
   }
   unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<std::size_t>(jobs, std::max<std::size_t>(inputs.size(), 1)));
+  state.workers = jobs;
 
   std::atomic<std::size_t> next{0};
   std::mutex doneMutex;
