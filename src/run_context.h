@@ -23,6 +23,7 @@ struct Console {
   std::FILE* out = stdout;
   std::FILE* in = stdin;
   std::FILE* err = stderr;
+  std::FILE* hints = nullptr;  // the hints on what -x decodes; null: they go to err
 };
 
 struct RunContext {

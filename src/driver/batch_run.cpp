@@ -124,13 +124,18 @@ void WriteReportLine(std::FILE* report, const BatchInput& input, const MovieOutc
 
 // Prints one movie's console lines and error lines together, and counts it.
 void Finish(BatchState& state, const BatchInput& input, const MovieOutcome& outcome, const std::string& out,
-            const std::string& err, double seconds) {
+            const std::string& err, double seconds, const std::string& hints = std::string()) {
   std::vector<std::string> warnings;
   std::string errLines;
   for (std::string line : LinesOf(err)) {
     if (line.rfind("corvanta: ", 0) == 0) line.erase(0, 10);
     errLines += "corvanta: " + input.given + ": " + line + "\n";
     warnings.push_back(line);
+  }
+  // The hints on what -x decodes follow the movie's lines; they warn of nothing.
+  for (std::string line : LinesOf(hints)) {
+    if (line.rfind("corvanta: ", 0) == 0) line.erase(0, 10);
+    errLines += "corvanta: " + input.given + ": " + line + "\n";
   }
   for (const std::string& line : LinesOf(out)) {
     if (line.rfind("IOResult = ", 0) == 0) warnings.push_back(line);
@@ -188,24 +193,32 @@ void ConvertInput(const RunOptions& options, BatchState& state, const BatchInput
   }
   char* outText = nullptr;
   char* errText = nullptr;
-  std::size_t outSize = 0, errSize = 0;
+  char* hintText = nullptr;
+  std::size_t outSize = 0, errSize = 0, hintSize = 0;
   std::FILE* out = open_memstream(&outText, &outSize);
   std::FILE* err = open_memstream(&errText, &errSize);
+  std::FILE* hints = open_memstream(&hintText, &hintSize);
   MovieOutcome outcome;
-  if (out == nullptr || err == nullptr) {
+  if (out == nullptr || err == nullptr || hints == nullptr) {
     outcome.status = kExitRunTimeError;
   } else {
     const MovieOfRun run{&state.names, static_cast<std::uint32_t>(number), state.reportId};
-    outcome = ConvertMovie(options, Console{out, nullptr, err}, input.inputName, input.baseName, input.outputName, run);
+    outcome = ConvertMovie(options, Console{out, nullptr, err, hints}, input.inputName, input.baseName,
+                           input.outputName, run);
   }
   if (out != nullptr) std::fclose(out);
   if (err != nullptr) std::fclose(err);
+  if (hints != nullptr) std::fclose(hints);
   const std::string outLines = outText != nullptr ? std::string(outText, outSize) : std::string();
   std::string errLines = errText != nullptr ? std::string(errText, errSize) : std::string();
-  if (out == nullptr || err == nullptr) errLines = std::string("cannot collect the console lines: ") + std::strerror(errno) + "\n";
+  const std::string hintLines = hintText != nullptr ? std::string(hintText, hintSize) : std::string();
+  if (out == nullptr || err == nullptr || hints == nullptr) {
+    errLines = std::string("cannot collect the console lines: ") + std::strerror(errno) + "\n";
+  }
   std::free(outText);
   std::free(errText);
-  Finish(state, input, outcome, outLines, errLines, Seconds(Clock::now() - start));
+  std::free(hintText);
+  Finish(state, input, outcome, outLines, errLines, Seconds(Clock::now() - start), hintLines);
 }
 
 // A name a folder walk converts: one that ends in ".swf", in any case.

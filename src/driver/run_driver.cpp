@@ -86,8 +86,9 @@ void ReportMovieEnd(RunContext& cx, bool endTag) {
 // tags and action records that only the extended mode decodes.
 void ReportHints(const RunContext& cx) {
   if (cx.extended) return;
+  std::FILE* to = cx.console.hints != nullptr ? cx.console.hints : cx.console.err;
   if (cx.overrunTags > 0 && cx.overrunsReadInFull == cx.overrunTags) {
-    std::fprintf(cx.console.err, "corvanta: -x reads %s in full\n", cx.overrunTags == 1 ? "this tag" : "these tags");
+    std::fprintf(to, "corvanta: -x reads %s in full\n", cx.overrunTags == 1 ? "this tag" : "these tags");
   }
   if (cx.laterTags == 0 && cx.undecodedActions == 0) return;
   std::string text = "corvanta: ";
@@ -101,7 +102,7 @@ void ReportHints(const RunContext& cx) {
             (cx.undecodedActions == 1 ? " ActionScript record not decoded" : " ActionScript records not decoded");
   }
   text += cx.laterTags + cx.undecodedActions == 1 ? "; -x decodes it\n" : "; -x decodes them\n";
-  std::fputs(text.c_str(), cx.console.err);
+  std::fputs(text.c_str(), to);
 }
 
 // One line from the console, without its line end; empty at end of input.

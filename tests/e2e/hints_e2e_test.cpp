@@ -109,5 +109,23 @@ TEST(HintsE2E, ClassicRunsSayWhatTheExtendedModeDecodes) {
   }
 }
 
+// In a batch the hints come after the movie's own lines, with its name, and are
+// not among the report's warnings: they warn of nothing.
+TEST(HintsE2E, InABatchAfterTheMoviesLinesAndNotWarnings) {
+  TempDir dir;
+  WriteFile(dir.File("m.swf"), MovieOf(Frame().Tag(TagCode::kMetadata, Metadata()).Tag(TagCode::kDoAction, ActionsPastTheEnd())));
+  const BinaryResult r = RunBinary(kBinary, dir.path(), {"-q", "-o", "out", "--report", "r.json", "m.swf"}, "", true);
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string first = std::to_string(kMovieHeaderSize + 2 + 7);  // after the Metadata tag
+  EXPECT_EQ(r.err, "corvanta: m.swf: 1 tag read past its end; the first at offset " + first + "\n"
+                   "corvanta: m.swf: -x reads this tag in full\n"
+                   "corvanta: m.swf: 1 tag of a later format version left out and 1 ActionScript record not "
+                   "decoded; -x decodes them\n");
+  const std::string report = ReadFile(dir.File("r.json"));
+  EXPECT_NE(report.find(R"("warnings":["1 tag read past its end; the first at offset )" + first + "\"]}"),
+            std::string::npos)
+      << report;
+}
+
 }  // namespace
 }  // namespace corvanta::test
