@@ -6,6 +6,7 @@
 #include "abc/abc_reader.h"
 #include "context/primitives.h"
 #include "core/tag_prologue.h"
+#include "io/field_readers.h"
 #include "xml/xml_fields.h"
 #include "sidefiles/side_file.h"
 
@@ -50,6 +51,10 @@ void WriteDoAbc(RunContext& cx, const TagHeader& tag) {
     PutLine(xml, "</DoABC >");
   }
   FinishAbcInput(a);
+  // A pool or list whose count claims entries past the payload's end stops
+  // there (a read at the end gives 0 and halts the decoders); the tag then counts
+  // as read past its end.
+  if (a.overrun && !a.fileEnded) StopsAtBound(in);
   if (file.open()) CloseSideFile(file);
 }
 

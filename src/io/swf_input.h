@@ -112,6 +112,7 @@ inline std::uint8_t ReadUI8(SwfInput& in) {
   return in.blockBuffer[static_cast<std::size_t>(in.bufferIndex++)];
 }
 
+
 // Sets the index at which the fast readers must stop: the block's end, or the
 // bound's place in the block when it falls inside it.
 inline void SetBufferEnd(SwfInput& in) {

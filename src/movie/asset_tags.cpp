@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "io/field_readers.h"
 #include "movie/element_lines.h"
 
 namespace corvanta {
@@ -12,13 +13,15 @@ namespace {
 // `<entry tag="..." name="..." />`; the list stops at the tag's end.
 void WriteNamedCharacters(RunContext& cx, const TagHeader& tag, std::uint16_t count, std::string_view entry) {
   XmlOut& xml = cx.xml;
-  for (std::uint32_t i = 0; i < count && BodyLeft(cx, tag); ++i) {
+  std::uint32_t i = 0;
+  for (; i < count && BodyLeft(cx, tag); ++i) {
     Put(xml, "<");
     Put(xml, entry);
     PutUnsignedField(xml, " tag=\"", ReadUI16(cx.in), "\" name=\"");
     EchoString(cx);
     PutLine(xml, "\" />");
   }
+  if (i < count) StopsAtBound(cx.in);
 }
 
 // Ends a start tag whose list follows: " >" and the list, or " />" when the list
@@ -80,18 +83,22 @@ void WriteDefineSceneAndFrameLabelData(RunContext& cx, const TagHeader& tag) {
   const std::uint32_t sceneCount = ReadEncodedU32(in);
   PutUnsignedAttribute(xml, "sceneCount=\"", sceneCount);
   EndStartTag(xml);
-  for (std::uint32_t i = 0; i < sceneCount && BodyLeft(cx, tag); ++i) {
+  std::uint32_t scenes = 0;
+  for (; scenes < sceneCount && BodyLeft(cx, tag); ++scenes) {
     PutUnsignedField(xml, "<Scene frameOffset=\"", ReadEncodedU32(in), "\" name=\"");
     EchoString(cx);
     PutLine(xml, "\" />");
   }
+  if (scenes < sceneCount) StopsAtBound(in);
   const std::uint32_t labelCount = ReadEncodedU32(in);
   PutUnsignedFieldLine(xml, "<FrameLabels frameLabelCount=\"", labelCount, labelCount == 0 ? "\" />" : "\" >");
-  for (std::uint32_t i = 0; i < labelCount && BodyLeft(cx, tag); ++i) {
+  std::uint32_t labels = 0;
+  for (; labels < labelCount && BodyLeft(cx, tag); ++labels) {
     PutUnsignedField(xml, "<FrameLabelEntry frameNum=\"", ReadEncodedU32(in), "\" frameLabel=\"");
     EchoString(cx);
     PutLine(xml, "\" />");
   }
+  if (labels < labelCount) StopsAtBound(in);
   if (labelCount != 0) PutLine(xml, "</FrameLabels >");
   PutEndTag(xml, "DefineSceneAndFrameLabelData");
 }

@@ -193,6 +193,51 @@ TEST(AbcFile, HugeCountsEndAtTheTagsEnd) {
             std::string::npos);
 }
 
+// Every pool and list of the file claiming 65,535 entries where the payload holds
+// one (or none): the list stops at the payload's end, the document stays small,
+// and the tag counts as read past its end.
+TEST(AbcFile, CountsPastThePayloadStopEveryList) {
+  const auto zeros = [](int n) {
+    AbcBytes b;
+    for (int i = 0; i < n; ++i) b.U30(0);
+    return b;
+  };
+  struct Case {
+    const char* name;
+    AbcBytes abc;
+    const char* open;  // the list's opening line
+  };
+  const Case cases[] = {
+      {"integer pool", AbcBytes().Version().U30(65535).S32(7), "<IntegerPool count=\"65535\" >"},
+      {"uint pool", AbcBytes().Version().Append(zeros(1)).U30(65535).U30(7), "<UintPool count=\"65535\" >"},
+      {"double pool", AbcBytes().Version().Append(zeros(2)).U30(65535).D64(1.5), "<DoublePool count=\"65535\" >"},
+      {"string pool", AbcBytes().Version().Append(zeros(3)).U30(65535).StringInfo("a"), "<StringPool count=\"65535\" >"},
+      {"namespace pool", AbcBytes().Version().Append(zeros(4)).U30(65535).U8(0x08).U30(0),
+       "<NamespacePool count=\"65535\" >"},
+      {"namespace set pool", AbcBytes().Version().Append(zeros(5)).U30(65535).U30(0), "<NamespaceSetPool count=\"65535\" >"},
+      {"multiname pool", AbcBytes().Version().Append(zeros(6)).U30(65535).U8(0x07).U30(0).U30(0),
+       "<MultinamePool count=\"65535\" >"},
+      {"method list", AbcBytes().Version().EmptyPools().U30(65535).Append(zeros(3)).U8(0), "<MethodList count=\"65535\" >"},
+      {"metadata list", AbcBytes().Version().EmptyPools().U30(0).U30(65535).U30(0).U30(0),
+       "<MetadataList count=\"65535\" >"},
+      {"instance list", AbcBytes().Version().EmptyPools().U30(0).U30(0).U30(65535), "<InstanceList count=\"65535\" >"},
+      {"script list", AbcBytes().Version().EmptyPools().Append(zeros(3)).U30(65535).U30(0).U30(0),
+       "<ScriptList count=\"65535\" >"},
+      {"method body list", AbcBytes().Version().EmptyPools().Append(zeros(4)).U30(65535).Append(zeros(8)),
+       "<MethodBodyList count=\"65535\" >"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AbcRun run = RunAbcTag(82, DoAbcBody(c.abc));
+    EXPECT_NE(run.xml.find(std::string(c.open) + "\r\n"), std::string::npos) << run.xml;
+    EXPECT_LT(run.xml.size(), 1024u);
+    EXPECT_EQ(run.xml.substr(run.xml.size() - 11), "</DoABC >\r\n");
+    EXPECT_EQ(run.overrunTags, 1u);
+  }
+  // A file whose lists end with the payload is not counted.
+  EXPECT_EQ(RunAbcTag(82, DoAbcBody(AbcBytes().Version().EmptyPools().NoMethodsToBodies())).overrunTags, 0u);
+}
+
 TEST(AbcFile, IndicesOutsideTheirListsAreMarkedAndNeverFollowed) {
   AbcBytes a;
   a.Version().Append(ClassPools());

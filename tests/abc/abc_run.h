@@ -13,6 +13,7 @@ struct AbcRun {
   std::string xml;
   std::string sideFile;  // the bytes of base_0.abc; empty when none was written
   bool sideFileWritten = false;
+  std::uint32_t overrunTags = 0;  // tags the walk counted as read past their end
 };
 
 // Interprets a tag of `code` holding `body` in the extended mode (or the classic
@@ -27,6 +28,7 @@ inline AbcRun RunAbcTag(std::uint16_t code, const SwfBytes& body, bool extended 
   run.InterpretNextTag();
   AbcRun result;
   result.xml = run.Xml();
+  result.overrunTags = run.cx.overrunTags;
   // Side-file names are written without the temporary folder.
   const std::string folder = dir.path() + "/";
   for (std::size_t at; (at = result.xml.find(folder)) != std::string::npos;) result.xml.erase(at, folder.size());

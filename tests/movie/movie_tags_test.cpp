@@ -111,6 +111,46 @@ TEST(MovieTags, ScenesAndFrameLabels) {
   });
 }
 
+// Lists whose count claims 65,535 entries where the tag holds one: the list stops
+// at the tag's end, the document stays a few lines, and the tag counts as read
+// past its end (the run's note).
+TEST(MovieTags, CountsPastTheTagEndStopTheList) {
+  const TagCase cases[] = {
+      {"ExportAssets", 56, SwfBytes().U16(65535).U16(4).Str("a"),
+       Lines({R"(<ExportAssets pos="0" size="6")", R"(    count="65535" >)", R"(<ExportedAsset tag="4" name="a" />)",
+              "</ExportAssets >"})},
+      {"ImportAssets", 57, SwfBytes().Str("u").U16(65535).U16(9).Str("b"),
+       Lines({R"(<ImportAssets pos="0" size="8")", R"(    url="u")", R"(    count="65535" >)",
+              R"(<ImportedAsset tag="9" name="b" />)", "</ImportAssets >"})},
+      {"ImportAssets2", 71, SwfBytes().Str("u").U8(1).U8(0).U16(65535),
+       Lines({R"(<ImportAssets2 pos="0" size="6")", R"(    url="u")", R"(    count="65535" >)", "</ImportAssets2 >"})},
+      {"SymbolClass", 76, SwfBytes().U16(65535).U16(0).Str("Main"),
+       Lines({R"(<SymbolClass pos="0" size="9")", R"(    numSymbols="65535" >)", R"(<Symbol tag="0" name="Main" />)",
+              "</SymbolClass >"})},
+      {"scenes", 86, EncodedU32(65535).Append(EncodedU32(0)).Str("S"),
+       Lines({R"(<DefineSceneAndFrameLabelData pos="0" size="6")", R"(    sceneCount="65535" >)",
+              R"(<Scene frameOffset="0" name="S" />)", R"(<FrameLabels frameLabelCount="0" />)",
+              "</DefineSceneAndFrameLabelData >"})},
+      {"frame labels", 86, EncodedU32(0).Append(EncodedU32(65535)).Append(EncodedU32(2)).Str("L"),
+       Lines({R"(<DefineSceneAndFrameLabelData pos="0" size="7")", R"(    sceneCount="0" >)",
+              R"(<FrameLabels frameLabelCount="65535" >)", R"(<FrameLabelEntry frameNum="2" frameLabel="L" />)",
+              "</FrameLabels >", "</DefineSceneAndFrameLabelData >"})},
+  };
+  for (const TagCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRun run(SwfBytes().Tag(c.code, c.body));
+    run.cx.extended = true;
+    run.InterpretNextTag();
+    EXPECT_TRUE(SameText(run.Xml(), c.expected));
+    EXPECT_EQ(run.cx.overrunTags, 1u);
+  }
+  // A list that ends with its tag is not counted.
+  TestRun whole(SwfBytes().Tag(56, NamedCharacterList({{1, "a"}})));
+  whole.cx.extended = true;
+  whole.InterpretNextTag();
+  EXPECT_EQ(whole.cx.overrunTags, 0u);
+}
+
 TEST(MovieTags, FrameLevelTags) {
   ExpectCases({
       {"DefineScalingGrid, signed edges", 78, SwfBytes().U16(5).Rect(12, -40, 180, 20, 2047),
