@@ -60,6 +60,7 @@ struct RunContext {
   std::uint16_t spriteId = 0;   // the sprite whose tags are being interpreted; 0: the movie's
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end
+  bool listCutShort = false;    // the tag's decoder stopped a counted list at the tag's end
   std::int32_t firstOverrunPos = 0;  // offset of the first of them
   bool walkMetFileEnd = false;  // -x: the walk stopped where the file ends, before a tag header
   std::optional<std::uint32_t> walkEnd;  // offset where the top-level walk ended, once it has

@@ -79,7 +79,7 @@ bool ExtendedDecoderStaysInside(const RunContext& cx, const TagHeader& tag) {
   } catch (const RunError&) {
     return false;
   }
-  return !ClearBound(trial.in);
+  return !ClearBound(trial.in) && !trial.listCutShort;  // a list stopped at the end is not read in full
 }
 
 // Counts a tag whose decoder read past its end, for the run's note.
@@ -122,7 +122,12 @@ void CountOverrun(RunContext& cx, const TagHeader& tag) {
     decoder(cx, tag);
     // The run's report counts elements: End only closes the frame.
     if (tagCode != CodeValue(TagCode::kEnd)) ++cx.tagElements;
-    if (bounded && ClearBound(in)) CountOverrun(cx, tag);
+    bool readPast = bounded && ClearBound(in);
+    if (cx.listCutShort) {  // a counted list stopped at the tag's end counts as a read past it
+      cx.listCutShort = false;
+      readPast = true;
+    }
+    if (readPast) CountOverrun(cx, tag);
   } else if (cx.extended) {
     // The extended document drops no tag: a code without a decoder says where it is.
     XmlOut& xml = cx.xml;

@@ -6,6 +6,7 @@
 #include "xml/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "core/tag_prologue.h"
+#include "text/extended_attributes.h"
 
 namespace corvanta {
 
@@ -29,7 +30,7 @@ constexpr FlagLine kFlagLines[] = {
 
 // Ascent, descent, leading, one advance per glyph (each followed by a blank) and
 // one bounding rectangle per glyph.
-void WriteFont2Layout(RunContext& cx, std::uint16_t glyphCount) {
+void WriteFont2Layout(RunContext& cx, const TagHeader& tag, std::uint16_t glyphCount) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   PutLine(xml, "<Layout");
@@ -40,13 +41,13 @@ void WriteFont2Layout(RunContext& cx, std::uint16_t glyphCount) {
   const std::uint16_t leading = ReadUI16(in);
   PutS16FieldLine(xml, "    leading=\"", leading, "\" >");
   Put(xml, "    advance=\"");
-  for (std::uint16_t i = 0; i < glyphCount; ++i) {
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) {
     const std::uint16_t advance = ReadUI16(in);
     PutS16(xml, advance);
     PutChar(xml, ' ');
   }
   PutLine(xml, "\" >");
-  for (std::uint16_t i = 0; i < glyphCount; ++i) {
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) {
     Put(xml, "<Rect ");
     WriteRect(cx);
     PutLine(xml, " />");
@@ -59,7 +60,9 @@ void WriteFont2Layout(RunContext& cx, std::uint16_t glyphCount) {
 // DefineFont2 body: each set flag on a line that the next line's EOL ends, so an
 // empty line stands before the flags; the code table offset and the codes are
 // read without output. The spellings "ansi" and "ShiftJIS" are this tag's own.
-void WriteFont2(RunContext& cx) {
+// The offsets, glyphs, codes and layout tables stop before an entry whose first
+// byte would lie at or past the tag's end.
+void WriteFont2(RunContext& cx, const TagHeader& tag) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint16_t fontId = ReadUI16(in);
@@ -83,7 +86,7 @@ void WriteFont2(RunContext& cx) {
   const bool wideOffsets = (flags & kWideOffsets) != 0;
   const std::uint16_t glyphCount = ReadUI16(in);
   Put(xml, "    Offsets=\"");
-  for (std::uint16_t i = 0; i < glyphCount; ++i) {
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) {
     if (i > 0) PutChar(xml, ' ');
     if (wideOffsets) {
       PutS32(xml, ReadUI32(in));
@@ -93,10 +96,10 @@ void WriteFont2(RunContext& cx) {
   }
   PutLine(xml, "\" >");
   SkipBytes(in, wideOffsets ? 4 : 2);  // code table offset
-  for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, ColourForm::kRgba);
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) WriteShape(cx, ColourForm::kRgba);
   const std::uint32_t codeBytes = (flags & kWideCodes) != 0 ? 2u : 1u;
-  SkipBytes(in, codeBytes * glyphCount);  // code table
-  if (flags & kHasLayout) WriteFont2Layout(cx, glyphCount);
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) SkipBytes(in, codeBytes);  // code table
+  if (flags & kHasLayout) WriteFont2Layout(cx, tag, glyphCount);
 }
 
 // DefineFont2: the element around WriteFont2.
@@ -105,7 +108,7 @@ void WriteDefineFont2(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineFont2 ");
   PutTagPrologue(xml, tag);
   PutEol(xml);
-  WriteFont2(cx);
+  WriteFont2(cx, tag);
   PutLine(xml, "</DefineFont2 >");
 }
 

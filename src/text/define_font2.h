@@ -9,6 +9,6 @@ void WriteDefineFont2(RunContext& cx, const TagHeader& tag);
 
 // Reads the DefineFont2 body as far as the layout's bounds table; the kerning
 // data after it is left to the skip to the tag's end.
-void WriteFont2(RunContext& cx);
+void WriteFont2(RunContext& cx, const TagHeader& tag);
 
 }  // namespace corvanta

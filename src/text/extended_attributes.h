@@ -72,6 +72,16 @@ inline bool InsideTag(RunContext& cx, const TagHeader& tag) {
   return (tag.tagLength < 0 || cx.in.filePos < tag.tagEnd) && !AtPhysicalEnd(cx.in);
 }
 
+// As InsideTag, for the next entry of a list whose length is a count read from
+// the movie: where the entry's first byte would lie at or past the body's end (or
+// the file's), the list stops there, in every mode, and the tag counts as read
+// past its end.
+inline bool EntryInsideTag(RunContext& cx, const TagHeader& tag) {
+  if (InsideTag(cx, tag)) return true;
+  cx.listCutShort = true;
+  return false;
+}
+
 // Bytes of the body from the next byte on; 0 past its end or once the file has
 // no more bytes (a length that claims more than the file holds must not drive a
 // loop through gigabytes of zeros).

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "context/primitives.h"
 #include "core/tag_prologue.h"
@@ -58,20 +59,20 @@ void WriteFontLayout(RunContext& cx, const TagHeader& tag, std::uint16_t numGlyp
   PutS16Line(xml, "    fontLeading=\"", ReadUI16(in));
   PutEol(xml);
   Put(xml, "    fontAdvanceTable=\"");
-  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
+  for (std::uint16_t i = 0; i < numGlyphs && EntryInsideTag(cx, tag); ++i) {
     if (i > 0) PutChar(xml, ' ');
     PutS16(xml, ReadUI16(in));
   }
   PutLine(xml, "\" >");
   PutLine(xml, "<FontBoundsTable >");
-  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
+  for (std::uint16_t i = 0; i < numGlyphs && EntryInsideTag(cx, tag); ++i) {
     PutRectRecord(xml, "Rect", ReadRectRecord(in));
   }
   PutLine(xml, "</FontBoundsTable >");
   const std::uint16_t kerningCount = ReadUI16(in);
   PutUnsignedField(xml, "<FontKerningTable kerningCount=\"", kerningCount, "\" >");
   PutEol(xml);
-  for (std::uint16_t i = 0; i < kerningCount && InsideTag(cx, tag); ++i) {
+  for (std::uint16_t i = 0; i < kerningCount && EntryInsideTag(cx, tag); ++i) {
     PutUnsignedField(xml, "<KerningRecord fontKerningCode1=\"", ReadCode(in, wideCodes), "\"");
     PutUnsignedField(xml, " fontKerningCode2=\"", ReadCode(in, wideCodes), "\"");
     PutS16FieldLine(xml, " fontKerningAdjustment=\"", ReadUI16(in), "\" />");
@@ -82,12 +83,34 @@ void WriteFontLayout(RunContext& cx, const TagHeader& tag, std::uint16_t numGlyp
 
 }  // namespace
 
-// The glyph outlines are read one after the other from the end of the offset
-// table; where the code table offset points past the last of them, the bytes
-// between are passed over so that the code table is read where the offset says.
-// A font of no glyphs may leave out the code table offset: it is read only when
-// the body has room for it and for the layout's fixed fields (and, in any font,
-// only when the offset table did not already reach the body's end).
+// Decodes one glyph outline of a font's glyph shape table within [start, end):
+// the bytes before its start are passed over, and the decoder reads zeros from
+// its end on (a glyph of one byte, 00, is an empty outline whose end record the
+// zeros give), so that a glyph never takes the next one's bytes. A start the
+// reader has already passed (offsets out of order) is read from where it is.
+void WriteGlyphAt(RunContext& cx, const TagHeader& tag, std::int32_t start, std::int32_t end) {
+  SwfInput& in = cx.in;
+  const auto ahead = [&in](std::int32_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(at) - static_cast<std::uint32_t>(in.filePos));
+  };
+  if (ahead(start) > 0) SkipBytes(in, std::min(static_cast<std::uint32_t>(ahead(start)), BytesLeftInTag(cx, tag)));
+  const bool outerBound = in.bounded;
+  const std::int32_t outerEnd = in.boundPos;
+  if (outerBound && static_cast<std::int32_t>(static_cast<std::uint32_t>(outerEnd) - static_cast<std::uint32_t>(end)) < 0) {
+    end = outerEnd;
+  }
+  SetBound(in, end);
+  WriteShape(cx, ColourForm::kRgba);
+  ClearBound(in);  // a glyph read past its own end (an empty one) is no fault of the tag
+  if (outerBound) SetBound(in, outerEnd);
+}
+
+// Each glyph outline is decoded from its own offset in the offset table, up to
+// the next one's (the last up to the code table); the code table is read where
+// its offset says. A font of no glyphs may leave out the code table offset: it is
+// read only when the body has room for it and for the layout's fixed fields (and,
+// in any font, only when the offset table did not already reach the body's end).
+// The offset table is kept for the glyphs: at most 65535 entries.
 void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
@@ -106,22 +129,40 @@ void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
   const std::int32_t tableStart = in.filePos;
   PutEol(xml);
   Put(xml, "    offsetTable=\"");
-  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
+  std::vector<std::uint32_t> offsets;
+  offsets.reserve(std::min<std::uint32_t>(numGlyphs, BytesLeftInTag(cx, tag) / (wideOffsets ? 4u : 2u) + 1));
+  for (std::uint16_t i = 0; i < numGlyphs && EntryInsideTag(cx, tag); ++i) {
     if (i > 0) PutChar(xml, ' ');
-    PutUnsigned(xml, wideOffsets ? ReadUI32(in) : ReadUI16(in));
+    offsets.push_back(wideOffsets ? ReadUI32(in) : ReadUI16(in));
+    PutUnsigned(xml, offsets.back());
   }
   PutChar(xml, '"');
   const std::uint32_t offsetBytes = wideOffsets ? 4u : 2u;
   std::uint32_t codeTableOffset = 0;
+  bool hasCodeTableOffset = false;
   const std::uint32_t room = numGlyphs > 0 ? offsetBytes : offsetBytes + (hasLayout ? 8u : 0u);
   if (BytesLeftInTag(cx, tag) >= room) {
     codeTableOffset = wideOffsets ? ReadUI32(in) : ReadUI16(in);
+    hasCodeTableOffset = true;
     PutUnsignedLine(xml, "    codeTableOffset=\"", codeTableOffset);
   }
   PutLine(xml, " >");
 
+  const auto at = [tableStart](std::uint32_t offset) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(tableStart) + offset);
+  };
   PutLine(xml, "<GlyphShapeTable >");
-  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) WriteShape(cx, ColourForm::kRgba);
+  for (std::size_t i = 0; i < offsets.size() && EntryInsideTag(cx, tag); ++i) {
+    const std::int32_t start = at(offsets[i]);
+    if (tag.tagLength >= 0 && BytesToTagEnd(tag, start) == 0) {  // a glyph beyond the body
+      cx.listCutShort = true;
+      break;
+    }
+    const std::int32_t end = i + 1 < offsets.size() ? at(offsets[i + 1])
+                             : hasCodeTableOffset    ? at(codeTableOffset)
+                                                     : tag.tagEnd;
+    WriteGlyphAt(cx, tag, start, end);
+  }
   PutLine(xml, "</GlyphShapeTable >");
   const std::uint32_t read = static_cast<std::uint32_t>(in.filePos - tableStart);
   if (codeTableOffset > read) {
@@ -130,7 +171,7 @@ void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
 
   const bool wideCodes = (flags & kWideCodes) != 0;
   Put(xml, "<CodeTable codes=\"");
-  for (std::uint16_t i = 0; i < numGlyphs && InsideTag(cx, tag); ++i) {
+  for (std::uint16_t i = 0; i < numGlyphs && EntryInsideTag(cx, tag); ++i) {
     if (i > 0) PutChar(xml, ' ');
     PutUnsigned(xml, ReadCode(in, wideCodes));
   }

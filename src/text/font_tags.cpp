@@ -6,6 +6,7 @@
 #include "xml/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "core/tag_prologue.h"
+#include "text/extended_attributes.h"
 
 namespace corvanta {
 
@@ -25,8 +26,9 @@ constexpr FlagLine kFlagLines[] = {
 
 // DefineFont body: the glyph count is the first offset divided by 2, since the
 // first glyph starts right after the table; the first offset is written even when
-// the count is 0.
-void WriteFontGlyphs(RunContext& cx) {
+// the count is 0. The offsets and the glyphs stop before one whose first byte
+// would lie at or past the tag's end.
+void WriteFontGlyphs(RunContext& cx, const TagHeader& tag) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint16_t fontId = ReadUI16(in);
@@ -36,13 +38,13 @@ void WriteFontGlyphs(RunContext& cx) {
   PutUnsignedFieldLine(xml, "    numGlyphs=\"", glyphCount, "\"");
   Put(xml, "    Offsets=\"");
   PutS16(xml, firstOffset);
-  for (std::uint16_t i = 1; i < glyphCount; ++i) {
+  for (std::uint16_t i = 1; i < glyphCount && EntryInsideTag(cx, tag); ++i) {
     const std::uint16_t offset = ReadUI16(in);
     PutChar(xml, ' ');
     PutS16(xml, offset);
   }
   PutLine(xml, "\" >");
-  for (std::uint16_t i = 0; i < glyphCount; ++i) WriteShape(cx, ColourForm::kRgb);
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) WriteShape(cx, ColourForm::kRgb);
 }
 
 // DefineFont: the element around WriteFontGlyphs.
@@ -51,7 +53,7 @@ void WriteDefineFont(RunContext& cx, const TagHeader& tag) {
   Put(xml, "<DefineFont  ");
   PutTagPrologue(xml, tag);
   PutEol(xml);
-  WriteFontGlyphs(cx);
+  WriteFontGlyphs(cx, tag);
   PutLine(xml, "</DefineFont >");
 }
 

@@ -11,7 +11,7 @@ void WriteDefineFont(RunContext& cx, const TagHeader& tag);
 void WriteDefineFontInfo(RunContext& cx, const TagHeader& tag);
 
 // Reads the DefineFont body: font id, offset table and one shape per glyph.
-void WriteFontGlyphs(RunContext& cx);
+void WriteFontGlyphs(RunContext& cx, const TagHeader& tag);
 
 // Reads the DefineFontInfo body; the code count comes from the body length.
 void WriteFontInfo(RunContext& cx, std::int32_t tagLength);

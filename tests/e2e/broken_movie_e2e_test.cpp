@@ -55,15 +55,18 @@ TEST(BrokenMovieE2E, LengthsThatLieFarPastTheEndCostNeitherTimeNorOutput) {
       WriteFile(dir.File("m.swf"), movie);
       const BinaryResult r = RunBounded(kBinary, dir.path(), "m.swf", kFileLimitMb);
       EXPECT_EQ(r.exitCode, 0);
-      // The one line on the movie's end: the file holds 73 of the bytes its header
-      // gives; then, for a code only the extended mode decodes, the hint that says so.
+      // The one line on the movie's end (the file holds 73 of the bytes its header
+      // gives), the note of a list stopped at the tag's end where a count claimed
+      // more, and, for a code only the extended mode decodes, the hint that says so.
       const bool later = FindTagRow(code, false) == nullptr && FindTagRow(code, true) != nullptr;
       const std::string hint = later ? "corvanta: 1 tag of a later format version left out; -x decodes it\n" : "";
       ASSERT_TRUE(EndsWith(r.err, hint)) << r.err;
-      const std::string endLine = r.err.substr(0, r.err.size() - hint.size());
-      EXPECT_EQ(endLine.rfind("corvanta: the movie ends at byte 73, ", 0), 0u) << r.err;
-      EXPECT_TRUE(EndsWith(endLine, " short of the 2147483647 bytes its header gives\n")) << r.err;
-      EXPECT_EQ(Count(endLine, "\n"), 1u);
+      const std::string notes = r.err.substr(0, r.err.size() - hint.size());
+      const std::string first = notes.substr(0, notes.find('\n') + 1);
+      EXPECT_EQ(first.rfind("corvanta: the movie ends at byte 73, ", 0), 0u) << r.err;
+      EXPECT_TRUE(EndsWith(first, " short of the 2147483647 bytes its header gives\n")) << r.err;
+      const std::string rest = notes.substr(first.size());
+      EXPECT_TRUE(rest.empty() || rest == "corvanta: 1 tag read past its end; the first at offset 19\n") << r.err;
       const std::string xml = ReadFile(dir.File("m.xml"));
       EXPECT_TRUE(EndsWith(xml, "</swffile>\r\n"));
       EXPECT_LT(xml.size(), 32u << 20) << "document of " << xml.size() << " bytes from a movie of " << movie.size();

@@ -122,6 +122,46 @@ void TagElements(const std::string& xml, std::vector<std::uint32_t>& positions, 
   }
 }
 
+// The code table of every DefineFont2 and DefineFont3 among the tag headers, read
+// where its CodeTableOffset says (each entry whose bytes lie inside the tag), as
+// the CodeTable element writes it. A font without room for the offset gives none.
+std::vector<std::string> FontCodeTables(const std::string& movie, const std::vector<std::uint32_t>& headers) {
+  const auto byte = [&movie](std::uint64_t at) -> std::uint32_t {
+    return at < movie.size() ? static_cast<std::uint8_t>(movie[at]) : 0u;
+  };
+  const auto u16 = [&byte](std::uint64_t at) { return byte(at) | byte(at + 1) << 8; };
+  std::vector<std::string> tables;
+  for (const std::uint32_t header : headers) {
+    const std::uint32_t code = u16(header) >> 6;
+    if (code != 48 && code != 75) continue;
+    std::uint64_t length = u16(header) & 63;
+    std::uint64_t body = header + 2;
+    if (length == 63) {
+      length = u16(body) | static_cast<std::uint64_t>(u16(body + 2)) << 16;
+      body += 4;
+    }
+    const std::uint64_t end = std::min<std::uint64_t>(body + length, movie.size());
+    const std::uint32_t flags = byte(body + 2);
+    const bool wideOffsets = (flags & 0x08) != 0, wideCodes = (flags & 0x04) != 0;
+    const std::uint64_t count = u16(body + 5 + byte(body + 4));
+    const std::uint64_t table = body + 7 + byte(body + 4);
+    const std::uint64_t offsetAt = table + count * (wideOffsets ? 4 : 2);
+    if (offsetAt + (wideOffsets ? 4 : 2) > end) {
+      tables.push_back("-");  // no code table offset: not compared
+      continue;
+    }
+    const std::uint64_t codes = table + (wideOffsets ? u16(offsetAt) | static_cast<std::uint64_t>(u16(offsetAt + 2)) << 16
+                                                     : u16(offsetAt));
+    std::string text;
+    for (std::uint64_t i = 0, at = codes; i < count && at < end; ++i, at += wideCodes ? 2 : 1) {
+      if (i > 0) text += ' ';
+      text += std::to_string(wideCodes ? u16(at) : byte(at));
+    }
+    tables.push_back(text);
+  }
+  return tables;
+}
+
 std::string Validate(const std::string& dir, const std::string& name) {
   fs::copy_file(kDtd, dir + "/swffile.dtd", fs::copy_options::overwrite_existing);
   const BinaryResult r = RunBinary("xmllint", dir, {"--valid", "--noout", name});
@@ -132,6 +172,7 @@ TEST(ExtendedCorpusE2E, EveryTagHeaderGivesOneElementAndNoListedCodeIsUnknown) {
   const std::vector<std::string> movies = FwsMovies();
   if (movies.empty()) GTEST_SKIP() << "no shared corpus at " << kCorpusDir << "; skipped";
   int walked = 0;
+  int fonts = 0;
   for (const std::string& path : movies) {
     SCOPED_TRACE(path);
     const std::string movie = ReadFile(path);
@@ -143,14 +184,27 @@ TEST(ExtendedCorpusE2E, EveryTagHeaderGivesOneElementAndNoListedCodeIsUnknown) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::uint32_t> positions;
     std::set<unsigned> unknown;
-    TagElements(ReadFile(dir.File("movie.xml")), positions, unknown);
+    const std::string xml = ReadFile(dir.File("movie.xml"));
+    TagElements(xml, positions, unknown);
     EXPECT_EQ(positions, headers);
+    // Every DefineFont2 and DefineFont3 shows the codes found at its CodeTableOffset.
+    std::size_t at = 0;
+    for (const std::string& codes : FontCodeTables(movie, headers)) {
+      at = xml.find("\r\n<CodeTable codes=\"", at);
+      ASSERT_NE(at, std::string::npos);
+      at += 20;
+      if (codes != "-") {
+        EXPECT_EQ(xml.substr(at, xml.find('"', at) - at), codes) << "document offset " << at;
+      }
+      ++fonts;
+    }
     for (const unsigned code : unknown) {
       EXPECT_EQ(kListedCodes.count(code), 0u) << "UnknownTag code " << code;
     }
     ++walked;
   }
   EXPECT_GT(walked, 0);
+  EXPECT_GT(fonts, 20);
 }
 
 TEST(ExtendedCorpusE2E, WellFormedExtendedDocumentsAreValid) {

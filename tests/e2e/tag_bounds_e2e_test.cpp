@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/binary_run.h"
 #include "support/test_run.h"
@@ -50,6 +51,46 @@ TEST(TagBoundsE2E, ATagThatReadsPastItsEndLeavesTheNextTagIntact) {
     EXPECT_NE(xml.find(background), std::string::npos) << xml;
     const std::string end = Lines({"<ShowFrame pos=\"" + std::to_string(next + 5) + "\" />", "</swffile>"});
     EXPECT_EQ(xml.substr(xml.size() - std::min(xml.size(), end.size())), end);
+  }
+}
+
+// Font tables whose count claims far more entries than the tag holds stop before
+// the first entry that would start at or past the tag's end, in every mode: a few
+// bytes make a document of a few hundred bytes, not megabytes of zero entries.
+TEST(TagBoundsE2E, FontCountsStopAtTheTagsEnd) {
+  struct Case {
+    const char* name;
+    std::uint16_t code;
+    SwfBytes body;
+  };
+  const Case cases[] = {
+      {"DefineFont2 claiming 65535 glyphs, with layout", 48,
+       SwfBytes().U16(1).U8(0x80).U8(0).U8(0).U16(0xFFFF).Raw({4, 0, 6, 0})},
+      {"DefineFont2 claiming 65535 glyphs, wide offsets and codes", 48,
+       SwfBytes().U16(1).U8(0x8C).U8(0).U8(0).U16(0xFFFF).Raw({8, 0, 0, 0})},
+      {"DefineFont whose first offset claims 32767 glyphs", 10, SwfBytes().U16(1).U16(0xFFFE).Raw({2, 0, 0, 0})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SwfBytes tags;
+    tags.Tag(c.code, c.body).Tag(9, SwfBytes().Raw({1, 2, 3})).Tag(1, SwfBytes()).Tag(0, SwfBytes());
+    const std::vector<std::uint8_t> movie = Movie(tags, 6);
+    TempDir dir;
+    WriteFile(dir.File("m.swf"), movie);
+    for (const char* mode : {"", "-w", "-x", "-wx"}) {
+      SCOPED_TRACE(mode);
+      std::vector<std::string> args;
+      if (*mode != '\0') args.push_back(mode);
+      args.insert(args.end(), {"m.swf", "m.xml"});
+      const BinaryResult r = RunBinary(kBinary, dir.path(), args);
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.err, "corvanta: 1 tag read past its end; the first at offset 19\n");
+      const std::string xml = ReadFile(dir.File("m.xml"));
+      EXPECT_LT(xml.size(), 1500u) << "from a movie of " << movie.size() << " bytes";
+      EXPECT_NE(xml.find("<SetBackgroundColor pos=\"" + std::to_string(kMovieHeaderSize + 2 + c.body.size()) + "\""),
+                std::string::npos)
+          << xml;
+    }
   }
 }
 

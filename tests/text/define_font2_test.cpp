@@ -98,7 +98,10 @@ TEST(DefineFont2, BodiesAndTheirLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestRun run(c.body);
-    WriteFont2(run.cx);
+    TagHeader tag;
+    tag.tagLength = static_cast<std::int32_t>(c.body.size());
+    tag.tagEnd = tag.tagLength;
+    WriteFont2(run.cx, tag);
     EXPECT_TRUE(SameText(run.Xml(), c.expected));
     EXPECT_EQ(run.cx.in.filePos, static_cast<std::int32_t>(c.body.size()));
   }

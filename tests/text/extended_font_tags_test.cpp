@@ -67,6 +67,11 @@ TEST(ExtendedFontTags, DefineFont2AndDefineFont3) {
        Lines({R"(    fontId="1")", R"(    languageCode="none")", R"(    fontName="E")", R"(    numGlyphs="0")",
               R"(    offsetTable="" >)", "<GlyphShapeTable >", "</GlyphShapeTable >", R"(<CodeTable codes="" />)",
               "</DefineFont2 >"})},
+      {"each glyph from its own offset: a one-byte empty glyph (00) does not take the next one's bytes", 48,
+       FontHead(2, 0x00, 0, "O").Append(FontGlyphTables(false, false, {SwfBytes().U8(0x00), EdgeGlyph()}, {'A', 'B'})),
+       Lines({R"(    fontId="2")", R"(    languageCode="none")", R"(    fontName="O")", R"(    numGlyphs="2")",
+              R"(    offsetTable="6 7")", R"(    codeTableOffset="11" >)", "<GlyphShapeTable >"}) +
+           kEmptyGlyphXml + kEdgeGlyphXml + Lines({"</GlyphShapeTable >", R"(<CodeTable codes="65 66" />)", "</DefineFont2 >"})},
       {"bytes between the last glyph and the code table are passed over", 48,
        FontHead(1, 0x00, 0, "P").U16(1).U16(4).U16(8).Append(EmptyGlyph()).U16(0xEEEE).U8('Z'),
        Lines({R"(    fontId="1")", R"(    languageCode="none")", R"(    fontName="P")", R"(    numGlyphs="1")",
@@ -177,7 +182,9 @@ TEST(ExtendedFontTags, ExtendedRowsReplaceTheClassicOnesOnlyUnderX) {
   EXPECT_NE(xml.find(R"(<DefineFontInfo pos="0" size="6")"), std::string::npos);
   EXPECT_NE(xml.find(R"(<DefineFont3 pos="8" size="10")"), std::string::npos);
   EXPECT_NE(xml.find(R"(<ShowFrame pos="20" size="0" />)"), std::string::npos);
-  EXPECT_EQ(extended.cx.overrunTags, 0u);
+  // The DefineFont3 claims 1000 glyphs in 4 bytes: its lists stop at its end, and
+  // it counts as read past it.
+  EXPECT_EQ(extended.cx.overrunTags, 1u);
 }
 
 }  // namespace
