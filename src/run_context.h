@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/movie_text.h"
 #include "core/tag_header.h"
@@ -17,6 +18,13 @@
 namespace corvanta {
 
 struct MediaFiles;  // media/media_files.h
+
+// The side and media files a run has written, in the order they were made, for
+// the run's report (a file made anew under its name, such as a video stream
+// declared again, comes again; the report names it once).
+struct WrittenFiles {
+  std::vector<std::string> names;
+};
 
 // The console: progress and error messages, the prompt and its answer.
 struct Console {
@@ -57,6 +65,7 @@ struct RunContext {
   bool extended = false;        // decode the tags and fields of every format version
   bool media = false;           // also write pictures and sounds as standard files
   MediaFiles* mediaFiles = nullptr;  // their state under -m (owned by the driver)
+  WrittenFiles* writtenFiles = nullptr;  // the files written so far (owned by the driver), or none kept
   std::uint16_t spriteId = 0;   // the sprite whose tags are being interpreted; 0: the movie's
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end

@@ -30,6 +30,7 @@ struct VideoStreamFile {
 struct VideoStreamInfo {
   bool declared = false;      // a DefineVideoStream declared it
   bool frameWritten = false;  // its file was started by its first frame
+  bool fileMade = false;      // a file of its name was made in this run (kept when declared again)
   std::uint8_t codec = 0;
   std::uint16_t numFrames = 0;
   std::uint16_t width = 0;

@@ -108,6 +108,12 @@ void WriteReportLine(std::FILE* report, const BatchInput& input, const MovieOutc
   line += ",\"status\":" + std::to_string(outcome.status);
   line += ",\"tagElements\":" + std::to_string(outcome.tagElements);
   line += ",\"sideFiles\":" + std::to_string(outcome.sideFiles);
+  line += ",\"sideFileNames\":[";
+  for (std::size_t i = 0; i < outcome.sideFileNames.size(); ++i) {
+    if (i > 0) line += ',';
+    line += JsonString(outcome.sideFileNames[i]);
+  }
+  line += ']';
   line += ",\"bytesRead\":" + std::to_string(outcome.bytesRead);
   char number[32];
   std::snprintf(number, sizeof number, "%.6f", seconds);

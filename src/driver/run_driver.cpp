@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "context/primitives.h"
 #include "io/compressed_source.h"
@@ -303,52 +304,62 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
 template <typename Steps>
 int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   const Console& console = cx.console;
-  MediaFiles media(console.err);  // closes the stream sound files at the end of the run
-  if (cx.media) cx.mediaFiles = &media;
-  std::unique_ptr<CompressedSource> reader;
-  DocumentFile doc;
-  try {
-    const int status = convert(doc, reader);
-    ReportOverruns(cx);
-    ReportHints(cx);
-    CloseInput(cx);
-    if (cx.xml.file != nullptr) {
-      CloseDocument(cx);
-      CloseOutput(cx, doc, true);
-      const std::string name = doc.file.name();
-      if (!PlaceDocument(doc)) {
-        const int code = errno;
-        if (code == kLinkName || code == kProtectedName) {
-          throw RunError{code, "the XML output \"" + name + "\" " + RefusedNameText(code)};
-        }
-        throw RunError{code, "cannot put the XML output \"" + name + "\" in place: " + std::strerror(code)};
-      }
-      outcome.outputWritten = true;
-    }
-    outcome.status = status;
-  } catch (const RunError& error) {
-    // Keep what was written so far, then report.
+  WrittenFiles writtenFiles;
+  cx.writtenFiles = &writtenFiles;
+  {
+    MediaFiles media(console.err);  // closes the stream sound files at the end of the run
+    if (cx.media) cx.mediaFiles = &media;
+    std::unique_ptr<CompressedSource> reader;
+    DocumentFile doc;
     try {
-      Flush(cx.xml);
-    } catch (const RunError&) {
+      const int status = convert(doc, reader);
+      ReportOverruns(cx);
+      ReportHints(cx);
+      CloseInput(cx);
+      if (cx.xml.file != nullptr) {
+        CloseDocument(cx);
+        CloseOutput(cx, doc, true);
+        const std::string name = doc.file.name();
+        if (!PlaceDocument(doc)) {
+          const int code = errno;
+          if (code == kLinkName || code == kProtectedName) {
+            throw RunError{code, "the XML output \"" + name + "\" " + RefusedNameText(code)};
+          }
+          throw RunError{code, "cannot put the XML output \"" + name + "\" in place: " + std::strerror(code)};
+        }
+        outcome.outputWritten = true;
+      }
+      outcome.status = status;
+    } catch (const RunError& error) {
+      // Keep what was written so far, then report.
+      try {
+        Flush(cx.xml);
+      } catch (const RunError&) {
+      }
+      const bool written = cx.xml.file != nullptr || doc.created;
+      CloseOutput(cx, doc, false);
+      if (PlaceDocument(doc) && written) outcome.outputWritten = true;
+      CloseInput(cx);
+      std::fflush(console.out);
+      ReportOverruns(cx);
+      std::fprintf(console.err, "Run-time error %d: %s\n", error.code, error.what.c_str());
+      std::fflush(console.err);
+      outcome.status = kExitRunTimeError;
     }
-    const bool written = cx.xml.file != nullptr || doc.created;
-    CloseOutput(cx, doc, false);
-    if (PlaceDocument(doc) && written) outcome.outputWritten = true;
-    CloseInput(cx);
-    std::fflush(console.out);
-    ReportOverruns(cx);
-    std::fprintf(console.err, "Run-time error %d: %s\n", error.code, error.what.c_str());
-    std::fflush(console.err);
-    outcome.status = kExitRunTimeError;
-  }
+    cx.mediaFiles = nullptr;
+  }  // the stream sound files are closed and listed
   outcome.tagElements = cx.tagElements;
-  outcome.sideFiles = cx.bitmapCount + cx.soundCount + cx.tablesCount;
+  // Every side and media file the run wrote, each name once.
+  std::unordered_set<std::string> seen;
+  for (std::string& name : writtenFiles.names) {
+    if (seen.insert(name).second) outcome.sideFileNames.push_back(std::move(name));
+  }
+  outcome.sideFiles = static_cast<std::uint32_t>(outcome.sideFileNames.size());
+  cx.writtenFiles = nullptr;
   // Bytes of the movie walked, never more than the file held.
   std::uint32_t walked = cx.walkEnd.value_or(static_cast<std::uint32_t>(cx.in.filePos));
   if (cx.in.atEnd && walked > cx.in.fileBytes) walked = cx.in.fileBytes;
   outcome.bytesRead = walked;
-  cx.mediaFiles = nullptr;
   return outcome.status;
 }
 

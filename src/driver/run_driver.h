@@ -45,7 +45,8 @@ struct MovieOutcome {
   bool outputWritten = false;   // the document was created (and renamed into place)
   std::string outputName;       // the document's name, when created
   std::uint64_t tagElements = 0;  // tags whose decoder wrote an element
-  std::uint32_t sideFiles = 0;  // side files the document names
+  std::uint32_t sideFiles = 0;  // side and media files the run wrote
+  std::vector<std::string> sideFileNames;  // their names, in the order they were made
   std::uint64_t bytesRead = 0;  // bytes of the movie walked (uncompressed)
 };
 

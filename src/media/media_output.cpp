@@ -22,6 +22,7 @@ MediaFile::~MediaFile() {
 
 bool MediaFile::Create(RunContext& cx, const std::string& name, std::string& why) {
   refused_ = &cx.outputRefused;
+  written_ = cx.writtenFiles;
   const int code = file_.Create(OutputGuardOf(cx), name, OutputMode::kOwnName);
   if (code == kProtectedName) {
     why = "\"" + name + "\" is the movie or the document; not replaced";
@@ -47,7 +48,10 @@ bool MediaFile::Keep(std::string& why) {
   }
   const std::string name = file_.name();
   const int placed = file_.Place();
-  if (placed == 0) return true;
+  if (placed == 0) {
+    if (written_ != nullptr) written_->names.push_back(name);
+    return true;
+  }
   if (placed == kLinkName || placed == kProtectedName) {
     why = "\"" + name + "\" " + RefusedNameText(placed);
     if (refused_ != nullptr) *refused_ = true;

@@ -41,6 +41,7 @@ class MediaFile {
  private:
   OutputFile file_;
   bool* refused_ = nullptr;  // the run's mark of a refused output
+  WrittenFiles* written_ = nullptr;  // where a kept file is listed
 };
 
 bool WriteMediaBytes(std::FILE* file, const void* data, std::size_t size, std::string& why);

@@ -158,6 +158,7 @@ bool CreateSideFile(RunContext& cx, const std::string& sideFileName, OutputFile&
   const int code = file.Create(OutputGuardOf(cx), sideFileName, OutputMode::kOwnName);
   if (code == kLinkName || code == kOtherMoviesName) ThrowRefusedName(sideFileName, code);
   if (code != 0) ReportUnsaved(cx, sideFileName, code);
+  if (code == 0 && cx.writtenFiles != nullptr) cx.writtenFiles->names.push_back(sideFileName);
   return code == 0;
 }
 

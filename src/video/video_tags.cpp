@@ -102,6 +102,15 @@ VideoStreamFile* OpenStreamFile(RunContext& cx, std::uint16_t streamId, bool app
   return &slot;
 }
 
+// The FLV file header and the onMetaData tag that start a stream's file.
+void StartFlvFile(RunContext& cx, OutputFile& file, VideoStreamInfo& stream) {
+  const auto header = FlvFileHeader();
+  WriteSideFile(cx.outputBudget, file.Stream(), file.name(), header.data(), header.size());
+  const auto metaData = FlvMetaDataTag({stream.numFrames, stream.width, stream.height, cx.frameRate, stream.codec});
+  WriteSideFile(cx.outputBudget, file.Stream(), file.name(), metaData.data(), metaData.size());
+  stream.fileMade = true;
+}
+
 // Appends the rest of the tag, `count` bytes of video data, as one FLV video tag.
 // The stream's first frame starts its file with the FLV file header.
 void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum, std::uint32_t count) {
@@ -116,10 +125,7 @@ void AppendFrame(RunContext& cx, std::uint16_t streamId, std::uint16_t frameNum,
   if (slot == nullptr) return;
   slot->lastUse = ++video.uses;
   if (first) {
-    const auto header = FlvFileHeader();
-    WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), header.data(), header.size());
-    const auto metaData = FlvMetaDataTag({stream.numFrames, stream.width, stream.height, cx.frameRate, codec});
-    WriteSideFile(cx.outputBudget, slot->file.Stream(), slot->file.name(), metaData.data(), metaData.size());
+    StartFlvFile(cx, slot->file, stream);
     stream.frameWritten = true;
   }
 
@@ -180,6 +186,7 @@ void WriteDefineVideoStream(RunContext& cx, const TagHeader& tag) {
   // The file is started by the stream's first frame: a stream that the movie
   // never feeds (one played from outside the movie) writes none. A stream
   // declared again starts its file anew.
+  stream.fileMade = StreamTable(cx.video)[characterId].fileMade;
   StreamTable(cx.video)[characterId] = stream;
   if (VideoStreamFile* open = OpenSlot(cx.video, characterId)) CloseSideFile(open->file);
   FinishSuspendedFile(cx.video, name);
@@ -205,6 +212,18 @@ void CloseVideoFiles(RunContext& cx) {
   }
   for (OutputFile& file : cx.video.suspended) CloseSideFile(file);
   cx.video.suspended.clear();
+  // The document names a file for every stream declared: one that never got a
+  // frame (a stream played from outside the movie) gets an FLV file of no video
+  // tags, its header and onMetaData only.
+  if (!cx.video.streams) return;
+  for (std::size_t id = 0; id < cx.video.streams->size(); ++id) {
+    VideoStreamInfo& stream = (*cx.video.streams)[id];
+    if (!stream.declared || stream.fileMade) continue;
+    OutputFile file;
+    if (!OpenSideFile(cx, VideoFileName(cx.baseName, static_cast<std::uint16_t>(id)), file)) continue;
+    StartFlvFile(cx, file, stream);
+    CloseSideFile(file);
+  }
 }
 
 }  // namespace corvanta

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/tag_header.h"
+#include "support/media_records.h"
 #include "support/binary_run.h"
 #include "support/test_run.h"
 
@@ -421,11 +422,11 @@ TEST(BatchE2E, ReportLinePerMovie) {
     const char* tail;  // after them
   };
   const Line expected[] = {
-      {R"({"input":"a","output":"out/a.xml","status":0,"tagElements":2,"sideFiles":0,"bytesRead":28,"seconds":)",
+      {R"({"input":"a","output":"out/a.xml","status":0,"tagElements":2,"sideFiles":0,"sideFileNames":[],"bytesRead":28,"seconds":)",
        R"(,"warnings":[]})"},
-      {R"({"input":"b","output":"out/b.xml","status":0,"tagElements":3,"sideFiles":2,"bytesRead":45,"seconds":)",
+      {R"({"input":"b","output":"out/b.xml","status":0,"tagElements":3,"sideFiles":2,"sideFileNames":["out/b_0.jpx","out/b.tbl"],"bytesRead":45,"seconds":)",
        R"(,"warnings":[]})"},
-      {R"({"input":"c","output":null,"status":3,"tagElements":0,"sideFiles":0,"bytesRead":0,"seconds":)",
+      {R"({"input":"c","output":null,"status":3,"tagElements":0,"sideFiles":0,"sideFileNames":[],"bytesRead":0,"seconds":)",
        R"(,"warnings":["cannot open \"c.swf\": No such file or directory"]})"},
   };
   std::size_t at = 0;
@@ -438,6 +439,41 @@ TEST(BatchE2E, ReportLinePerMovie) {
     at = end + 1;
   }
   EXPECT_EQ(at, report.size());
+}
+
+// The report counts and lists every file a run wrote beside its document: the
+// ABC, binary, font and video side files of -x and the media files of -m too;
+// every file a document names exists, a video stream that gets no frame included.
+TEST(BatchE2E, ReportListsEveryFileTheRunWrote) {
+  SwfBytes tags;
+  tags.Tag(82, SwfBytes().U32(1).Str("a").Raw({0x10, 0x00, 0x2E, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+      .Tag(87, SwfBytes().U16(2).U32(0).Raw({1, 2, 3}))
+      .Tag(91, SwfBytes().U16(3).U8(0x04).Str("F").Raw({9, 9}))
+      .Tag(60, SwfBytes().U16(4).U16(0).U16(8).U16(8).U8(0).U8(2))
+      .Tag(36, SwfBytes().U16(5).Append(BitmapData(5, 1, 1, SwfBytes().Raw({0xFF, 1, 2, 3}))))
+      .Tag(1, SwfBytes())
+      .Tag(0, SwfBytes());
+  TempDir dir;
+  WriteFile(dir.File("m.swf"), Movie(tags, 10));
+  const BinaryResult r = RunBinary(kBinary, dir.path(), {"-q", "-x", "-m", "-o", "out", "--report", "r.json", "m.swf"}, "", true);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::set<std::string> written;
+  for (const auto& [name, text] : FilesBelow(dir.File("out"))) {
+    if (name != "m.xml") written.insert("out/" + name);
+  }
+  EXPECT_EQ(written, (std::set<std::string>{"out/m_0.abc", "out/m_0.bin", "out/m_0.cff", "out/m_v4.flv",
+                                            "out/m_0.jpx", "out/m_0.png"}));
+  const std::string report = ReadFile(dir.File("r.json"));
+  EXPECT_NE(report.find("\"sideFiles\":" + std::to_string(written.size()) + ","), std::string::npos) << report;
+  for (const std::string& name : written) EXPECT_NE(report.find("\"" + name + "\""), std::string::npos) << name;
+  // Every file name the document gives is on the disk.
+  const std::string xml = ReadFile(dir.File("out/m.xml"));
+  static const std::regex fileName(R"re(FileName="([^"]+)")re");
+  int named = 0;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), fileName), end; it != end; ++it, ++named) {
+    EXPECT_TRUE(FileExists(dir.File("out/" + (*it)[1].str()))) << (*it)[1].str();
+  }
+  EXPECT_EQ(named, 5);
 }
 
 // The names a single run opens, and what it writes; a run of one movie keeps its

@@ -253,6 +253,14 @@ TEST(ExtendedCorpusE2E, VideoSideFilesOpenInFfprobe) {
       for (std::size_t at = 0; (at = xml.find("    streamId=\"" + stream + "\"\r\n", at)) != std::string::npos; ++at) {
         ++frames;
       }
+      if (frames == 0) {
+        // A stream the movie never feeds: its file holds the FLV header and the
+        // onMetaData tag only, which ffprobe takes for a file cut short.
+        const std::string flv = ReadFile(dir.File(name));
+        EXPECT_EQ(flv.substr(0, 3), "FLV");
+        EXPECT_EQ(flv.find("onMetaData"), 27u);  // after the file header and the script tag header
+        continue;
+      }
       const BinaryResult r = RunBinary("ffprobe", dir.path(),
                                        {"-v", "error", "-count_packets", "-show_entries",
                                         "stream=codec_type,nb_read_packets", "-of", "csv=p=0", name});

@@ -132,9 +132,10 @@ TEST(VideoTags, InterleavedStreamsBeyondTheOpenFiles) {
   }
 }
 
-// A stream that the movie never feeds writes no file; frames of a stream no
-// DefineVideoStream declared are not written anywhere; an empty frame adds no tag.
-TEST(VideoTags, NoFileWithoutFramesOrWithoutAStream) {
+// Every stream declared has the file its element names: one that gets no frame
+// (or only an empty one) holds the FLV header and onMetaData only; a frame of a
+// stream never declared writes nothing.
+TEST(VideoTags, AStreamWithoutFramesHasItsFileAFrameWithoutAStreamNone) {
   TempDir dir;
   SwfBytes tags;
   tags.Tag(60, VideoStreamBody(1, 0, 8, 8, 0, false, 2))
@@ -145,9 +146,9 @@ TEST(VideoTags, NoFileWithoutFramesOrWithoutAStream) {
   VideoRun walk(dir, tags);
   const std::string xml = walk.Walk();
   EXPECT_NE(xml.find(R"(<VideoFrame pos="12" size="8")"), std::string::npos);
-  EXPECT_FALSE(FileExists(dir.File("movie_v1.flv")));
+  EXPECT_EQ(ReadFile(dir.File("movie_v1.flv")), FlvStart(0, 8, 8, 2));
   EXPECT_FALSE(FileExists(dir.File("movie_v9.flv")));
-  EXPECT_FALSE(FileExists(dir.File("movie_v3.flv")));
+  EXPECT_EQ(ReadFile(dir.File("movie_v3.flv")), FlvStart(1, 8, 8, 2));
 }
 
 // A frame cut short by the end of the file: zeros fill it to the size its tag
