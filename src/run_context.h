@@ -18,6 +18,7 @@
 namespace corvanta {
 
 struct MediaFiles;  // media/media_files.h
+struct PictureFiles;  // pictures/picture_files.h
 
 // The side and media files a run has written, in the order they were made, for
 // the run's report (a file made anew under its name, such as a video stream
@@ -66,6 +67,8 @@ struct RunContext {
   bool media = false;           // also write pictures and sounds as standard files
   MediaFiles* mediaFiles = nullptr;  // their state under -m (owned by the driver)
   WrittenFiles* writtenFiles = nullptr;  // the files written so far (owned by the driver), or none kept
+  bool svg = false;             // also write every drawable character as an SVG file
+  PictureFiles* pictures = nullptr;  // their state under -s (owned by the driver)
   std::uint16_t spriteId = 0;   // the sprite whose tags are being interpreted; 0: the movie's
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end

@@ -25,7 +25,7 @@ set(layers
   "context"
   # Decoders: a level includes only the levels before it.
   "sidefiles"
-  "media"
+  "media pictures"
   "shapes actions"
   "sound images video abc text"
   "display movie"

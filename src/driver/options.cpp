@@ -9,7 +9,7 @@ namespace corvanta {
 namespace {
 
 enum class OptionId { kWellFormed, kInflate, kExtended, kMedia, kQuiet, kHelp, kVersion, kOutputDir,
-                      kJobs, kFilesFrom, kNul, kReport, kMaxOutput };
+                      kJobs, kFilesFrom, kNul, kReport, kMaxOutput, kSvg };
 
 struct OptionRow {
   char shortName;  // 0: long form only
@@ -26,6 +26,7 @@ constexpr OptionRow kOptions[] = {
     {'j', "jobs", true, OptionId::kJobs},               {0, "files-from", true, OptionId::kFilesFrom},
     {'0', "null", false, OptionId::kNul},               {0, "report", true, OptionId::kReport},
     {0, "max-output", true, OptionId::kMaxOutput},
+    {'s', "svg", false, OptionId::kSvg},
 };
 
 const OptionRow* FindShort(char name) {
@@ -79,6 +80,7 @@ bool Apply(CommandLine& line, const OptionRow& row, const std::string& spelling,
     case OptionId::kInflate: o.inflate = true; break;
     case OptionId::kExtended: o.extended = true; break;
     case OptionId::kMedia: o.media = true; break;
+    case OptionId::kSvg: o.svg = true; break;
     case OptionId::kQuiet: o.quiet = true; break;
     case OptionId::kNul: o.nulSeparated = true; break;
     case OptionId::kHelp:
@@ -209,6 +211,7 @@ std::string UsageText() {
          "  -z, --inflate      also read compressed movies (signatures CWS and ZWS)\n"
          "  -x, --extended     decode the tags and fields of every format version\n"
          "  -m, --media        also write pictures and sounds as files standard tools open\n"
+         "  -s, --svg          also write every shape as an SVG picture (base_shape<ID>.svg)\n"
          "  -q, --quiet        only the console lines that report a failure\n"
          "  -o, --output-dir DIR\n"
          "                     every name is an input movie, or a folder of movies;\n"

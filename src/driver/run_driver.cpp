@@ -16,6 +16,7 @@
 #include "xml/xml_fields.h"
 #include "tags/interpret_tag.h"
 #include "media/media_files.h"
+#include "pictures/picture_files.h"
 #include "video/video_tags.h"
 
 namespace corvanta {
@@ -309,6 +310,8 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   {
     MediaFiles media(console.err);  // closes the stream sound files at the end of the run
     if (cx.media) cx.mediaFiles = &media;
+    PictureFiles pictures(console.err);
+    if (cx.svg) cx.pictures = &pictures;
     std::unique_ptr<CompressedSource> reader;
     DocumentFile doc;
     try {
@@ -347,6 +350,7 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
       outcome.status = kExitRunTimeError;
     }
     cx.mediaFiles = nullptr;
+    cx.pictures = nullptr;
   }  // the stream sound files are closed and listed
   outcome.tagElements = cx.tagElements;
   // Every side and media file the run wrote, each name once.
@@ -401,6 +405,7 @@ void SetUp(RunContext& cx, const RunOptions& options, const Console& console) {
   cx.media = options.media;
   cx.outputBudget.limit = options.maxOutput;
   cx.xml.budget = &cx.outputBudget;
+  cx.svg = options.svg;
 }
 
 }  // namespace

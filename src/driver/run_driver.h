@@ -19,6 +19,7 @@ struct RunOptions {
   bool inflate = false;            // also read compressed movies (CWS, ZWS)
   bool extended = false;           // decode the tags and fields of every format version
   bool media = false;              // also write pictures and sounds as standard files
+  bool svg = false;                // also write every drawable character as an SVG file
   bool quiet = false;              // only the console lines that report a failure
   std::string outputDir;           // -o: the folder of every output; empty: next to the input
   unsigned jobs = 0;               // movies converted at a time with -o; 0: one per processor

@@ -1,0 +1,519 @@
+#include "pictures/shape_picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace corvanta {
+
+void BeginShapePicture(ShapePicture& picture, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
+                       std::int32_t yMax) {
+  picture.xMin = xMin;
+  picture.xMax = xMax;
+  picture.yMin = yMin;
+  picture.yMax = yMax;
+  picture.nonZero = false;
+  picture.fills.clear();
+  picture.lines.clear();
+  picture.layers.assign(1, PictureLayer{});
+  picture.edges.clear();
+  picture.x = picture.y = 0;
+  picture.fill0 = picture.fill1 = picture.line = 0;
+  picture.edgesLeftOut = 0;
+  picture.stylesLeftOut = 0;
+}
+
+namespace {
+
+bool RoomForStyle(ShapePicture& picture) {
+  if (picture.fills.size() + picture.lines.size() < kMaxPictureStyles) return true;
+  ++picture.stylesLeftOut;
+  return false;
+}
+
+void AddEdge(ShapePicture& picture, PictureEdge edge) {
+  if (picture.edges.size() >= kMaxPictureEdges) {
+    ++picture.edgesLeftOut;
+    return;
+  }
+  edge.fill0 = picture.fill0;
+  edge.fill1 = picture.fill1;
+  edge.line = picture.line;
+  picture.edges.push_back(edge);
+}
+
+// Pen moves wrap as the 32-bit sums of the stored deltas do in a player.
+std::int32_t Moved(std::int32_t from, std::int32_t by) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(from) + static_cast<std::uint32_t>(by));
+}
+
+}  // namespace
+
+void AddPictureFill(ShapePicture& picture, const PictureFill& fill) {
+  if (!RoomForStyle(picture)) return;
+  picture.fills.push_back(fill);
+  ++picture.layers.back().fillCount;
+}
+
+void AddPictureLine(ShapePicture& picture, const PictureLine& line) {
+  if (!RoomForStyle(picture)) return;
+  picture.lines.push_back(line);
+  ++picture.layers.back().lineCount;
+}
+
+void NewPictureStyles(ShapePicture& picture) {
+  PictureLayer layer;
+  layer.firstFill = static_cast<std::uint32_t>(picture.fills.size());
+  layer.firstLine = static_cast<std::uint32_t>(picture.lines.size());
+  layer.firstEdge = static_cast<std::uint32_t>(picture.edges.size());
+  if (picture.layers.back().firstEdge == layer.firstEdge && picture.layers.back().fillCount == 0 &&
+      picture.layers.back().lineCount == 0) {
+    picture.layers.back() = layer;  // an empty layer is replaced, not kept
+  } else {
+    picture.layers.push_back(layer);
+  }
+  picture.fill0 = picture.fill1 = picture.line = 0;
+}
+
+void MovePictureTo(ShapePicture& picture, std::int32_t x, std::int32_t y) {
+  picture.x = x;
+  picture.y = y;
+}
+
+void PictureLineBy(ShapePicture& picture, std::int32_t dx, std::int32_t dy) {
+  PictureEdge edge;
+  edge.x0 = picture.x;
+  edge.y0 = picture.y;
+  edge.x1 = Moved(picture.x, dx);
+  edge.y1 = Moved(picture.y, dy);
+  picture.x = edge.x1;
+  picture.y = edge.y1;
+  AddEdge(picture, edge);
+}
+
+void PictureCurveBy(ShapePicture& picture, std::int32_t controlDx, std::int32_t controlDy, std::int32_t anchorDx,
+                    std::int32_t anchorDy) {
+  PictureEdge edge;
+  edge.curved = true;
+  edge.x0 = picture.x;
+  edge.y0 = picture.y;
+  edge.cx = Moved(picture.x, controlDx);
+  edge.cy = Moved(picture.y, controlDy);
+  edge.x1 = Moved(edge.cx, anchorDx);
+  edge.y1 = Moved(edge.cy, anchorDy);
+  picture.x = edge.x1;
+  picture.y = edge.y1;
+  AddEdge(picture, edge);
+}
+
+namespace {
+
+// An edge of a fill's outline: the edge as drawn, or reversed where the fill is
+// on its left side (fillStyle0), so that every outline has its fill on the right.
+struct DirectedEdge {
+  std::uint32_t edge = 0;
+  bool reversed = false;
+  std::uint16_t fill = 0;
+};
+
+struct Point {
+  std::int32_t x = 0, y = 0;
+  bool operator==(const Point&) const = default;
+};
+
+Point StartOf(const PictureEdge& e, bool reversed) { return reversed ? Point{e.x1, e.y1} : Point{e.x0, e.y0}; }
+Point EndOf(const PictureEdge& e, bool reversed) { return reversed ? Point{e.x0, e.y0} : Point{e.x1, e.y1}; }
+
+bool Before(Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+
+void PutPoint(SvgText& svg, std::int32_t x, std::int32_t y) {
+  SvgInt(svg, x);
+  SvgPut(svg, " ");
+  SvgInt(svg, y);
+}
+
+// "L x y" or "Q cx cy x y" for the edge in the direction given.
+void PutSegment(SvgText& svg, const PictureEdge& e, bool reversed) {
+  const Point end = EndOf(e, reversed);
+  if (e.curved) {
+    SvgPut(svg, "Q");
+    PutPoint(svg, e.cx, e.cy);
+    SvgPut(svg, " ");
+  } else {
+    SvgPut(svg, "L");
+  }
+  PutPoint(svg, end.x, end.y);
+}
+
+// The matrix as an SVG transform value.
+void PutMatrix(SvgText& svg, const PictureMatrix& m) {
+  SvgPut(svg, "matrix(");
+  SvgNumber(svg, m.a);
+  SvgPut(svg, " ");
+  SvgNumber(svg, m.b);
+  SvgPut(svg, " ");
+  SvgNumber(svg, m.c);
+  SvgPut(svg, " ");
+  SvgNumber(svg, m.d);
+  SvgPut(svg, " ");
+  SvgNumber(svg, m.tx);
+  SvgPut(svg, " ");
+  SvgNumber(svg, m.ty);
+  SvgPut(svg, ")");
+}
+
+double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double FromLinear(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
+
+void PutStop(SvgText& svg, double offset, double r, double g, double b, double a) {
+  const auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
+  SvgPut(svg, "<stop offset=\"");
+  SvgNumber(svg, offset);
+  SvgPut(svg, "\" stop-color=\"");
+  SvgHexColour(svg, byte(r), byte(g), byte(b));
+  SvgPut(svg, "\"");
+  if (byte(a) != 255) {
+    SvgPut(svg, " stop-opacity=\"");
+    SvgNumber(svg, std::round(a / 255 * 1000) / 1000);
+    SvgPut(svg, "\"");
+  }
+  SvgPut(svg, "/>");
+}
+
+// The stops of a gradient; in linear RGB, each interval is drawn as eight
+// intervals of sRGB, since browsers interpolate gradients in sRGB only.
+void PutStops(SvgText& svg, const PictureFill& fill) {
+  const int count = std::min<int>(fill.stopCount, 15);
+  for (int i = 0; i < count; ++i) {
+    const PictureStop& s = fill.stops[i];
+    if (fill.linearRgb && i > 0) {
+      const PictureStop& p = fill.stops[i - 1];
+      constexpr int kSteps = 8;
+      for (int k = 1; k < kSteps; ++k) {
+        const double t = static_cast<double>(k) / kSteps;
+        const auto mix = [t](std::uint8_t from, std::uint8_t to) {
+          return 255 * FromLinear(ToLinear(from / 255.0) * (1 - t) + ToLinear(to / 255.0) * t);
+        };
+        const double offset = (p.ratio + (s.ratio - p.ratio) * t) / 255.0;
+        PutStop(svg, offset, mix(p.colour.r, s.colour.r), mix(p.colour.g, s.colour.g), mix(p.colour.b, s.colour.b),
+                p.colour.a + (s.colour.a - p.colour.a) * t);
+      }
+    }
+    PutStop(svg, s.ratio / 255.0, s.colour.r, s.colour.g, s.colour.b, s.colour.a);
+  }
+}
+
+constexpr std::string_view kSpreadMethods[] = {"pad", "reflect", "repeat"};
+
+// The paint server of a gradient or bitmap fill, as a defs element with the id
+// given; false when the fill is drawn as nothing (a bitmap the movie lacks).
+bool PutPaintServer(SvgText& svg, const PictureFill& fill, const std::string& id, BitmapLookup bitmaps,
+                    const void* bitmapContext) {
+  if (fill.kind == PictureFillKind::kBitmap) {
+    const PictureBitmap bitmap = bitmaps != nullptr ? bitmaps(bitmapContext, fill.bitmapId) : PictureBitmap{};
+    if (bitmap.fileName.empty() || bitmap.width == 0 || bitmap.height == 0) return false;
+    // One bitmap pixel is 20 units of the fill's matrix; a clipped bitmap is a
+    // pattern far wider than the bitmap, so that it shows once.
+    const double tile = fill.repeat ? 1 : 1 << 14;
+    SvgPut(svg, "<defs><pattern id=\"");
+    SvgPut(svg, id);
+    SvgPut(svg, "\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"");
+    SvgNumber(svg, bitmap.width * tile);
+    SvgPut(svg, "\" height=\"");
+    SvgNumber(svg, bitmap.height * tile);
+    SvgPut(svg, "\" patternTransform=\"");
+    PictureMatrix m = fill.matrix;
+    m.a /= 20;
+    m.b /= 20;
+    m.c /= 20;
+    m.d /= 20;
+    PutMatrix(svg, m);
+    SvgPut(svg, "\"><image href=\"");
+    SvgEscaped(svg, bitmap.fileName);
+    SvgPut(svg, "\" width=\"");
+    SvgInt(svg, bitmap.width);
+    SvgPut(svg, "\" height=\"");
+    SvgInt(svg, bitmap.height);
+    SvgPut(svg, fill.smooth ? "\"" : "\" image-rendering=\"pixelated\"");
+    SvgPut(svg, "/></pattern></defs>\n");
+    return true;
+  }
+  const bool linear = fill.kind == PictureFillKind::kLinear;
+  SvgPut(svg, linear ? "<defs><linearGradient id=\"" : "<defs><radialGradient id=\"");
+  SvgPut(svg, id);
+  SvgPut(svg, "\" gradientUnits=\"userSpaceOnUse\"");
+  if (linear) {
+    SvgPut(svg, " x1=\"-16384\" y1=\"0\" x2=\"16384\" y2=\"0\"");
+  } else {
+    SvgPut(svg, " cx=\"0\" cy=\"0\" r=\"16384\"");
+    if (fill.kind == PictureFillKind::kFocal) {
+      SvgPut(svg, " fx=\"");
+      SvgNumber(svg, std::clamp(fill.focal, -1.0, 1.0) * 16384);
+      SvgPut(svg, "\" fy=\"0\"");
+    }
+  }
+  if (fill.spread == 1 || fill.spread == 2) {
+    SvgPut(svg, " spreadMethod=\"");
+    SvgPut(svg, kSpreadMethods[fill.spread]);
+    SvgPut(svg, "\"");
+  }
+  SvgPut(svg, " gradientTransform=\"");
+  PutMatrix(svg, fill.matrix);
+  SvgPut(svg, "\">");
+  PutStops(svg, fill);
+  SvgPut(svg, linear ? "</linearGradient></defs>\n" : "</radialGradient></defs>\n");
+  return true;
+}
+
+// name + "=\"" paint + "\"" and its opacity, defining a paint server first where
+// the fill needs one. False when the fill draws nothing.
+bool PutPaint(SvgText& svg, std::string_view name, const PictureFill& fill, const std::string& id,
+              BitmapLookup bitmaps, const void* bitmapContext, std::string& attributes) {
+  SvgText local;
+  if (fill.kind == PictureFillKind::kNone) return false;
+  if (fill.kind == PictureFillKind::kSolid) {
+    SvgPut(local, " ");
+    SvgPut(local, name);
+    SvgPut(local, "=\"");
+    SvgHexColour(local, fill.colour.r, fill.colour.g, fill.colour.b);
+    SvgPut(local, "\"");
+    if (fill.colour.a != 255) {
+      SvgPut(local, " ");
+      SvgPut(local, name);
+      SvgPut(local, "-opacity=\"");
+      SvgNumber(local, std::round(fill.colour.a / 255.0 * 1000) / 1000);
+      SvgPut(local, "\"");
+    }
+  } else {
+    if (!PutPaintServer(svg, fill, id, bitmaps, bitmapContext)) return false;
+    SvgPut(local, " ");
+    SvgPut(local, name);
+    SvgPut(local, "=\"url(#");
+    SvgPut(local, id);
+    SvgPut(local, ")\"");
+  }
+  attributes = std::move(local.text);
+  return true;
+}
+
+// The closed outlines of one fill: its directed edges are joined end to start;
+// an edge that no outline continues closes its outline where it ends.
+void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<DirectedEdge>& group) {
+  const std::size_t n = group.size();
+  // Edges by start point, and the next unused one from each sorted place on.
+  std::vector<std::uint32_t> byStart(n);
+  std::iota(byStart.begin(), byStart.end(), 0u);
+  std::stable_sort(byStart.begin(), byStart.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return Before(StartOf(picture.edges[group[a].edge], group[a].reversed),
+                  StartOf(picture.edges[group[b].edge], group[b].reversed));
+  });
+  std::vector<std::uint32_t> placeOf(n);
+  for (std::uint32_t k = 0; k < n; ++k) placeOf[byStart[k]] = k;
+  std::vector<std::uint32_t> nextFree(n + 1);
+  std::iota(nextFree.begin(), nextFree.end(), 0u);
+  std::vector<bool> used(n, false);
+  const auto findFree = [&nextFree](std::uint32_t place) {
+    std::uint32_t root = place;
+    while (nextFree[root] != root) root = nextFree[root];
+    while (nextFree[place] != root) {
+      const std::uint32_t next = nextFree[place];
+      nextFree[place] = root;
+      place = next;
+    }
+    return root;
+  };
+  const auto take = [&](std::uint32_t k) {
+    used[k] = true;
+    nextFree[placeOf[k]] = placeOf[k] + 1;
+  };
+  // The unused edge that starts at p: the one drawn right after `last` where it
+  // does (outlines keep the drawing order), else any.
+  const auto following = [&](Point p, std::uint32_t last) -> std::int64_t {
+    if (last + 1 < n && !used[last + 1] &&
+        StartOf(picture.edges[group[last + 1].edge], group[last + 1].reversed) == p) {
+      return last + 1;
+    }
+    std::uint32_t lo = 0, hi = static_cast<std::uint32_t>(n);
+    while (lo < hi) {
+      const std::uint32_t mid = lo + (hi - lo) / 2;
+      const std::uint32_t k = byStart[mid];
+      if (Before(StartOf(picture.edges[group[k].edge], group[k].reversed), p)) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    const std::uint32_t place = findFree(lo);
+    if (place >= n) return -1;
+    const std::uint32_t k = byStart[place];
+    return StartOf(picture.edges[group[k].edge], group[k].reversed) == p ? std::int64_t{k} : -1;
+  };
+  for (std::uint32_t first = 0; first < n; ++first) {
+    if (used[first]) continue;
+    const PictureEdge& e = picture.edges[group[first].edge];
+    const Point start = StartOf(e, group[first].reversed);
+    SvgPut(svg, "M");
+    PutPoint(svg, start.x, start.y);
+    std::uint32_t k = first;
+    for (;;) {
+      take(k);
+      PutSegment(svg, picture.edges[group[k].edge], group[k].reversed);
+      const Point end = EndOf(picture.edges[group[k].edge], group[k].reversed);
+      if (end == start) break;
+      const std::int64_t next = following(end, k);
+      if (next < 0) break;
+      k = static_cast<std::uint32_t>(next);
+    }
+    SvgPut(svg, "Z");
+  }
+}
+
+// The strokes of one line style: its edges in the order drawn, a new subpath
+// where an edge does not start at the end of the one before.
+void PutStrokes(SvgText& svg, const ShapePicture& picture, const std::vector<std::uint32_t>& edges) {
+  bool open = false;
+  Point pen;
+  for (const std::uint32_t index : edges) {
+    const PictureEdge& e = picture.edges[index];
+    const Point start{e.x0, e.y0};
+    if (!open || !(start == pen)) {
+      SvgPut(svg, "M");
+      PutPoint(svg, start.x, start.y);
+      open = true;
+    }
+    PutSegment(svg, e, false);
+    pen = Point{e.x1, e.y1};
+  }
+}
+
+constexpr std::string_view kCaps[] = {"round", "butt", "square"};
+constexpr std::string_view kJoins[] = {"round", "bevel", "miter"};
+
+void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex, BitmapLookup bitmaps,
+              const void* bitmapContext, const std::string& idPrefix) {
+  const PictureLayer& layer = picture.layers[layerIndex];
+  const std::uint32_t endEdge = layerIndex + 1 < picture.layers.size()
+                                    ? picture.layers[layerIndex + 1].firstEdge
+                                    : static_cast<std::uint32_t>(picture.edges.size());
+  // Fills, in the order of their styles.
+  std::vector<DirectedEdge> sides;
+  for (std::uint32_t i = layer.firstEdge; i < endEdge; ++i) {
+    const PictureEdge& e = picture.edges[i];
+    if (e.fill0 == e.fill1) continue;  // the same fill on both sides: no outline
+    if (e.fill1 != 0 && e.fill1 <= layer.fillCount) sides.push_back(DirectedEdge{i, false, e.fill1});
+    if (e.fill0 != 0 && e.fill0 <= layer.fillCount) sides.push_back(DirectedEdge{i, true, e.fill0});
+  }
+  std::stable_sort(sides.begin(), sides.end(),
+                   [](const DirectedEdge& a, const DirectedEdge& b) { return a.fill < b.fill; });
+  std::vector<DirectedEdge> group;
+  std::string paint;
+  for (std::size_t first = 0; first < sides.size();) {
+    std::size_t last = first;
+    while (last < sides.size() && sides[last].fill == sides[first].fill) ++last;
+    const PictureFill& fill = picture.fills[layer.firstFill + sides[first].fill - 1u];
+    const std::string id = idPrefix + "f" + std::to_string(layerIndex) + "_" + std::to_string(sides[first].fill);
+    if (PutPaint(svg, "fill", fill, id, bitmaps, bitmapContext, paint)) {
+      group.assign(sides.begin() + static_cast<std::ptrdiff_t>(first), sides.begin() + static_cast<std::ptrdiff_t>(last));
+      SvgPut(svg, "<path");
+      SvgPut(svg, paint);
+      SvgPut(svg, picture.nonZero ? "" : " fill-rule=\"evenodd\"");
+      SvgPut(svg, " d=\"");
+      PutOutlines(svg, picture, group);
+      SvgPut(svg, "\"/>\n");
+    }
+    first = last;
+  }
+  // Strokes, in the order of their styles.
+  std::vector<std::uint32_t> stroked;
+  for (std::uint32_t i = layer.firstEdge; i < endEdge; ++i) {
+    const std::uint16_t line = picture.edges[i].line;
+    if (line != 0 && line <= layer.lineCount) stroked.push_back(i);
+  }
+  std::stable_sort(stroked.begin(), stroked.end(), [&picture](std::uint32_t a, std::uint32_t b) {
+    return picture.edges[a].line < picture.edges[b].line;
+  });
+  std::vector<std::uint32_t> run;
+  for (std::size_t first = 0; first < stroked.size();) {
+    const std::uint16_t index = picture.edges[stroked[first]].line;
+    std::size_t last = first;
+    while (last < stroked.size() && picture.edges[stroked[last]].line == index) ++last;
+    const PictureLine& line = picture.lines[layer.firstLine + index - 1u];
+    PictureFill paintFill = line.hasFill ? line.fill : PictureFill{};
+    if (!line.hasFill) {
+      paintFill.kind = PictureFillKind::kSolid;
+      paintFill.colour = line.colour;
+    }
+    const std::string id = idPrefix + "l" + std::to_string(layerIndex) + "_" + std::to_string(index);
+    if (PutPaint(svg, "stroke", paintFill, id, bitmaps, bitmapContext, paint)) {
+      run.assign(stroked.begin() + static_cast<std::ptrdiff_t>(first), stroked.begin() + static_cast<std::ptrdiff_t>(last));
+      SvgPut(svg, "<path fill=\"none\"");
+      SvgPut(svg, paint);
+      SvgPut(svg, " stroke-width=\"");
+      // A hairline, and any line thinner than a pixel, is drawn one pixel wide.
+      SvgInt(svg, std::max<std::int32_t>(line.width, 20));
+      SvgPut(svg, "\" stroke-linecap=\"");
+      SvgPut(svg, kCaps[static_cast<int>(line.cap) % 3]);
+      SvgPut(svg, "\" stroke-linejoin=\"");
+      SvgPut(svg, kJoins[static_cast<int>(line.join) % 3]);
+      SvgPut(svg, "\"");
+      if (line.join == PictureJoin::kMiter) {
+        SvgPut(svg, " stroke-miterlimit=\"");
+        SvgNumber(svg, std::max(1.0, line.miterLimit));
+        SvgPut(svg, "\"");
+      }
+      SvgPut(svg, " d=\"");
+      PutStrokes(svg, picture, run);
+      SvgPut(svg, "\"/>\n");
+    }
+    first = last;
+  }
+}
+
+}  // namespace
+
+void WriteShapeElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
+                        const std::string& idPrefix) {
+  for (std::size_t layer = 0; layer < picture.layers.size(); ++layer) {
+    PutLayer(svg, picture, layer, bitmaps, bitmapContext, idPrefix);
+  }
+  if (picture.edgesLeftOut != 0) {
+    SvgPut(svg, "<!-- ");
+    SvgInt(svg, static_cast<std::int64_t>(picture.edgesLeftOut));
+    SvgPut(svg, " edges past the first ");
+    SvgInt(svg, kMaxPictureEdges);
+    SvgPut(svg, " are not drawn -->\n");
+  }
+  if (picture.stylesLeftOut != 0) {
+    SvgPut(svg, "<!-- ");
+    SvgInt(svg, picture.stylesLeftOut);
+    SvgPut(svg, " styles past the first ");
+    SvgInt(svg, kMaxPictureStyles);
+    SvgPut(svg, " are not drawn -->\n");
+  }
+}
+
+void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax) {
+  const std::int64_t width = std::max<std::int64_t>(0, xMax - xMin);
+  const std::int64_t height = std::max<std::int64_t>(0, yMax - yMin);
+  SvgPut(svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"");
+  SvgNumber(svg, static_cast<double>(width) / 20);
+  SvgPut(svg, "\" height=\"");
+  SvgNumber(svg, static_cast<double>(height) / 20);
+  SvgPut(svg, "\" viewBox=\"");
+  SvgInt(svg, xMin);
+  SvgPut(svg, " ");
+  SvgInt(svg, yMin);
+  SvgPut(svg, " ");
+  SvgInt(svg, width);
+  SvgPut(svg, " ");
+  SvgInt(svg, height);
+  SvgPut(svg, "\">\n");
+}
+
+void WriteShapeSvg(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext) {
+  WriteSvgHead(svg, picture.xMin, picture.xMax, picture.yMin, picture.yMax);
+  WriteShapeElements(svg, picture, bitmaps, bitmapContext, "");
+  SvgPut(svg, "</svg>\n");
+}
+
+}  // namespace corvanta

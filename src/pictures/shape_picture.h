@@ -1,0 +1,148 @@
+#pragma once
+// The picture of a shape, built from its styles and edges as the shape's reader
+// hands them over, and written as an SVG drawing when the shape ends. The edges
+// are kept (up to kMaxPictureEdges) because a fill is drawn as the closed
+// outlines of every edge that has it on one side, and those outlines are only
+// known once the whole shape is read.
+//
+// Coordinates are twips, as stored; the drawing's viewBox is the shape's bounds
+// in twips and its width and height are those bounds in pixels (20 twips each).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pictures/svg_text.h"
+
+namespace corvanta {
+
+// The most edges one picture keeps: 1,048,576 edges of 28 bytes (28 MiB). The
+// edges past it are left out of the picture, which says how many in a comment.
+inline constexpr std::uint32_t kMaxPictureEdges = std::uint32_t{1} << 20;
+// The most fill and line styles one picture keeps, over all its style arrays; an
+// index to a style past it draws nothing.
+inline constexpr std::uint32_t kMaxPictureStyles = std::uint32_t{1} << 16;
+
+struct PictureColour {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// A MATRIX as numbers: x' = a x + c y + tx, y' = b x + d y + ty (twips).
+struct PictureMatrix {
+  double a = 1, b = 0, c = 0, d = 1;
+  double tx = 0, ty = 0;
+};
+
+struct PictureStop {
+  std::uint8_t ratio = 0;
+  PictureColour colour;
+};
+
+enum class PictureFillKind : std::uint8_t { kNone, kSolid, kLinear, kRadial, kFocal, kBitmap };
+
+// A fill style: a colour, a gradient over the 32768-twip gradient square placed
+// by its matrix, or a bitmap placed by its matrix (one bitmap pixel per 20 units).
+struct PictureFill {
+  PictureFillKind kind = PictureFillKind::kNone;
+  PictureColour colour;               // kSolid
+  PictureMatrix matrix;               // gradients and bitmaps
+  std::uint8_t spread = 0;            // 0 pad, 1 reflect, 2 repeat
+  bool linearRgb = false;             // stops interpolated in linear RGB
+  double focal = 0;                   // kFocal: -1 to 1 along the x axis
+  std::uint8_t stopCount = 0;         // up to 15
+  PictureStop stops[15];
+  std::uint16_t bitmapId = 0;         // kBitmap
+  bool repeat = true;                 // kBitmap: tiled, else clipped
+  bool smooth = true;                 // kBitmap: smoothed, else nearest pixel
+};
+
+enum class PictureCap : std::uint8_t { kRound, kNone, kSquare };
+enum class PictureJoin : std::uint8_t { kRound, kBevel, kMiter };
+
+// A line style: LINESTYLE, or LINESTYLE2 with its caps, join and fill.
+struct PictureLine {
+  std::uint16_t width = 0;            // twips; 0 a hairline (one pixel)
+  PictureColour colour;
+  PictureCap cap = PictureCap::kRound;  // the start cap (SVG has one cap per path)
+  PictureJoin join = PictureJoin::kRound;
+  double miterLimit = 3;              // kMiter: the miter limit factor
+  bool hasFill = false;               // the stroke is painted with `fill`
+  PictureFill fill;
+};
+
+// One edge as drawn, in absolute twips, with the styles in force when it was read.
+struct PictureEdge {
+  std::int32_t x0 = 0, y0 = 0;        // start
+  std::int32_t cx = 0, cy = 0;        // control point (curves)
+  std::int32_t x1 = 0, y1 = 0;        // end
+  std::uint16_t fill0 = 0, fill1 = 0, line = 0;  // indices into the layer's styles (0 none)
+  bool curved = false;
+};
+
+// The styles of one style array (the shape's own, or new styles of a style
+// change) and the edges drawn with them.
+struct PictureLayer {
+  std::uint32_t firstFill = 0, fillCount = 0;
+  std::uint32_t firstLine = 0, lineCount = 0;
+  std::uint32_t firstEdge = 0;
+};
+
+struct ShapePicture {
+  std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // the shape's bounds
+  bool nonZero = false;               // the winding rule (DefineShape4's flag), else even-odd
+  std::vector<PictureFill> fills;
+  std::vector<PictureLine> lines;
+  std::vector<PictureLayer> layers;
+  std::vector<PictureEdge> edges;
+  std::int32_t x = 0, y = 0;          // the pen
+  std::uint16_t fill0 = 0, fill1 = 0, line = 0;  // the styles in force
+  std::uint64_t edgesLeftOut = 0;     // edges past kMaxPictureEdges
+  std::uint32_t stylesLeftOut = 0;    // styles past kMaxPictureStyles
+};
+
+// Starts a picture with the shape's bounds and one empty layer; the storage of
+// the previous picture is kept for reuse.
+void BeginShapePicture(ShapePicture& picture, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
+                       std::int32_t yMax);
+
+// A style of the layer being read (the first layer, or the one NewPictureStyles began).
+void AddPictureFill(ShapePicture& picture, const PictureFill& fill);
+void AddPictureLine(ShapePicture& picture, const PictureLine& line);
+
+// A style change with new styles: the styles added after it form a new layer,
+// drawn above the earlier ones, and the styles in force are reset to none.
+void NewPictureStyles(ShapePicture& picture);
+
+// The parts of a style change, in the record's order.
+void MovePictureTo(ShapePicture& picture, std::int32_t x, std::int32_t y);
+inline void SetPictureFill0(ShapePicture& picture, std::uint16_t index) { picture.fill0 = index; }
+inline void SetPictureFill1(ShapePicture& picture, std::uint16_t index) { picture.fill1 = index; }
+inline void SetPictureLine(ShapePicture& picture, std::uint16_t index) { picture.line = index; }
+
+// Edges, by their deltas from the pen.
+void PictureLineBy(ShapePicture& picture, std::int32_t dx, std::int32_t dy);
+void PictureCurveBy(ShapePicture& picture, std::int32_t controlDx, std::int32_t controlDy, std::int32_t anchorDx,
+                    std::int32_t anchorDy);
+
+// Where a bitmap fill's picture is: its file name (relative to the SVG) and size
+// in pixels; an empty name when the movie gave no picture for that id.
+struct PictureBitmap {
+  std::string fileName;
+  std::uint32_t width = 0, height = 0;
+};
+using BitmapLookup = PictureBitmap (*)(const void* context, std::uint16_t bitmapId);
+
+// The SVG root element's start: a viewBox of the bounds in twips, the width and
+// height in pixels (an empty or inverted box is 0 wide).
+void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax);
+
+// The whole SVG document of the picture. Bitmap fills are looked up with
+// `bitmaps` (null: drawn as nothing).
+void WriteShapeSvg(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext);
+
+// The elements of the picture only (defs and paths), for a drawing that holds
+// several pictures; `idPrefix` keeps their paint ids apart.
+void WriteShapeElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
+                        const std::string& idPrefix);
+
+}  // namespace corvanta

@@ -1,0 +1,92 @@
+#include "pictures/svg_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace corvanta {
+
+bool FlushSvg(SvgText& svg) {
+  if (svg.file == nullptr) return true;
+  if (!svg.failed && !svg.text.empty() &&
+      std::fwrite(svg.text.data(), 1, svg.text.size(), svg.file) != svg.text.size()) {
+    svg.failed = true;
+  }
+  svg.text.clear();
+  return !svg.failed;
+}
+
+void SvgInt(SvgText& svg, std::int64_t value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  SvgPut(svg, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void SvgNumber(SvgText& svg, double value) {
+  if (!std::isfinite(value)) value = 0;
+  const double rounded = std::round(value * 1e6) / 1e6;
+  if (rounded == std::trunc(rounded) && std::fabs(rounded) < 9e15) {
+    SvgInt(svg, static_cast<std::int64_t>(rounded));
+    return;
+  }
+  char digits[48];
+  const auto result = std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, 6);
+  std::size_t size = static_cast<std::size_t>(result.ptr - digits);
+  while (size > 0 && digits[size - 1] == '0') --size;
+  if (size > 0 && digits[size - 1] == '.') --size;
+  SvgPut(svg, std::string_view(digits, size));
+}
+
+void SvgHexColour(SvgText& svg, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const char text[7] = {'#', kHex[r >> 4], kHex[r & 15], kHex[g >> 4], kHex[g & 15], kHex[b >> 4], kHex[b & 15]};
+  SvgPut(svg, std::string_view(text, 7));
+}
+
+namespace {
+
+// The length of the UTF-8 sequence at s[i] that XML allows, or 0.
+std::size_t AllowedSequence(std::string_view s, std::size_t i) {
+  const auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char first = byte(i);
+  if (first < 0x80) return first >= 0x20 || first == '\t' || first == '\n' || first == '\r' ? 1 : 0;
+  std::size_t length = first >= 0xf0 && first <= 0xf4 ? 4 : first >= 0xe0 ? 3 : first >= 0xc2 && first < 0xe0 ? 2 : 0;
+  if (length == 0 || i + length > s.size()) return 0;
+  std::uint32_t code = first & (0x7fu >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xc0) != 0x80) return 0;
+    code = code << 6 | (byte(i + k) & 0x3fu);
+  }
+  const bool shortest = (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000) || length == 2;
+  if (!shortest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) || code == 0xfffe || code == 0xffff) return 0;
+  return length;
+}
+
+}  // namespace
+
+void SvgEscaped(SvgText& svg, std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '&') {
+      SvgPut(svg, "&amp;");
+    } else if (c == '<') {
+      SvgPut(svg, "&lt;");
+    } else if (c == '>') {
+      SvgPut(svg, "&gt;");
+    } else if (c == '"') {
+      SvgPut(svg, "&quot;");
+    } else {
+      const std::size_t length = AllowedSequence(text, i);
+      if (length == 0) {
+        SvgPut(svg, "\xef\xbf\xbd");
+        ++i;
+        continue;
+      }
+      SvgPut(svg, text.substr(i, length));
+      i += length;
+      continue;
+    }
+    ++i;
+  }
+}
+
+}  // namespace corvanta

@@ -1,0 +1,218 @@
+// The shape picture: fills joined into closed outlines from the edges' two sides,
+// strokes in their order, styles by layer, paints and their number forms.
+#include "pictures/shape_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace corvanta {
+namespace {
+
+PictureFill Solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+  PictureFill fill;
+  fill.kind = PictureFillKind::kSolid;
+  fill.colour = PictureColour{r, g, b, a};
+  return fill;
+}
+
+std::string Elements(const ShapePicture& picture) {
+  SvgText svg;
+  WriteShapeElements(svg, picture, nullptr, nullptr, "");
+  return svg.text;
+}
+
+// A 100-twip square from (0, 0), drawn clockwise on screen (y down).
+void Square(ShapePicture& p, std::int32_t x, std::int32_t y) {
+  MovePictureTo(p, x, y);
+  PictureLineBy(p, 100, 0);
+  PictureLineBy(p, 0, 100);
+  PictureLineBy(p, -100, 0);
+  PictureLineBy(p, 0, -100);
+}
+
+TEST(ShapePicture, FillSidesGiveOutlinesWithTheFillOnTheRight) {
+  ShapePicture p;
+  BeginShapePicture(p, 0, 200, 0, 100);
+  AddPictureFill(p, Solid(255, 0, 0));
+  AddPictureFill(p, Solid(0, 0, 255, 128));
+  // Square one: fill 1 on the right. Square two beside it drawn the same way with
+  // fill 2 on the left: its outline is the square reversed.
+  SetPictureFill1(p, 1);
+  Square(p, 0, 0);
+  SetPictureFill1(p, 0);
+  SetPictureFill0(p, 2);
+  Square(p, 100, 0);
+  EXPECT_EQ(Elements(p),
+            "<path fill=\"#ff0000\" fill-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n"
+            "<path fill=\"#0000ff\" fill-opacity=\"0.502\" fill-rule=\"evenodd\" "
+            "d=\"M200 0L100 0L100 100L200 100L200 0Z\"/>\n");
+}
+
+TEST(ShapePicture, EdgesDrawnInAnyOrderJoinIntoClosedOutlines) {
+  // Two fills sharing the middle edge, drawn as a player's editor writes them:
+  // the outer edges first, each fill on one side, then the shared edge with both.
+  ShapePicture p;
+  BeginShapePicture(p, 0, 200, 0, 100);
+  AddPictureFill(p, Solid(1, 1, 1));
+  AddPictureFill(p, Solid(2, 2, 2));
+  SetPictureFill1(p, 1);
+  MovePictureTo(p, 0, 100);
+  PictureLineBy(p, 0, -100);  // left side, upwards
+  PictureLineBy(p, 100, 0);   // top of the left square
+  SetPictureFill1(p, 2);
+  PictureLineBy(p, 100, 0);   // top of the right square
+  PictureLineBy(p, 0, 100);   // right side
+  PictureLineBy(p, -100, 0);  // bottom of the right square
+  SetPictureFill1(p, 1);
+  PictureLineBy(p, -100, 0);  // bottom of the left square
+  SetPictureFill0(p, 1);
+  SetPictureFill1(p, 2);
+  MovePictureTo(p, 100, 100);
+  PictureLineBy(p, 0, -100);  // the shared edge, upwards: 1 on its left, 2 on its right
+  EXPECT_EQ(Elements(p),
+            "<path fill=\"#010101\" fill-rule=\"evenodd\" d=\"M0 100L0 0L100 0L100 100L0 100Z\"/>\n"
+            "<path fill=\"#020202\" fill-rule=\"evenodd\" d=\"M100 0L200 0L200 100L100 100L100 0Z\"/>\n");
+}
+
+TEST(ShapePicture, SameFillOnBothSidesAndMissingStylesDrawNothing) {
+  ShapePicture p;
+  BeginShapePicture(p, 0, 100, 0, 100);
+  AddPictureFill(p, Solid(9, 9, 9));
+  SetPictureFill0(p, 1);
+  SetPictureFill1(p, 1);
+  Square(p, 0, 0);
+  SetPictureFill0(p, 0);
+  SetPictureFill1(p, 7);  // past the array
+  SetPictureLine(p, 3);   // no line styles
+  Square(p, 0, 0);
+  EXPECT_EQ(Elements(p), "");
+}
+
+TEST(ShapePicture, NewStylesStartALayerAboveWithItsOwnIndices) {
+  ShapePicture p;
+  BeginShapePicture(p, 0, 100, 0, 100);
+  AddPictureFill(p, Solid(255, 0, 0));
+  AddPictureLine(p, PictureLine{});
+  SetPictureFill1(p, 1);
+  SetPictureLine(p, 1);
+  Square(p, 0, 0);
+  NewPictureStyles(p);
+  PictureLine wide;
+  wide.width = 60;
+  wide.colour = PictureColour{0, 255, 0, 255};
+  wide.cap = PictureCap::kSquare;
+  wide.join = PictureJoin::kMiter;
+  wide.miterLimit = 2.5;
+  AddPictureFill(p, Solid(0, 0, 255));
+  AddPictureLine(p, wide);
+  SetPictureFill1(p, 1);
+  SetPictureLine(p, 1);
+  MovePictureTo(p, 10, 10);
+  PictureCurveBy(p, 40, -10, 40, 10);
+  PictureLineBy(p, -80, 0);
+  // A stroke that leaves the pen: a new subpath.
+  SetPictureFill1(p, 0);
+  MovePictureTo(p, 0, 90);
+  PictureLineBy(p, 100, 0);
+  EXPECT_EQ(Elements(p),
+            "<path fill=\"#ff0000\" fill-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n"
+            "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"20\" stroke-linecap=\"round\" "
+            "stroke-linejoin=\"round\" d=\"M0 0L100 0L100 100L0 100L0 0\"/>\n"
+            "<path fill=\"#0000ff\" fill-rule=\"evenodd\" d=\"M10 10Q50 0 90 10L10 10Z\"/>\n"
+            "<path fill=\"none\" stroke=\"#00ff00\" stroke-width=\"60\" stroke-linecap=\"square\" "
+            "stroke-linejoin=\"miter\" stroke-miterlimit=\"2.5\" d=\"M10 10Q50 0 90 10L10 10M0 90L100 90\"/>\n");
+}
+
+TEST(ShapePicture, GradientsInTheGradientSquareWithTheirMatrix) {
+  ShapePicture p;
+  BeginShapePicture(p, 0, 100, 0, 100);
+  PictureFill g;
+  g.kind = PictureFillKind::kFocal;
+  g.matrix = PictureMatrix{0.5, 0.25, -0.25, 0.5, 50, 60};
+  g.spread = 1;
+  g.focal = -0.5;
+  g.stopCount = 2;
+  g.stops[0] = PictureStop{0, PictureColour{255, 0, 0, 255}};
+  g.stops[1] = PictureStop{255, PictureColour{0, 0, 255, 0}};
+  AddPictureFill(p, g);
+  g.kind = PictureFillKind::kLinear;
+  g.spread = 0;
+  g.linearRgb = true;
+  g.matrix = PictureMatrix{};
+  AddPictureFill(p, g);
+  SetPictureFill1(p, 1);
+  Square(p, 0, 0);
+  SetPictureFill1(p, 2);
+  Square(p, 0, 0);
+  const std::string text = Elements(p);
+  EXPECT_NE(text.find("<defs><radialGradient id=\"f0_1\" gradientUnits=\"userSpaceOnUse\" cx=\"0\" cy=\"0\" "
+                      "r=\"16384\" fx=\"-8192\" fy=\"0\" spreadMethod=\"reflect\" "
+                      "gradientTransform=\"matrix(0.5 0.25 -0.25 0.5 50 60)\">"
+                      "<stop offset=\"0\" stop-color=\"#ff0000\"/>"
+                      "<stop offset=\"1\" stop-color=\"#0000ff\" stop-opacity=\"0\"/></radialGradient></defs>\n"
+                      "<path fill=\"url(#f0_1)\""),
+            std::string::npos)
+      << text;
+  // Linear RGB: seven stops between the two, the middle one the linear mean
+  // (half of full red in linear light is 188 in sRGB).
+  EXPECT_NE(text.find("x1=\"-16384\" y1=\"0\" x2=\"16384\" y2=\"0\" gradientTransform=\"matrix(1 0 0 1 0 0)\">"
+                      "<stop offset=\"0\" stop-color=\"#ff0000\"/>"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<stop offset=\"0.5\" stop-color=\"#bc00bc\" stop-opacity=\"0.5\"/>"), std::string::npos)
+      << text;
+}
+
+TEST(ShapePicture, BitmapFillsAsPatternsOfThePictureFile) {
+  ShapePicture p;
+  BeginShapePicture(p, 0, 100, 0, 100);
+  PictureFill b;
+  b.kind = PictureFillKind::kBitmap;
+  b.bitmapId = 4;
+  b.matrix = PictureMatrix{20, 0, 0, 20, 10, 0};
+  b.repeat = false;
+  b.smooth = false;
+  AddPictureFill(p, b);
+  b.bitmapId = 5;  // no such bitmap: nothing drawn
+  AddPictureFill(p, b);
+  SetPictureFill1(p, 1);
+  Square(p, 0, 0);
+  SetPictureFill1(p, 2);
+  Square(p, 0, 0);
+  SvgText svg;
+  const BitmapLookup lookup = [](const void*, std::uint16_t id) {
+    return id == 4 ? PictureBitmap{"movie_3.png", 8, 4} : PictureBitmap{};
+  };
+  WriteShapeElements(svg, p, lookup, nullptr, "c1_");
+  EXPECT_EQ(svg.text,
+            "<defs><pattern id=\"c1_f0_1\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"131072\" "
+            "height=\"65536\" patternTransform=\"matrix(1 0 0 1 10 0)\"><image href=\"movie_3.png\" width=\"8\" "
+            "height=\"4\" image-rendering=\"pixelated\"/></pattern></defs>\n"
+            "<path fill=\"url(#c1_f0_1)\" fill-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n");
+}
+
+TEST(ShapePicture, TheRootHasTheBoundsInTwipsAndPixels) {
+  ShapePicture p;
+  BeginShapePicture(p, -30, 400, 10, 5);  // inverted height: 0 high
+  SvgText svg;
+  WriteShapeSvg(svg, p, nullptr, nullptr);
+  EXPECT_EQ(svg.text,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"21.5\" "
+            "height=\"0\" viewBox=\"-30 10 430 0\">\n</svg>\n");
+}
+
+TEST(ShapePicture, EdgesPastTheLimitAreCountedNotKept) {
+  ShapePicture p;
+  BeginShapePicture(p, 0, 100, 0, 100);
+  AddPictureLine(p, PictureLine{});
+  SetPictureLine(p, 1);
+  for (std::uint32_t i = 0; i < kMaxPictureEdges + 3; ++i) PictureLineBy(p, 1, 0);
+  EXPECT_EQ(p.edges.size(), kMaxPictureEdges);
+  EXPECT_EQ(p.edgesLeftOut, 3u);
+  const std::string text = Elements(p);
+  EXPECT_NE(text.find("<!-- 3 edges past the first 1048576 are not drawn -->"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvanta
