@@ -4,6 +4,7 @@
 
 #include "core/tag_prologue.h"
 #include "io/field_readers.h"
+#include "pictures/picture_files.h"
 #include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 #include "shapes/extended_shape_records.h"
@@ -45,10 +46,13 @@ void WriteDefineShapeExtended(RunContext& cx, const TagHeader& tag) {
   PutUnsignedField(xml, "\r\n    shapeId=\"", cx.lastId, "\"");
   const RectRecord shapeBounds = ReadRectRecord(in);
   RectRecord edgeBounds;
+  ShapePicture* drawn = BeginShapeOf(cx, "shape", cx.lastId, shapeBounds.xMin, shapeBounds.xMax, shapeBounds.yMin,
+                                     shapeBounds.yMax);
   if (form.version >= 4) {
     edgeBounds = ReadRectRecord(in);
     ResetBits(in);
     const std::uint8_t flags = ReadUI8(in);
+    if (drawn != nullptr) drawn->nonZero = (flags & 0x04) != 0;
     if ((flags & 0x04) != 0) Put(xml, "\r\n    usesFillWindingRule=\"true\"");
     if ((flags & 0x02) != 0) Put(xml, "\r\n    usesNonScalingStrokes=\"true\"");
     if ((flags & 0x01) != 0) Put(xml, "\r\n    usesScalingStrokes=\"true\"");
@@ -60,6 +64,7 @@ void WriteDefineShapeExtended(RunContext& cx, const TagHeader& tag) {
   if (WriteFillStyleArray(cx, form) && WriteLineStyleArray(cx, form)) {
     WriteShapeRecords(cx, "ShapeRecords", form);
   }
+  EndShapePicture(cx);
   PutClosing(xml, name);
 }
 
