@@ -309,7 +309,7 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   cx.writtenFiles = &writtenFiles;
   {
     MediaFiles media(console.err);  // closes the stream sound files at the end of the run
-    if (cx.media) cx.mediaFiles = &media;
+    if (cx.media || cx.svg) cx.mediaFiles = &media;  // -s: the pictures that bitmap fills show
     PictureFiles pictures(console.err);
     if (cx.svg) cx.pictures = &pictures;
     std::unique_ptr<CompressedSource> reader;

@@ -4,6 +4,7 @@
 
 #include "context/primitives.h"
 #include "media/media_files.h"
+#include "pictures/picture_files.h"
 #include "xml/xml_fields.h"
 #include "sidefiles/side_file.h"
 #include "core/tag_prologue.h"
@@ -49,7 +50,11 @@ void WriteBitmapTag(RunContext& cx, const TagHeader& tag, const BitmapTagText& t
   // The payload goes on to the picture's media file (-m) as it is copied.
   PictureMedia media(cx, tag, text.media, sideFileName);
   const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.tagLength) - 2u);
-  if (SaveSideFile(cx, sideFileName, count, media.Sink())) media.Finish();
+  if (SaveSideFile(cx, sideFileName, count, media.Sink())) {
+    // The pictures (-s) fill shapes with the picture files that -m writes.
+    const MediaPictureFile written = media.Finish();
+    KeepPictureBitmap(cx, cx.lastId, written.name, written.width, written.height);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
 #include "media/media_files.h"
+#include "pictures/picture_files.h"
 #include "sidefiles/side_file.h"
 
 namespace corvanta {
@@ -46,7 +47,8 @@ void WriteDefineBitsJpeg4(RunContext& cx, const TagHeader& tag) {
   if (sink) sink(fields, static_cast<std::size_t>(fieldBytes));
   CopyToSideFile(cx, file, BytesToTagEnd(tag, in.filePos), sink);
   CloseSideFile(file);
-  media.Finish();
+  const MediaPictureFile written = media.Finish();
+  KeepPictureBitmap(cx, cx.lastId, written.name, written.width, written.height);
 }
 
 void WriteDefineBinaryData(RunContext& cx, const TagHeader& tag) {

@@ -91,8 +91,15 @@ class JpegTablesMedia {
   std::vector<std::uint8_t> tables_;
 };
 
+// The picture file written for a picture tag: its name and size in pixels.
+struct MediaPictureFile {
+  std::string name;  // empty: none written
+  std::uint32_t width = 0, height = 0;
+};
+
 // A picture tag's payload (everything after the character id), its side file
-// `sideFileName`.
+// `sideFileName`. Made under -m, and under -s, whose bitmap fills show the
+// picture files; Finish gives the file written.
 class PictureMedia {
  public:
   PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName);
@@ -100,7 +107,7 @@ class PictureMedia {
   PictureMedia(const PictureMedia&) = delete;
   PictureMedia& operator=(const PictureMedia&) = delete;
   PayloadSink Sink();
-  void Finish();
+  MediaPictureFile Finish();
 
   struct State;  // in media_pictures.cpp
 

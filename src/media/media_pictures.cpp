@@ -24,6 +24,11 @@ constexpr std::uint8_t kColourMapped = 3;
 constexpr std::uint8_t kRgb15 = 4;
 constexpr std::uint8_t kRgb32 = 5;
 
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
 std::uint32_t LittleEndian32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -121,13 +126,14 @@ bool WriteWhole(RunContext& cx, const std::string& name, std::span<const std::ui
 // Decodes every row of a JPEG to know that standard decoders open it, then
 // writes it to `name`.
 bool WriteCheckedJpeg(RunContext& cx, const std::vector<std::uint8_t>& jpeg, const std::string& name,
-                      std::string& why) {
+                      std::string& why, MediaPictureFile& written) {
   JpegRows rows;
   if (!rows.Start(jpeg.data(), jpeg.size())) {
     why = "the JPEG data does not decode (" + rows.error() + ")";
     return false;
   }
   if (TooLarge(rows.width(), rows.height(), why)) return false;
+  written = MediaPictureFile{name, rows.width(), rows.height()};
   std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width()) * 3);
   // Damage the decoder goes past (data that ends early, a bad marker) is a
   // warning; the first one ends the check.
@@ -151,7 +157,8 @@ bool WriteCheckedJpeg(RunContext& cx, const std::vector<std::uint8_t>& jpeg, con
 // The JPEG decoded with the zlib alpha plane (one byte per pixel, rows top down)
 // applied, as an RGBA PNG.
 bool WriteJpegWithAlpha(RunContext& cx, const std::vector<std::uint8_t>& jpeg,
-                        std::span<const std::uint8_t> alpha, const std::string& name, std::string& why) {
+                        std::span<const std::uint8_t> alpha, const std::string& name, std::string& why,
+                        MediaPictureFile& written) {
   JpegRows rows;
   if (!rows.Start(jpeg.data(), jpeg.size())) {
     why = "the JPEG data does not decode (" + rows.error() + ")";
@@ -160,6 +167,7 @@ bool WriteJpegWithAlpha(RunContext& cx, const std::vector<std::uint8_t>& jpeg,
   const std::uint32_t width = rows.width();
   const std::uint32_t height = rows.height();
   if (TooLarge(width, height, why)) return false;
+  written = MediaPictureFile{name, width, height};
   MediaFile out;
   if (!out.Create(cx, name, why)) return false;
   PngRows png;
@@ -203,7 +211,8 @@ bool WriteJpegWithAlpha(RunContext& cx, const std::vector<std::uint8_t>& jpeg,
 }
 
 bool ConvertJpegPicture(RunContext& cx, const MediaFiles& media, PictureForm form,
-                        const std::vector<std::uint8_t>& body, const std::string& sideFileName, std::string& why) {
+                        const std::vector<std::uint8_t>& body, const std::string& sideFileName, std::string& why,
+                        MediaPictureFile& written) {
   std::span<const std::uint8_t> image(body);
   std::span<const std::uint8_t> alpha;
   if (form == PictureForm::kJpegAlpha || form == PictureForm::kJpegAlphaDeblock) {
@@ -219,9 +228,18 @@ bool ConvertJpegPicture(RunContext& cx, const MediaFiles& media, PictureForm for
   switch (KindOfImage(image)) {
     case ImageKind::kPng:
       if (!PngDecodes(image.data(), image.size(), kMaxPicturePixels, why)) return false;
-      return WriteWhole(cx, MediaFileName(sideFileName, ".png"), image, why);
+      // The size from the IHDR chunk, which the check above found whole.
+      written = MediaPictureFile{MediaFileName(sideFileName, ".png"), BigEndian32(image.data() + 16),
+                                 BigEndian32(image.data() + 20)};
+      return WriteWhole(cx, written.name, image, why);
     case ImageKind::kGif:
-      return WriteWhole(cx, MediaFileName(sideFileName, ".gif"), image, why);
+      // The logical screen's size, where the header holds it.
+      written = MediaPictureFile{MediaFileName(sideFileName, ".gif"), 0, 0};
+      if (image.size() >= 10) {
+        written.width = static_cast<std::uint32_t>(image[6] | image[7] << 8);
+        written.height = static_cast<std::uint32_t>(image[8] | image[9] << 8);
+      }
+      return WriteWhole(cx, written.name, image, why);
     case ImageKind::kJpeg:
       break;
   }
@@ -233,8 +251,8 @@ bool ConvertJpegPicture(RunContext& cx, const MediaFiles& media, PictureForm for
     if (form == PictureForm::kJpegWithTables && media.jpegTables.empty()) why += " (no JpegTables before it)";
     return false;
   }
-  if (alpha.empty()) return WriteCheckedJpeg(cx, jpeg, MediaFileName(sideFileName, ".jpg"), why);
-  return WriteJpegWithAlpha(cx, jpeg, alpha, MediaFileName(sideFileName, ".png"), why);
+  if (alpha.empty()) return WriteCheckedJpeg(cx, jpeg, MediaFileName(sideFileName, ".jpg"), why, written);
+  return WriteJpegWithAlpha(cx, jpeg, alpha, MediaFileName(sideFileName, ".png"), why, written);
 }
 
 // One row of a lossless bitmap as RGB or RGBA.
@@ -324,6 +342,9 @@ class LosslessPicture {
       if (++rowsDone_ == layout_.height) stopped_ = done_ = true;  // what follows the last row is not read
     }
   }
+
+  std::uint32_t width() const { return layout_.width; }
+  std::uint32_t height() const { return layout_.height; }
 
   // After the payload: keeps the file, or gives why not.
   bool Finish(std::string& why) {
@@ -449,7 +470,10 @@ class StreamedPicture {
         return false;
       }
       if (!PngDecodes(held_.bytes.data(), held_.bytes.size(), kMaxPicturePixels, why)) return false;
-      return WriteWhole(cx, MediaFileName(sideFileName, ".png"), held_.bytes, why);
+      // The size from the IHDR chunk, which the check found whole.
+      written_ = MediaPictureFile{MediaFileName(sideFileName, ".png"), BigEndian32(held_.bytes.data() + 16),
+                                  BigEndian32(held_.bytes.data() + 20)};
+      return WriteWhole(cx, written_.name, held_.bytes, why);
     }
     if (kind_ == Kind::kJpeg) {
       joined_.clear();
@@ -464,6 +488,7 @@ class StreamedPicture {
         why = check_.Why();
         return false;
       }
+      written_ = MediaPictureFile{MediaFileName(sideFileName, ".jpg"), check_.Width(), check_.Height()};
     }
     if (!createWhy_.empty()) {
       why = createWhy_;
@@ -475,6 +500,10 @@ class StreamedPicture {
     }
     return out_.Keep(why);
   }
+
+  // The picture file and its size, once Finish kept it (a GIF's size is not
+  // known here: 0).
+  const MediaPictureFile& Written() const { return written_; }
 
  private:
   enum class Kind : std::uint8_t { kUndecided, kJpeg, kPng, kGif };
@@ -536,6 +565,7 @@ class StreamedPicture {
   MediaFile out_;
   std::string createWhy_;
   std::string writeWhy_;
+  MediaPictureFile written_;
 };
 
 }  // namespace
@@ -573,7 +603,7 @@ struct PictureMedia::State {
 };
 
 PictureMedia::PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName) {
-  if (!cx.media || cx.mediaFiles == nullptr) return;
+  if ((!cx.media && !cx.svg) || cx.mediaFiles == nullptr) return;
   state_ = std::make_unique<State>(State{cx, tag.tagStart, form, sideFileName, {}, nullptr, nullptr});
   if (form == PictureForm::kLossless || form == PictureForm::kLosslessAlpha) {
     state_->lossless = std::make_unique<LosslessPicture>(form == PictureForm::kLosslessAlpha);
@@ -602,27 +632,31 @@ PayloadSink PictureMedia::Sink() {
                      state_.get()};
 }
 
-void PictureMedia::Finish() {
-  if (state_ == nullptr) return;
+MediaPictureFile PictureMedia::Finish() {
+  if (state_ == nullptr) return {};
   State& s = *state_;
   MediaFiles& media = *s.cx.mediaFiles;
   std::string why;
+  MediaPictureFile written;
   bool done = false;
   if (s.lossless != nullptr) {
     done = s.lossless->Finish(why);
+    written = MediaPictureFile{MediaFileName(s.sideFileName, ".png"), s.lossless->width(), s.lossless->height()};
   } else if (s.streamed != nullptr) {
     done = s.streamed->Finish(s.cx, s.sideFileName, why);
+    written = s.streamed->Written();
   } else if (s.body.over) {
     why = OverTheHeldLimit();
   } else {
-    done = ConvertJpegPicture(s.cx, media, s.form, s.body.bytes, s.sideFileName, why);
+    done = ConvertJpegPicture(s.cx, media, s.form, s.body.bytes, s.sideFileName, why, written);
   }
   const std::string_view element = kPictureElements[static_cast<std::size_t>(s.form)];
   const std::int32_t tagStart = s.tagStart;
   state_.reset();
-  if (done) return;
+  if (done) return written;
   ++media.failures;
   MediaNote(media.err, element, tagStart, "not converted: " + why);
+  return {};
 }
 
 }  // namespace corvanta

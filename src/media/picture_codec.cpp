@@ -282,6 +282,8 @@ void JpegCheck::End() {
 bool JpegCheck::Ok() const { return state_->stage != State::Stage::kFailed; }
 bool JpegCheck::Done() const { return state_->stage == State::Stage::kDone; }
 const std::string& JpegCheck::Why() const { return state_->why; }
+std::uint32_t JpegCheck::Width() const { return state_->stage == State::Stage::kHeader ? 0 : state_->info.image_width; }
+std::uint32_t JpegCheck::Height() const { return state_->stage == State::Stage::kHeader ? 0 : state_->info.image_height; }
 
 struct PngRows::State {
   png_structp png = nullptr;
@@ -446,6 +448,8 @@ void JpegCheck::End() {}
 bool JpegCheck::Ok() const { return false; }
 bool JpegCheck::Done() const { return false; }
 const std::string& JpegCheck::Why() const { return state_->why; }
+std::uint32_t JpegCheck::Width() const { return 0; }
+std::uint32_t JpegCheck::Height() const { return 0; }
 
 struct PngRows::State {
   std::string error = "built without libpng";

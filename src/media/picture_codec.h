@@ -68,6 +68,9 @@ class JpegCheck {
   // After End: true when every row decoded and the stream ended cleanly.
   bool Done() const;
   const std::string& Why() const;
+  // The picture's size, once its header was read (else 0).
+  std::uint32_t Width() const;
+  std::uint32_t Height() const;
 
   struct State;  // the library's structures, in the .cpp file
 

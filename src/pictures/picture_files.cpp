@@ -34,14 +34,9 @@ namespace {
 PictureBitmap LookUpBitmap(const void* context, std::uint16_t bitmapId) {
   const RunContext& cx = *static_cast<const RunContext*>(context);
   const std::vector<KeptBitmap>& kept = cx.pictures->bitmaps;
-  if (bitmapId >= kept.size() || kept[bitmapId].sideFile == 0) return {};
+  if (bitmapId >= kept.size()) return {};
   const KeptBitmap& bitmap = kept[bitmapId];
-  std::string name = BitmapFileName(cx.baseName, bitmap.sideFile);
-  name.resize(name.size() - 4);
-  name += bitmap.png ? ".png" : ".jpg";
-  const std::size_t slash = name.find_last_of('/');
-  if (slash != std::string::npos) name.erase(0, slash + 1);
-  return PictureBitmap{name, bitmap.width, bitmap.height};
+  return PictureBitmap{bitmap.fileName, bitmap.width, bitmap.height};
 }
 
 }  // namespace
@@ -67,12 +62,14 @@ void EndShapePicture(RunContext& cx) {
   }
 }
 
-void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, std::uint32_t sideFile, bool png,
-                       std::uint32_t width, std::uint32_t height) {
+void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, const std::string& fileName, std::uint32_t width,
+                       std::uint32_t height) {
   PictureFiles* pictures = cx.pictures;
   if (pictures == nullptr) return;
   if (pictures->bitmaps.size() <= characterId) pictures->bitmaps.resize(std::size_t{characterId} + 1);
-  pictures->bitmaps[characterId] = KeptBitmap{sideFile, png, width, height};
+  const std::size_t slash = fileName.find_last_of('/');
+  pictures->bitmaps[characterId] =
+      KeptBitmap{slash == std::string::npos ? fileName : fileName.substr(slash + 1), width, height};
 }
 
 }  // namespace corvanta

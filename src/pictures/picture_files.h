@@ -18,8 +18,7 @@ namespace corvanta {
 
 // Where the picture file of one bitmap is (the media file -m writes for it).
 struct KeptBitmap {
-  std::uint32_t sideFile = 0;  // the running number of its side file; 0: none
-  bool png = false;            // base_N.png, else base_N.jpg
+  std::string fileName;  // without its folder (the SVG lies beside it); empty: none
   std::uint32_t width = 0, height = 0;
 };
 
@@ -32,7 +31,7 @@ struct PictureFiles {
   bool drawing = false;               // a decoder is handing edges to `shape`
   std::uint16_t characterId = 0;      // the character being drawn
   std::string_view kind;              // its file name's kind: "shape", "morph"
-  std::vector<KeptBitmap> bitmaps;    // by character id, grown to the largest id seen
+  std::vector<KeptBitmap> bitmaps;    // by character id, grown to the largest id seen (65536 at most)
   std::uint32_t failures = 0;         // pictures not written
 };
 
@@ -52,8 +51,9 @@ inline ShapePicture* DrawnShape(RunContext& cx) {
 // Writes the picture begun by BeginShapeOf to its file.
 void EndShapePicture(RunContext& cx);
 
-// A bitmap character whose picture file -m wrote (or the pictures asked for).
-void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, std::uint32_t sideFile, bool png,
-                       std::uint32_t width, std::uint32_t height);
+// A bitmap character and the picture file written for it (an empty name: none,
+// and a fill of it draws nothing).
+void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, const std::string& fileName, std::uint32_t width,
+                       std::uint32_t height);
 
 }  // namespace corvanta

@@ -205,6 +205,31 @@ void PutStops(SvgText& svg, const PictureFill& fill) {
 
 constexpr std::string_view kSpreadMethods[] = {"pad", "reflect", "repeat"};
 
+// "<image href=... width=... height=.../>" of a bitmap's picture file.
+void PutBitmapImage(SvgText& svg, const PictureBitmap& bitmap, bool smooth, const PictureMatrix* placed = nullptr,
+                    const std::string& clip = {}) {
+  // The clipping is in the shape's space, outside the image's own placement.
+  if (!clip.empty()) {
+    SvgPut(svg, "<g clip-path=\"url(#");
+    SvgPut(svg, clip);
+    SvgPut(svg, ")\">");
+  }
+  SvgPut(svg, "<image href=\"");
+  SvgEscaped(svg, bitmap.fileName);
+  SvgPut(svg, "\" width=\"");
+  SvgInt(svg, bitmap.width);
+  SvgPut(svg, "\" height=\"");
+  SvgInt(svg, bitmap.height);
+  SvgPut(svg, "\" preserveAspectRatio=\"none\"");
+  if (!smooth) SvgPut(svg, " image-rendering=\"pixelated\"");
+  if (placed != nullptr) {
+    SvgPut(svg, " transform=\"");
+    PutMatrix(svg, *placed);
+    SvgPut(svg, "\"");
+  }
+  SvgPut(svg, clip.empty() ? "/>\n" : "/></g>\n");
+}
+
 // The paint server of a gradient or bitmap fill, as a defs element with the id
 // given; false when the fill is drawn as nothing (a bitmap the movie lacks).
 bool PutPaintServer(SvgText& svg, const PictureFill& fill, const std::string& id, BitmapLookup bitmaps,
@@ -212,30 +237,19 @@ bool PutPaintServer(SvgText& svg, const PictureFill& fill, const std::string& id
   if (fill.kind == PictureFillKind::kBitmap) {
     const PictureBitmap bitmap = bitmaps != nullptr ? bitmaps(bitmapContext, fill.bitmapId) : PictureBitmap{};
     if (bitmap.fileName.empty() || bitmap.width == 0 || bitmap.height == 0) return false;
-    // One bitmap pixel is 20 units of the fill's matrix; a clipped bitmap is a
-    // pattern far wider than the bitmap, so that it shows once.
-    const double tile = fill.repeat ? 1 : 1 << 14;
+    // The pattern is in bitmap pixels, which the fill's matrix places (20 twips
+    // a pixel at scale 20). (A clipped bitmap fill is drawn by PutClippedBitmap.)
     SvgPut(svg, "<defs><pattern id=\"");
     SvgPut(svg, id);
     SvgPut(svg, "\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"");
-    SvgNumber(svg, bitmap.width * tile);
-    SvgPut(svg, "\" height=\"");
-    SvgNumber(svg, bitmap.height * tile);
-    SvgPut(svg, "\" patternTransform=\"");
-    PictureMatrix m = fill.matrix;
-    m.a /= 20;
-    m.b /= 20;
-    m.c /= 20;
-    m.d /= 20;
-    PutMatrix(svg, m);
-    SvgPut(svg, "\"><image href=\"");
-    SvgEscaped(svg, bitmap.fileName);
-    SvgPut(svg, "\" width=\"");
     SvgInt(svg, bitmap.width);
     SvgPut(svg, "\" height=\"");
     SvgInt(svg, bitmap.height);
-    SvgPut(svg, fill.smooth ? "\"" : "\" image-rendering=\"pixelated\"");
-    SvgPut(svg, "/></pattern></defs>\n");
+    SvgPut(svg, "\" patternTransform=\"");
+    PutMatrix(svg, fill.matrix);
+    SvgPut(svg, "\">");
+    PutBitmapImage(svg, bitmap, fill.smooth);
+    SvgPut(svg, "</pattern></defs>\n");
     return true;
   }
   const bool linear = fill.kind == PictureFillKind::kLinear;
@@ -412,7 +426,20 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
     while (last < sides.size() && sides[last].fill == sides[first].fill) ++last;
     const PictureFill& fill = picture.fills[layer.firstFill + sides[first].fill - 1u];
     const std::string id = idPrefix + "f" + std::to_string(layerIndex) + "_" + std::to_string(sides[first].fill);
-    if (PutPaint(svg, "fill", fill, id, bitmaps, bitmapContext, paint)) {
+    const PictureBitmap clipped = fill.kind == PictureFillKind::kBitmap && !fill.repeat && bitmaps != nullptr
+                                      ? bitmaps(bitmapContext, fill.bitmapId)
+                                      : PictureBitmap{};
+    if (!clipped.fileName.empty() && clipped.width != 0 && clipped.height != 0) {
+      // A clipped bitmap shows once: the picture placed by the fill's matrix,
+      // clipped to the fill's outlines.
+      group.assign(sides.begin() + static_cast<std::ptrdiff_t>(first), sides.begin() + static_cast<std::ptrdiff_t>(last));
+      SvgPut(svg, "<clipPath id=\"");
+      SvgPut(svg, id);
+      SvgPut(svg, picture.nonZero ? "\"><path d=\"" : "\"><path clip-rule=\"evenodd\" d=\"");
+      PutOutlines(svg, picture, group);
+      SvgPut(svg, "\"/></clipPath>\n");
+      PutBitmapImage(svg, clipped, fill.smooth, &fill.matrix, id);
+    } else if (PutPaint(svg, "fill", fill, id, bitmaps, bitmapContext, paint)) {
       group.assign(sides.begin() + static_cast<std::ptrdiff_t>(first), sides.begin() + static_cast<std::ptrdiff_t>(last));
       SvgPut(svg, "<path");
       SvgPut(svg, paint);

@@ -186,10 +186,19 @@ TEST(ShapePicture, BitmapFillsAsPatternsOfThePictureFile) {
   };
   WriteShapeElements(svg, p, lookup, nullptr, "c1_");
   EXPECT_EQ(svg.text,
-            "<defs><pattern id=\"c1_f0_1\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"131072\" "
-            "height=\"65536\" patternTransform=\"matrix(1 0 0 1 10 0)\"><image href=\"movie_3.png\" width=\"8\" "
-            "height=\"4\" image-rendering=\"pixelated\"/></pattern></defs>\n"
-            "<path fill=\"url(#c1_f0_1)\" fill-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n");
+            "<clipPath id=\"c1_f0_1\"><path clip-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/></clipPath>\n"
+            "<g clip-path=\"url(#c1_f0_1)\"><image href=\"movie_3.png\" width=\"8\" height=\"4\" "
+            "preserveAspectRatio=\"none\" image-rendering=\"pixelated\" transform=\"matrix(20 0 0 20 10 0)\"/></g>\n");
+  // Repeating: a pattern of the bitmap's size.
+  p.fills[0].repeat = true;
+  p.fills[0].smooth = true;
+  svg.text.clear();
+  WriteShapeElements(svg, p, lookup, nullptr, "");
+  EXPECT_EQ(svg.text,
+            "<defs><pattern id=\"f0_1\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"8\" height=\"4\" "
+            "patternTransform=\"matrix(20 0 0 20 10 0)\"><image href=\"movie_3.png\" width=\"8\" height=\"4\" "
+            "preserveAspectRatio=\"none\"/>\n</pattern></defs>\n"
+            "<path fill=\"url(#f0_1)\" fill-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n");
 }
 
 TEST(ShapePicture, TheRootHasTheBoundsInTwipsAndPixels) {
