@@ -1,0 +1,322 @@
+// The pictures (-s) against a real player: one-character movies made here are
+// drawn by the player in a headless browser and their SVG files by the same
+// browser (../shared/render/render.py), and the two pictures may differ by more
+// than 48 in some channel on at most 1 % of their pixels. Skipped with a message
+// where the browser, the player's package client or the render script is absent.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/display_shape_records.h"
+#include "support/media_records.h"
+#include "support/test_run.h"
+
+namespace corvanta::test {
+namespace {
+
+const std::string kRenderScript = std::string(CORVANTA_SHARED_DIR) + "/render/render.py";
+
+// Why the pictures cannot be drawn here, or empty.
+std::string MissingRenderTools() {
+  if (std::FILE* f = std::fopen(kRenderScript.c_str(), "r")) {
+    std::fclose(f);
+  } else {
+    return "no render script at " + kRenderScript;
+  }
+  const BinaryResult probe = RunBinary("/bin/sh", "/", {"-c",
+                                                         "command -v chromium >/dev/null || command -v "
+                                                         "chromium-browser >/dev/null || { echo chromium; exit 1; }; "
+                                                         "command -v npm >/dev/null || { echo npm; exit 1; }; "
+                                                         "/usr/bin/python3 -c 'import numpy, PIL' 2>/dev/null || "
+                                                         "{ echo python3-numpy python3-pil; exit 1; }"},
+                                       "", true);
+  if (probe.exitCode != 0) return "not installed: " + probe.out;
+  return {};
+}
+
+// A movie of one frame whose stage is the character's bounds, on white: the
+// definitions, one PlaceObject2 of character 1 at depth 1 with an identity matrix.
+std::vector<std::uint8_t> LoneMovie(const SwfBytes& definitions, int xMin, int xMax, int yMin, int yMax,
+                                    std::uint8_t version = 8) {
+  SwfBytes tags;
+  tags.Tag(9, SwfBytes().U8(255).U8(255).U8(255));
+  tags.Append(definitions);
+  tags.Tag(26, SwfBytes().U8(0x06).U16(1).U16(1).U8(0));
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  SwfBytes movie;
+  movie.Chars("FWS").U8(version).U32(0).Rect(16, xMin, xMax, yMin, yMax).U8(0).U8(12).U16(1).Append(tags);
+  const auto size = static_cast<std::uint32_t>(movie.size());
+  for (int i = 0; i < 4; ++i) movie.bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+  return movie.bytes;
+}
+
+struct RenderCase {
+  const char* name;
+  std::vector<std::string> options;  // of the conversion, beside -s
+  std::function<std::vector<std::uint8_t>()> movie;
+  const char* picture;  // the SVG file drawn
+};
+
+// "far=F" of render.py's diff, or -1.
+double FarOf(const std::string& out) {
+  const std::size_t at = out.find("far=");
+  return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 4);
+}
+
+// A shape tag of the given code: id 1, bounds, styles, then the records.
+SwfBytes ShapeTag(std::uint16_t code, int xMin, int xMax, int yMin, int yMax, const SwfBytes& styles,
+                  const SwfBytes& records) {
+  SwfBytes body;
+  body.U16(1).Rect(16, xMin, xMax, yMin, yMax);
+  if (code == 83) body.Rect(16, xMin, xMax, yMin, yMax).U8(0);
+  body.Append(styles).Append(records);
+  return SwfBytes().Tag(code, body, true);
+}
+
+// A rectangle outline from (x, y), w by h, with fill 1 on its right (clockwise
+// on screen) and line style `line`; 4 fill bits, 4 line bits.
+SwfBytes& Box(SwfBytes& b, int x, int y, int w, int h, int fill1, int line, bool first = true) {
+  StyleChangeRecord(b, StyleChangeFields{.moveBits = 16, .moveDeltaX = x, .moveDeltaY = y, .fillStyle0 = first ? 0 : -1,
+                                         .fillStyle1 = fill1, .lineStyle = line},
+                    4, 4);
+  HorizontalEdgeRecord(b, 16, w);
+  VerticalEdgeRecord(b, 16, h);
+  HorizontalEdgeRecord(b, 16, -w);
+  return VerticalEdgeRecord(b, 16, -h);
+}
+
+// A circle-like outline of four curves around (cx, cy) with radius r.
+SwfBytes& Round(SwfBytes& b, int cx, int cy, int r, int fill0, int fill1, int line) {
+  StyleChangeRecord(b, StyleChangeFields{.moveBits = 16, .moveDeltaX = cx + r, .moveDeltaY = cy, .fillStyle0 = fill0,
+                                         .fillStyle1 = fill1, .lineStyle = line},
+                    4, 4);
+  CurvedEdgeRecord(b, 16, 0, r, -r, 0);
+  CurvedEdgeRecord(b, 16, -r, 0, 0, -r);
+  CurvedEdgeRecord(b, 16, 0, -r, r, 0);
+  return CurvedEdgeRecord(b, 16, r, 0, 0, r);
+}
+
+SwfBytes Styles(std::initializer_list<std::function<void(SwfBytes&)>> fills,
+                std::initializer_list<std::function<void(SwfBytes&)>> lines) {
+  SwfBytes s;
+  s.U8(static_cast<std::uint8_t>(fills.size()));
+  for (const auto& f : fills) f(s);
+  s.U8(static_cast<std::uint8_t>(lines.size()));
+  for (const auto& l : lines) l(s);
+  return ShapeIndexWidths(s, 4, 4);
+}
+
+MatrixFields Scaled(double sx, double sy, int tx, int ty, double r0 = 0, double r1 = 0) {
+  MatrixFields m;
+  m.scaleBits = 24;
+  m.scaleX = static_cast<std::int32_t>(sx * 65536);
+  m.scaleY = static_cast<std::int32_t>(sy * 65536);
+  if (r0 != 0 || r1 != 0) {
+    m.rotateBits = 24;
+    m.rotateSkew0 = static_cast<std::int32_t>(r0 * 65536);
+    m.rotateSkew1 = static_cast<std::int32_t>(r1 * 65536);
+  }
+  m.translateBits = 16;
+  m.translateX = tx;
+  m.translateY = ty;
+  return m;
+}
+
+const std::vector<RenderCase>& Cases() {
+  static const std::vector<RenderCase> cases = {
+      {"SolidFillsWithAlphaAndAHole", {"-x"},
+       [] {
+         SwfBytes r;
+         Box(r, 200, 200, 3600, 2600, 1, 0);
+         Round(r, 2000, 1500, 900, 1, 2, 0);  // a disc of fill 2 cut out of fill 1
+         Round(r, 3000, 2200, 700, 0, 3, 0);  // half transparent, over both
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) { RGBA(b.U8(0), Rgba{200, 30, 30, 255}); },
+                                [](SwfBytes& b) { RGBA(b.U8(0), Rgba{30, 30, 200, 255}); },
+                                [](SwfBytes& b) { RGBA(b.U8(0), Rgba{30, 160, 30, 128}); }},
+                               {});
+         return LoneMovie(ShapeTag(32, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
+      {"LinearGradientOfRgbStops", {"-x"},
+       [] {
+         SwfBytes r;
+         Box(r, 100, 100, 3800, 1800, 1, 0);
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) {
+                                 GradientFill(b, 0x10, Scaled(0.1, 0.1, 2000, 1000, 0.05, -0.05), 0, 0,
+                                              {{0, Rgba{255, 0, 0}}, {128, Rgba{255, 255, 0}}, {255, Rgba{0, 0, 255}}},
+                                              0, true);
+                               }},
+                               {});
+         return LoneMovie(ShapeTag(22, 0, 4000, 0, 2000, s, r), 0, 4000, 0, 2000);
+       },
+       "m_shape1.svg"},
+      {"RadialGradientReflectedWithAlpha", {"-x"},
+       [] {
+         SwfBytes r;
+         Box(r, 0, 0, 4000, 3000, 1, 0);
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) {
+                                 GradientFill(b, 0x12, Scaled(0.05, 0.04, 1800, 1400), 1, 0,
+                                              {{0, Rgba{255, 255, 255, 255}}, {255, Rgba{0, 80, 0, 100}}});
+                               }},
+                               {});
+         return LoneMovie(ShapeTag(32, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
+      {"FocalGradientPadded", {"-x"},
+       [] {
+         SwfBytes r;
+         Box(r, 0, 0, 4000, 3000, 1, 0);
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) {
+                                 GradientFill(b, 0x13, Scaled(0.08, 0.06, 2000, 1500), 0, 0,
+                                              {{0, Rgba{255, 200, 0}}, {200, Rgba{120, 0, 160}}, {255, Rgba{0, 0, 0}}},
+                                              static_cast<std::int16_t>(-0.6 * 256));
+                               }},
+                               {});
+         return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
+      {"LineStylesOfEveryWidth", {"-x"},
+       [] {
+         SwfBytes r;
+         Box(r, 400, 400, 3200, 2200, 1, 1);
+         Round(r, 2000, 1500, 700, 0, 0, 2);
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 600, .moveDeltaY = 2800, .lineStyle = 3}, 4, 4);
+         GeneralEdgeRecord(r, 16, 2800, -200);
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) { RGB(b.U8(0), Rgba{240, 240, 160}); }},
+                               {[](SwfBytes& b) { LINESTYLE(b, 200, Rgba{0, 0, 128}, true); },
+                                [](SwfBytes& b) { LINESTYLE(b, 60, Rgba{200, 0, 0}, true); },
+                                [](SwfBytes& b) { LINESTYLE(b, 0, Rgba{0, 0, 0}, true); }});
+         return LoneMovie(ShapeTag(2, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
+      {"LineStyle2CapsJoinsAndFills", {"-x"},
+       [] {
+         SwfBytes r;
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 500, .moveDeltaY = 2400, .lineStyle = 1}, 4, 4);
+         GeneralEdgeRecord(r, 16, 600, -1800);
+         GeneralEdgeRecord(r, 16, 600, 1800);
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 2200, .moveDeltaY = 2400, .lineStyle = 2}, 4, 4);
+         GeneralEdgeRecord(r, 16, 600, -1800);
+         GeneralEdgeRecord(r, 16, 600, 1800);
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 400, .moveDeltaY = 2750, .lineStyle = 3}, 4, 4);
+         HorizontalEdgeRecord(r, 16, 3200);
+         EndShape(r);
+         const auto s = Styles(
+             {},
+             {[](SwfBytes& b) {
+                RGBA(LINESTYLE2(b, LineStyle2Fields{.width = 240, .startCapStyle = 2, .joinStyle = 2, .endCapStyle = 2,
+                                                    .miterLimitFactor = 3 * 256}),
+                     Rgba{0, 100, 200, 255});
+              },
+              [](SwfBytes& b) {
+                RGBA(LINESTYLE2(b, LineStyle2Fields{.width = 240, .startCapStyle = 1, .joinStyle = 1, .endCapStyle = 1}),
+                     Rgba{200, 0, 100, 255});
+              },
+              [](SwfBytes& b) {
+                LINESTYLE2(b, LineStyle2Fields{.width = 300, .hasFill = true});
+                GradientFill(b, 0x10, Scaled(0.2, 0.2, 2000, 0), 0, 0, {{0, Rgba{0, 0, 0}}, {255, Rgba{0, 255, 0}}});
+              }});
+         return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
+      {"TwoFillsSharingEdgesAndNewStyles", {"-x"},
+       [] {
+         SwfBytes r;
+         // Left and right halves drawn as an editor writes them: each outer edge
+         // with one fill, the shared middle edge with both.
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 2000, .moveDeltaY = 200, .fillStyle0 = 1, .fillStyle1 = 2}, 4, 4);
+         VerticalEdgeRecord(r, 16, 2600);
+         StyleChangeRecord(r, StyleChangeFields{.fillStyle0 = 0, .fillStyle1 = 1}, 4, 4);
+         HorizontalEdgeRecord(r, 16, -1800);
+         VerticalEdgeRecord(r, 16, -2600);
+         HorizontalEdgeRecord(r, 16, 1800);
+         StyleChangeRecord(r, StyleChangeFields{.fillStyle1 = 2}, 4, 4);
+         CurvedEdgeRecord(r, 16, 1800, 0, 0, 1300);
+         CurvedEdgeRecord(r, 16, 0, 1300, -1800, 0);
+         // New styles: a layer above with its own first fill.
+         StyleChangeRecord(r, StyleChangeFields{.newStyles = true}, 4, 4);
+         r.Align();
+         r.Append(Styles({[](SwfBytes& b) { RGBA(b.U8(0), Rgba{250, 250, 0, 200}); }}, {}));
+         Box(r, 1200, 1000, 1600, 1000, 1, 0);
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) { RGBA(b.U8(0), Rgba{0, 150, 150, 255}); },
+                                [](SwfBytes& b) { RGBA(b.U8(0), Rgba{150, 0, 150, 255}); }},
+                               {});
+         return LoneMovie(ShapeTag(32, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
+      {"BitmapFillsRepeatedAndClipped", {"-x"},
+       [] {
+         // A 4 x 4 lossless bitmap of four coloured quarters (format 5: ARGB).
+         SwfBytes pixels;
+         for (int y = 0; y < 4; ++y) {
+           for (int x = 0; x < 4; ++x) {
+             const bool right = x >= 2, low = y >= 2;
+             pixels.U8(255).U8(right ? 255 : 0).U8(low ? 255 : 0).U8(right == low ? 255 : 0);
+           }
+         }
+         SwfBytes bitmap = SwfBytes().U16(2).Append(BitmapData(5, 4, 4, pixels));
+         SwfBytes r;
+         Box(r, 0, 0, 2000, 3000, 1, 0);
+         Box(r, 2000, 0, 2000, 3000, 2, 0, false);
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) { BitmapFill(b, 0x42, 2, Scaled(100, 100, 0, 0)); },
+                                [](SwfBytes& b) { BitmapFill(b, 0x43, 2, Scaled(300, 300, 2200, 400)); }},
+                               {});
+         SwfBytes definitions = SwfBytes().Tag(20, bitmap, true);
+         definitions.Append(ShapeTag(22, 0, 4000, 0, 3000, s, r));
+         return LoneMovie(definitions, 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
+  };
+  return cases;
+}
+
+class SvgRender : public ::testing::TestWithParam<RenderCase> {};
+
+TEST_P(SvgRender, DrawnAsThePlayerDrawsIt) {
+  const std::string missing = MissingRenderTools();
+  if (!missing.empty()) GTEST_SKIP() << "the render check needs a browser and its player: " << missing;
+  const RenderCase& c = GetParam();
+  TempDir dir;
+  WriteFile(dir.File("m.swf"), c.movie());
+  std::vector<std::string> args = c.options;
+  args.insert(args.begin(), "-s");
+  args.push_back("m.swf");
+  const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), args, "", true);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string svg = dir.File(c.picture);
+  const BinaryResult wellFormed = RunBinary("/usr/bin/xmllint", dir.path(), {"--noout", svg}, "", true);
+  ASSERT_EQ(wellFormed.exitCode, 0) << wellFormed.err;
+  const BinaryResult player =
+      RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "swf", "m.swf", "player.png"}, "", true);
+  ASSERT_EQ(player.exitCode, 0) << player.err;
+  const BinaryResult drawn = RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "svg", svg, "svg.png"}, "", true);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  const BinaryResult diff =
+      RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "diff", "player.png", "svg.png"}, "", true);
+  ASSERT_EQ(diff.exitCode, 0) << diff.err;
+  // CORVANTA_RENDER_KEEP=DIR keeps each case's movie and pictures in DIR/<case>, to look at.
+  if (const char* keep = std::getenv("CORVANTA_RENDER_KEEP")) {
+    RunBinary("/bin/sh", dir.path(), {"-c", std::string("mkdir -p '") + keep + "/" + c.name + "' && cp * '" + keep + "/" + c.name + "'"}, "", true);
+  }
+  const double far = FarOf(diff.out);
+  EXPECT_GE(far, 0) << diff.out;
+  EXPECT_LE(far, 0.01) << diff.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SvgRender, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<RenderCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace corvanta::test
