@@ -46,19 +46,21 @@ void EndShapePicture(RunContext& cx) {
   if (pictures == nullptr || !pictures->drawing) return;
   pictures->drawing = false;
   const std::string name = PictureFileName(cx.baseName, pictures->kind, pictures->characterId);
-  std::FILE* file = OpenSideFile(cx, name);
-  if (file == nullptr) {
+  OutputFile file;
+  if (!OpenSideFile(cx, name, file)) {
     ++pictures->failures;
     return;
   }
   SvgText svg;
-  svg.file = file;
+  svg.file = file.Stream();
   WriteShapeSvg(svg, pictures->shape, LookUpBitmap, &cx);
   const bool written = FlushSvg(svg);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
+  const int code = written ? file.Finish() : EIO;
+  if (code != 0) {
+    // A picture that cannot be written is left out; the document goes on.
+    file.Discard();
     ++pictures->failures;
-    std::fprintf(pictures->err, "corvanta: -s: cannot write \"%s\": %s\n", name.c_str(), std::strerror(errno));
+    std::fprintf(pictures->err, "corvanta: -s: cannot write \"%s\": %s\n", name.c_str(), std::strerror(code));
   }
 }
 
