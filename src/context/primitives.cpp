@@ -6,6 +6,7 @@
 
 #include "core/movie_text.h"
 #include "io/run_error.h"
+#include "io/field_readers.h"
 #include "xml/xml_fields.h"
 
 namespace corvanta {
@@ -121,24 +122,29 @@ void WriteRGBA(RunContext& cx) {
   PutU8(cx.xml, alpha);
 }
 
-void WriteRect(RunContext& cx) {
+RectBounds WriteRect(RunContext& cx) {
   SwfInput& in = cx.in;
   ResetBits(in);
   const std::uint8_t nBits = static_cast<std::uint8_t>(ReadBits(in, 5));
-  const std::uint16_t xMin = ReadBits(in, nBits);
-  const std::uint16_t xMax = ReadBits(in, nBits);
-  const std::uint16_t yMin = ReadBits(in, nBits);
-  const std::uint16_t yMax = ReadBits(in, nBits);
+  RectBounds r;
+  r.xMin = ReadSB(in, nBits);
+  r.xMax = ReadSB(in, nBits);
+  r.yMin = ReadSB(in, nBits);
+  r.yMax = ReadSB(in, nBits);
+  // The document has each field's bits as stored, the low 16 of a wider one.
+  const std::uint32_t mask = nBits >= 16 ? 0xFFFFu : (1u << nBits) - 1u;
+  const auto pattern = [mask](std::int32_t v) { return static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & mask); };
   XmlOut& xml = cx.xml;
   PutUnsignedFieldLine(xml, "    nRectBits=\"", nBits, "\"");
-  PutS16Field(xml, "    rect=\"", xMin, "");
+  PutS16Field(xml, "    rect=\"", pattern(r.xMin), "");
   PutChar(xml, ' ');
-  PutS16(xml, xMax);
+  PutS16(xml, pattern(r.xMax));
   PutChar(xml, ' ');
-  PutS16(xml, yMin);
+  PutS16(xml, pattern(r.yMin));
   PutChar(xml, ' ');
-  PutS16(xml, yMax);
+  PutS16(xml, pattern(r.yMax));
   Put(xml, "\"");
+  return r;
 }
 
 }  // namespace corvanta

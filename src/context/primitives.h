@@ -155,8 +155,14 @@ void WriteRGB(RunContext& cx);
 // As WriteRGB, then alpha.
 void WriteRGBA(RunContext& cx);
 
-// Reads a RECT and writes the "nRectBits" line and the "rect" attribute; the caller
-// ends the second line. Leaves its leftover bits in the bit buffer.
-void WriteRect(RunContext& cx);
+// A RECT's fields as signed twips.
+struct RectBounds {
+  std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+};
+
+// Reads a RECT and writes the "nRectBits" line and the "rect" attribute (each
+// field's low 16 bits as stored, as a signed 16-bit number); the caller ends the
+// second line. Leaves its leftover bits in the bit buffer. Returns the fields.
+RectBounds WriteRect(RunContext& cx);
 
 }  // namespace corvanta

@@ -1,6 +1,7 @@
 #include "shapes/extended_shape_records.h"
 
 #include "xml/xml_fields.h"
+#include "shapes/shape_pictures.h"
 #include "shapes/shape_values.h"
 
 namespace corvanta {
@@ -79,11 +80,13 @@ bool WriteShapeRecords(RunContext& cx, std::string_view name, ShapeForm form) {
   Put(xml, name);
   PutIndexWidths(xml, widths);
   PutLine(xml, " >");
-  const bool known = ReadShapeRecords(cx.in, widths,
-                                      [&cx, form](const ShapeRecord& r, IndexWidths& w) __attribute__((always_inline)) {
-                                        PutShapeRecord(cx.xml, r);
-                                        return !r.newStyles || WriteNewStyles(cx, form, w);
-                                      });
+  ShapePicture* drawn = DrawnShape(cx);  // the picture (-s) takes the same records
+  const bool known = ReadShapeRecords(
+      cx.in, widths, [&cx, form, drawn](const ShapeRecord& r, IndexWidths& w) __attribute__((always_inline)) {
+        PutShapeRecord(cx.xml, r);
+        if (drawn != nullptr) [[unlikely]] DrawShapeRecord(*drawn, r);
+        return !r.newStyles || WriteNewStyles(cx, form, w);
+      });
   Put(xml, "</");
   Put(xml, name);
   PutLine(xml, " >");

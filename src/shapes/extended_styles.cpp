@@ -4,6 +4,7 @@
 
 #include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
+#include "shapes/shape_pictures.h"
 
 namespace corvanta {
 
@@ -187,14 +188,20 @@ void PutMorphLineStyle(XmlOut& xml, const MorphLineStyle& s) {
 bool WriteFillStyleArray(RunContext& cx, ShapeForm form) {
   StyleList list = BeginFillStyles(cx.in, form);
   FillStyle style;
-  while (NextFillStyle(cx.in, list, form, style)) PutFillStyle(cx.xml, style);
+  while (NextFillStyle(cx.in, list, form, style)) {
+    PutFillStyle(cx.xml, style);
+    DrawFillStyle(cx, style);
+  }
   return list.Whole();
 }
 
 bool WriteLineStyleArray(RunContext& cx, ShapeForm form) {
   StyleList list = BeginLineStyles(cx.in, form);
   LineStyle style;
-  while (NextLineStyle(cx.in, list, form, style)) PutLineStyle(cx.xml, style);
+  while (NextLineStyle(cx.in, list, form, style)) {
+    PutLineStyle(cx.xml, style);
+    DrawLineStyle(cx, style);
+  }
   return list.Whole();
 }
 

@@ -1,6 +1,7 @@
 #include "shapes/shape_records.h"
 
 #include "xml/xml_fields.h"
+#include "shapes/shape_pictures.h"
 #include "shapes/shape_values.h"
 #include "shapes/styles.h"
 
@@ -76,8 +77,10 @@ void WriteShape(RunContext& cx, ColourForm colours) {
   PutLine(xml, "<Shape  >");
   IndexWidths widths = ReadIndexWidths(in);
   PutIndexWidths(xml, widths);
-  ReadShapeRecords(in, widths, [&cx, colours](const ShapeRecord& r, IndexWidths& w) __attribute__((always_inline)) {
+  ShapePicture* drawn = DrawnShape(cx);  // the picture (-s) takes the same records
+  ReadShapeRecords(in, widths, [&cx, colours, drawn](const ShapeRecord& r, IndexWidths& w) __attribute__((always_inline)) {
     PutShapeRecord(cx.xml, r);
+    if (drawn != nullptr) [[unlikely]] DrawShapeRecord(*drawn, r);
     if (r.newStyles) WriteNewStyles(cx, colours, w);
     return true;
   });

@@ -4,6 +4,7 @@
 
 #include "context/primitives.h"
 #include "xml/xml_fields.h"
+#include "pictures/picture_files.h"
 #include "shapes/shape_records.h"
 #include "shapes/styles.h"
 #include "core/tag_prologue.h"
@@ -15,13 +16,15 @@ void WriteShapeTagBody(RunContext& cx, ColourForm colours) {
   XmlOut& xml = cx.xml;
   cx.lastId = ReadUI16(cx.in);
   PutS16FieldLine(xml, "    shapeId=\"", cx.lastId, "\"");
-  WriteRect(cx);
+  const RectBounds bounds = WriteRect(cx);
+  BeginShapeOf(cx, "shape", cx.lastId, bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax);
   ResetBits(cx.in);
   PutLine(xml, " >");
   WriteFillStyles(cx, colours);
   WriteLineStyles(cx, colours);
   ResetBits(cx.in);
   WriteShape(cx, colours);
+  EndShapePicture(cx);
 }
 
 // DefineShape, DefineShape2 and DefineShape3: the version names the element and

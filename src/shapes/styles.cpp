@@ -1,6 +1,7 @@
 #include "shapes/styles.h"
 
 #include "xml/xml_fields.h"
+#include "shapes/shape_pictures.h"
 #include "shapes/style_values.h"
 #include "shapes/transform_records.h"
 
@@ -82,7 +83,10 @@ void WriteFillStyles(RunContext& cx, ColourForm colours) {
   const ShapeForm form = ClassicForm(colours);
   StyleList list = BeginFillStyles(cx.in, form);
   FillStyle style;
-  while (NextFillStyle(cx.in, list, form, style)) PutFillStyle(cx.xml, style);
+  while (NextFillStyle(cx.in, list, form, style)) {
+    PutFillStyle(cx.xml, style);
+    DrawFillStyle(cx, style);
+  }
 }
 
 void WriteGradient(RunContext& cx, ColourForm colours) {
@@ -102,6 +106,7 @@ void WriteLineStyles(RunContext& cx, ColourForm colours) {
     Put(xml, "   color=\"");
     PutStyleColour(xml, style.colour);
     PutLine(xml, "\" />");
+    DrawLineStyle(cx, style);
   }
 }
 

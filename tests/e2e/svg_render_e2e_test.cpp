@@ -57,7 +57,7 @@ std::vector<std::uint8_t> LoneMovie(const SwfBytes& definitions, int xMin, int x
 
 struct RenderCase {
   const char* name;
-  std::vector<std::string> options;  // of the conversion, beside -s
+  std::vector<std::string> options;  // of the conversion, beside -s: the classic mode or -x
   std::function<std::vector<std::uint8_t>()> movie;
   const char* picture;  // the SVG file drawn
 };
@@ -129,7 +129,7 @@ MatrixFields Scaled(double sx, double sy, int tx, int ty, double r0 = 0, double 
 
 const std::vector<RenderCase>& Cases() {
   static const std::vector<RenderCase> cases = {
-      {"SolidFillsWithAlphaAndAHole", {"-x"},
+      {"SolidFillsWithAlphaAndAHole", {},
        [] {
          SwfBytes r;
          Box(r, 200, 200, 3600, 2600, 1, 0);
@@ -143,7 +143,7 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(ShapeTag(32, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
-      {"LinearGradientOfRgbStops", {"-x"},
+      {"LinearGradientOfRgbStops", {},
        [] {
          SwfBytes r;
          Box(r, 100, 100, 3800, 1800, 1, 0);
@@ -184,7 +184,7 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
-      {"LineStylesOfEveryWidth", {"-x"},
+      {"LineStylesOfEveryWidth", {},
        [] {
          SwfBytes r;
          Box(r, 400, 400, 3200, 2200, 1, 1);
@@ -229,7 +229,7 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
-      {"TwoFillsSharingEdgesAndNewStyles", {"-x"},
+      {"TwoFillsSharingEdgesAndNewStyles", {},
        [] {
          SwfBytes r;
          // Left and right halves drawn as an editor writes them: each outer edge

@@ -1,0 +1,76 @@
+#include "shapes/shape_pictures.h"
+
+#include <algorithm>
+
+namespace corvanta {
+
+PictureColour PictureColourOf(const ColourRecord& c) { return PictureColour{c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]}; }
+
+PictureMatrix PictureMatrixOf(const MatrixRecord& m) {
+  PictureMatrix p;
+  if (m.hasScale) {
+    p.a = m.scaleX / 65536.0;
+    p.d = m.scaleY / 65536.0;
+  }
+  if (m.hasRotate) {
+    p.b = m.rotateSkew0 / 65536.0;
+    p.c = m.rotateSkew1 / 65536.0;
+  }
+  p.tx = m.translateX;
+  p.ty = m.translateY;
+  return p;
+}
+
+PictureFill PictureFillOf(const FillStyle& s) {
+  PictureFill p;
+  switch (s.type) {
+    case kSolidFill:
+      p.kind = PictureFillKind::kSolid;
+      p.colour = PictureColourOf(s.colour);
+      return p;
+    case kLinearGradientFill:
+    case kRadialGradientFill:
+    case kFocalRadialGradientFill: {
+      p.kind = s.type == kLinearGradientFill   ? PictureFillKind::kLinear
+               : s.type == kRadialGradientFill ? PictureFillKind::kRadial
+                                               : PictureFillKind::kFocal;
+      p.matrix = PictureMatrixOf(s.matrix);
+      const Gradient& g = s.gradient;
+      p.spread = g.spreadMode;
+      p.linearRgb = g.interpolationMode == 1;
+      p.focal = g.focalPoint / 256.0;
+      // A player draws at most 15 records (the format's count is 4 bits).
+      p.stopCount = static_cast<std::uint8_t>(std::min<int>(g.recordCount, 15));
+      for (int i = 0; i < p.stopCount; ++i) p.stops[i] = PictureStop{g.records[i].ratio, PictureColourOf(g.records[i].colour)};
+      return p;
+    }
+    case kRepeatingBitmapFill:
+    case kClippedBitmapFill:
+    case kNonSmoothedRepeatingBitmapFill:
+    case kNonSmoothedClippedBitmapFill:
+      p.kind = PictureFillKind::kBitmap;
+      p.bitmapId = s.bitmapId;
+      p.matrix = PictureMatrixOf(s.matrix);
+      p.repeat = (s.type & 1) == 0;
+      p.smooth = (s.type & 2) == 0;
+      return p;
+    default:
+      return p;  // a type no version defines: no fill
+  }
+}
+
+PictureLine PictureLineOf(const LineStyle& s) {
+  PictureLine p;
+  p.width = s.width;
+  p.colour = PictureColourOf(s.colour);
+  if (s.lineStyle2) {
+    p.cap = static_cast<PictureCap>(std::min<int>(s.startCapStyle, 2));
+    p.join = static_cast<PictureJoin>(std::min<int>(s.joinStyle, 2));
+    p.miterLimit = s.miterLimitFactor / 256.0;
+    p.hasFill = s.hasFill;
+    if (s.hasFill) p.fill = PictureFillOf(s.fill);
+  }
+  return p;
+}
+
+}  // namespace corvanta
