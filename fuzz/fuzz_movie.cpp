@@ -1,7 +1,8 @@
 // fuzz_movie: whole conversions through the run driver, so that the tag loop, every
 // decoder, the side-file writer and the decompressor run as they do for a user.
 // Each input is converted three times, in the default mode, the well-formed mode
-// and the well-formed extended mode, with compressed movies accepted. The movie, the document and the side files live in a
+// and the well-formed extended mode (these two with the pictures, -s), with
+// compressed movies accepted. The movie, the document and the side files live in a
 // private temporary directory that is removed after each input; the console goes
 // to memory.
 //
@@ -173,6 +174,7 @@ void Convert(const std::string& dir, bool wellFormed, bool extended) {
   options.wellFormed = wellFormed;
   options.extended = extended;
   options.media = extended && corvanta::CanWriteMedia();  // the extended run writes the media files too
+  options.svg = wellFormed;  // both well-formed runs draw the pictures, in each mode's reading
   options.inflate = true;
   const int status = corvanta::RunDriver(options, console);
   std::fclose(console.in);

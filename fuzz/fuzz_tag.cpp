@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pictures/picture_files.h"
 #include "io/run_error.h"
 #include "tags/interpret_tag.h"
 #include "tags/tag_registry.h"
@@ -64,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cx.wellFormed = (data[1] & 1) != 0;
   cx.extended = (data[1] & 2) != 0;
   cx.swfVersion = data[2];
+  // The pictures (-s) take the records too; their files, like the side files,
+  // cannot be created under /dev/null, so only the building runs.
+  corvanta::PictureFiles pictures(cx.console.out);
+  cx.svg = true;
+  cx.pictures = &pictures;
   try {
     corvanta::InterpretTagStream(cx);
     corvanta::Flush(cx.xml);

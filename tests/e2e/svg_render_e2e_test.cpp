@@ -233,8 +233,9 @@ const std::vector<RenderCase>& Cases() {
        [] {
          SwfBytes r;
          // Left and right halves drawn as an editor writes them: each outer edge
-         // with one fill, the shared middle edge with both.
-         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 2000, .moveDeltaY = 200, .fillStyle0 = 1, .fillStyle1 = 2}, 4, 4);
+         // with one fill, the shared middle edge with both (going down, fill 1 on
+         // its right is the left half: y runs down).
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 2000, .moveDeltaY = 200, .fillStyle0 = 2, .fillStyle1 = 1}, 4, 4);
          VerticalEdgeRecord(r, 16, 2600);
          StyleChangeRecord(r, StyleChangeFields{.fillStyle0 = 0, .fillStyle1 = 1}, 4, 4);
          HorizontalEdgeRecord(r, 16, -1800);
