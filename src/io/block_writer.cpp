@@ -25,7 +25,7 @@ struct BlockWriter {
   bool stop = false;
   bool failed = false;  // a write failed: nothing more is written
   int code = 0;  // the error of that write, until it is reported
-  bool evict = CanEvictFromCaches();  // a written block leaves this processor's caches
+  bool evict = false;  // a written block leaves this processor's caches
   bool waiting = false;  // the decoders wait for a block to be written
   std::thread worker;
 
@@ -93,9 +93,10 @@ void BlockWriterStop::operator()(BlockWriter* writer) const {
   delete writer;
 }
 
-BlockWriterPtr StartBlockWriter(std::size_t blockSize) {
+BlockWriterPtr StartBlockWriter(std::size_t blockSize, bool evict) {
   BlockWriterPtr writer(new BlockWriter(blockSize));
   BlockWriter& a = *writer;
+  a.evict = evict && CanEvictFromCaches();
   a.worker = std::thread([&a] { WriteLoop(a); });
   return writer;
 }

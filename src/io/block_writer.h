@@ -20,9 +20,11 @@ struct BlockWriterStop {
 };
 using BlockWriterPtr = std::unique_ptr<BlockWriter, BlockWriterStop>;
 
-// Starts the thread and its blocks of blockSize bytes. Throws std::system_error
-// where no thread can be started.
-BlockWriterPtr StartBlockWriter(std::size_t blockSize);
+// Starts the thread and its blocks of blockSize bytes. With `evict`, a written
+// block leaves the writing processor's caches where the processor can do that
+// (io/cache_lines.h); the bytes written are the same either way. Throws
+// std::system_error where no thread can be started.
+BlockWriterPtr StartBlockWriter(std::size_t blockSize, bool evict = true);
 
 // Hands `block` (its first `size` bytes, for the descriptor fd, written through
 // calls) to the thread and puts in its place a block of the same size whose

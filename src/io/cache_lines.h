@@ -8,8 +8,16 @@
 // from memory, as a fresh block would.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace corvanta {
+
+// The line size the eviction steps by: that of every x86-64 processor.
+inline constexpr std::size_t kCacheLineSize = 64;
+
+// CLFLUSHOPT, the weakly ordered flush: CPUID leaf 7, subleaf 0, bit 23 of EBX.
+inline constexpr unsigned kCpuidFlushLeaf = 7;
+inline constexpr std::uint32_t kCpuidFlushBit = 1u << 23;
 
 // True where this processor has a weakly ordered cache-line flush.
 bool CanEvictFromCaches();

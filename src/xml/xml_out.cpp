@@ -21,7 +21,7 @@ namespace {
 BlockWriter* WriteAheadOf(XmlOut& xml) {
   if (xml.ahead == nullptr && !xml.writeAtOnce) {
     try {
-      xml.ahead = StartBlockWriter(kXmlBufferSize + kXmlSlack);
+      xml.ahead = StartBlockWriter(kXmlBufferSize + kXmlSlack, xml.evictBlocks);
     } catch (const std::system_error&) {
       xml.writeAtOnce = true;
     }

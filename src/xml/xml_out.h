@@ -40,6 +40,7 @@ struct XmlOut {
   // descriptor; null before, and where no thread could be started.
   BlockWriterPtr ahead;
   bool writeAtOnce = false;  // set where no writing thread could be started
+  bool evictBlocks = true;   // written blocks leave the writing thread's caches (io/block_writer.h)
   OutputBudget* budget = nullptr;  // where the blocks written are counted; null: nowhere
 };
 

@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "io/cache_lines.h"
 #include "io/file_calls.h"
 #include "io/run_error.h"
 #include "io/swf_input.h"
+#include "xml/xml_fields.h"
 #include "xml/xml_out.h"
 #include "support/pipe_feed.h"
 #include "support/test_run.h"
@@ -237,6 +239,36 @@ TEST(CopyBytesToFile, AFailedKernelCopyIsAWriteError) {
   EXPECT_EQ(result.error, ENOSPC);
   EXPECT_EQ(gLog.copyRange, 1);
   EXPECT_EQ(gLog.sendFile, 0);
+}
+
+// Written blocks leave the writing thread's caches (where the processor has the
+// flush): the document is byte for byte the one written without it, and an
+// evicted range keeps its contents.
+TEST(XmlOut, EvictedBlocksWriteTheSameDocument) {
+  std::string expected;
+  for (std::uint32_t i = 0; expected.size() < 5 * kXmlBufferSize; ++i) {
+    expected += "<ShowFrame pos=\"" + std::to_string(i * 7919u) + "\" />\r\n";
+  }
+  for (const bool evict : {true, false}) {
+    SCOPED_TRACE(evict ? "evicted" : "kept");
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    XmlOut xml;
+    xml.file = file;
+    xml.evictBlocks = evict;
+    for (std::uint32_t i = 0; xml.written + xml.used < expected.size(); ++i) {
+      PutUnsignedFieldLine(xml, "<ShowFrame pos=\"", i * 7919u, "\" />");
+    }
+    Flush(xml);
+    EXPECT_EQ(FileText(fileno(file)), expected);
+    std::fclose(file);
+  }
+  if (!CanEvictFromCaches()) std::puts("this processor has no CLFLUSHOPT: both runs kept their blocks");
+  std::vector<char> bytes(3 * kCacheLineSize + 5);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+  const std::vector<char> copy = bytes;
+  EvictFromCaches(bytes.data() + 3, bytes.size() - 3);  // neither end on a line boundary
+  EXPECT_EQ(bytes, copy);
 }
 
 // The document leaves in blocks of the buffer's size, one write each; a short
