@@ -312,21 +312,26 @@ bool PutPaint(SvgText& svg, std::string_view name, const PictureFill& fill, cons
 
 // The closed outlines of one fill: its directed edges are joined end to start;
 // an edge that no outline continues closes its outline where it ends.
-void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<DirectedEdge>& group) {
-  const std::size_t n = group.size();
-  // Edges by start point, and the next unused one from each sorted place on.
-  std::vector<std::uint32_t> byStart(n);
-  std::iota(byStart.begin(), byStart.end(), 0u);
-  std::stable_sort(byStart.begin(), byStart.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return Before(StartOf(picture.edges[group[a].edge], group[a].reversed),
-                  StartOf(picture.edges[group[b].edge], group[b].reversed));
-  });
-  std::vector<std::uint32_t> placeOf(n);
-  for (std::uint32_t k = 0; k < n; ++k) placeOf[byStart[k]] = k;
-  std::vector<std::uint32_t> nextFree(n + 1);
-  std::iota(nextFree.begin(), nextFree.end(), 0u);
-  std::vector<bool> used(n, false);
-  const auto findFree = [&nextFree](std::uint32_t place) {
+// The edges of a fill by one of their ends, and the next unused one from each
+// sorted place on (a union-find over the places, so that taking an edge is
+// cheap however many edges meet at a point).
+struct EndIndex {
+  std::vector<std::uint32_t> order;    // edges sorted by the end
+  std::vector<std::uint32_t> placeOf;  // each edge's place in `order`
+  std::vector<std::uint32_t> nextFree;
+
+  template <class PointOf>
+  void Build(std::size_t n, PointOf point) {
+    order.resize(n);
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return Before(point(a), point(b)); });
+    placeOf.resize(n);
+    for (std::uint32_t k = 0; k < n; ++k) placeOf[order[k]] = k;
+    nextFree.resize(n + 1);
+    std::iota(nextFree.begin(), nextFree.end(), 0u);
+  }
+  void Take(std::uint32_t k) { nextFree[placeOf[k]] = placeOf[k] + 1; }
+  std::uint32_t FindFree(std::uint32_t place) {
     std::uint32_t root = place;
     while (nextFree[root] != root) root = nextFree[root];
     while (nextFree[place] != root) {
@@ -335,46 +340,64 @@ void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<Di
       place = next;
     }
     return root;
-  };
-  const auto take = [&](std::uint32_t k) {
-    used[k] = true;
-    nextFree[placeOf[k]] = placeOf[k] + 1;
-  };
-  // The unused edge that starts at p: the one drawn right after `last` where it
-  // does (outlines keep the drawing order), else any.
-  const auto following = [&](Point p, std::uint32_t last) -> std::int64_t {
-    if (last + 1 < n && !used[last + 1] &&
-        StartOf(picture.edges[group[last + 1].edge], group[last + 1].reversed) == p) {
-      return last + 1;
-    }
-    std::uint32_t lo = 0, hi = static_cast<std::uint32_t>(n);
+  }
+  // An unused edge whose end is p, or -1.
+  template <class PointOf>
+  std::int64_t Find(Point p, PointOf point) {
+    std::uint32_t lo = 0, hi = static_cast<std::uint32_t>(order.size());
     while (lo < hi) {
       const std::uint32_t mid = lo + (hi - lo) / 2;
-      const std::uint32_t k = byStart[mid];
-      if (Before(StartOf(picture.edges[group[k].edge], group[k].reversed), p)) {
+      if (Before(point(order[mid]), p)) {
         lo = mid + 1;
       } else {
         hi = mid;
       }
     }
-    const std::uint32_t place = findFree(lo);
-    if (place >= n) return -1;
-    const std::uint32_t k = byStart[place];
-    return StartOf(picture.edges[group[k].edge], group[k].reversed) == p ? std::int64_t{k} : -1;
+    const std::uint32_t place = FindFree(lo);
+    if (place >= order.size()) return -1;
+    return point(order[place]) == p ? std::int64_t{order[place]} : -1;
+  }
+};
+
+void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<DirectedEdge>& group) {
+  const std::size_t n = group.size();
+  const auto startOf = [&](std::uint32_t k) { return StartOf(picture.edges[group[k].edge], group[k].reversed); };
+  const auto endOf = [&](std::uint32_t k) { return EndOf(picture.edges[group[k].edge], group[k].reversed); };
+  EndIndex byStart, byEnd;
+  byStart.Build(n, startOf);
+  byEnd.Build(n, endOf);
+  std::vector<bool> used(n, false);
+  const auto take = [&](std::uint32_t k) {
+    used[k] = true;
+    byStart.Take(k);
+    byEnd.Take(k);
+  };
+  // The unused edge that goes on from p: the one drawn right after `last` where
+  // it does (outlines keep the drawing order), else any that starts there, else
+  // one that ends there, taken backwards: movies whose edges give a fill on the
+  // wrong side still close their outlines, which the even-odd rule fills alike.
+  const auto following = [&](Point p, std::uint32_t last, bool& backwards) -> std::int64_t {
+    backwards = false;
+    if (last + 1 < n && !used[last + 1] && startOf(last + 1) == p) return last + 1;
+    const std::int64_t forwards = byStart.Find(p, startOf);
+    if (forwards >= 0) return forwards;
+    backwards = true;
+    return byEnd.Find(p, endOf);
   };
   for (std::uint32_t first = 0; first < n; ++first) {
     if (used[first]) continue;
-    const PictureEdge& e = picture.edges[group[first].edge];
-    const Point start = StartOf(e, group[first].reversed);
+    const Point start = startOf(first);
     SvgPut(svg, "M");
     PutPoint(svg, start.x, start.y);
     std::uint32_t k = first;
+    bool backwards = false;
     for (;;) {
       take(k);
-      PutSegment(svg, picture.edges[group[k].edge], group[k].reversed);
-      const Point end = EndOf(picture.edges[group[k].edge], group[k].reversed);
+      const bool reversed = group[k].reversed != backwards;
+      PutSegment(svg, picture.edges[group[k].edge], reversed);
+      const Point end = EndOf(picture.edges[group[k].edge], reversed);
       if (end == start) break;
-      const std::int64_t next = following(end, k);
+      const std::int64_t next = following(end, k, backwards);
       if (next < 0) break;
       k = static_cast<std::uint32_t>(next);
     }

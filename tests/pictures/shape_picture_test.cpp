@@ -75,6 +75,22 @@ TEST(ShapePicture, EdgesDrawnInAnyOrderJoinIntoClosedOutlines) {
             "<path fill=\"#020202\" fill-rule=\"evenodd\" d=\"M100 0L200 0L200 100L100 100L100 0Z\"/>\n");
 }
 
+TEST(ShapePicture, AnEdgeWithItsFillOnTheWrongSideStillClosesTheOutline) {
+  // The left side drawn downwards with fill 1 on its right, outside the square:
+  // movies hold such edges, and a player fills the square all the same.
+  ShapePicture p;
+  BeginShapePicture(p, 0, 100, 0, 100);
+  AddPictureFill(p, Solid(7, 7, 7));
+  SetPictureFill1(p, 1);
+  MovePictureTo(p, 0, 0);
+  PictureLineBy(p, 100, 0);
+  PictureLineBy(p, 0, 100);
+  PictureLineBy(p, -100, 0);
+  MovePictureTo(p, 0, 0);
+  PictureLineBy(p, 0, 100);
+  EXPECT_EQ(Elements(p), "<path fill=\"#070707\" fill-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n");
+}
+
 TEST(ShapePicture, SameFillOnBothSidesAndMissingStylesDrawNothing) {
   ShapePicture p;
   BeginShapePicture(p, 0, 100, 0, 100);
