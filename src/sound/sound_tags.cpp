@@ -140,12 +140,66 @@ void WriteDefineButtonSound(RunContext& cx, const TagHeader& tag) {
   PutLine(xml, "</DefineButtonSound >");
 }
 
+namespace {
+
+// Stream compressions by the format's number; others are written as numbers.
+constexpr std::string_view kStreamCompressions[] = {
+    "uncompressedNativeEndian", "ADPCM", "MP3", "uncompressedLittleEndian", "Nellymoser16kHz",
+    "Nellymoser8kHz", "Nellymoser", "", "", "", "", "Speex"};
+
+// A rate code (two bits), a size bit and a type bit as the extended document
+// writes them: samples a second, bits a sample, mono or stereo.
+void PutSoundShape(XmlOut& xml, std::string_view prefix, std::uint8_t bits) {
+  static constexpr std::uint32_t kRates[4] = {5512, 11025, 22050, 44100};
+  PutEol(xml);
+  Put(xml, "    ");
+  Put(xml, prefix);
+  PutUnsignedField(xml, "SoundRate=\"", kRates[(bits >> 2) & 3], "\"");
+  PutEol(xml);
+  Put(xml, "    ");
+  Put(xml, prefix);
+  Put(xml, (bits & 0x02) ? "SoundSize=\"16\"" : "SoundSize=\"8\"");
+  PutEol(xml);
+  Put(xml, "    ");
+  Put(xml, prefix);
+  Put(xml, (bits & 0x01) ? "SoundType=\"stereo\"" : "SoundType=\"mono\"");
+}
+
+// The extended document's stream format, decoded field by field with the
+// format's names; an MP3 stream's latency seek follows where the tag holds it.
+std::uint8_t WriteStreamFormatExtended(RunContext& cx, const TagHeader& tag) {
+  SwfInput& in = cx.in;
+  XmlOut& xml = cx.xml;
+  const std::uint8_t playback = ReadUI8(in);
+  PutSoundShape(xml, "playback", playback);
+  const std::uint8_t streamByte = ReadUI8(in);
+  const std::uint8_t compression = static_cast<std::uint8_t>(streamByte >> 4);
+  PutEol(xml);
+  if (compression < std::size(kStreamCompressions) && !kStreamCompressions[compression].empty()) {
+    Put(xml, "    streamSoundCompression=\"");
+    Put(xml, kStreamCompressions[compression]);
+    Put(xml, "\"");
+  } else {
+    PutU8Field(xml, "    streamSoundCompression=\"", compression, "\"");
+  }
+  PutSoundShape(xml, "stream", streamByte);
+  PutEol(xml);
+  PutUnsignedField(xml, "    streamSoundSampleCount=\"", ReadUI16(in), "\"");
+  if (compression == kMp3Format && BytesToTagEnd(tag, in.filePos) >= 2) {
+    PutEol(xml);
+    PutS16Field(xml, "    latencySeek=\"", ReadUI16(in), "\"");
+  }
+  return streamByte;
+}
+
+}  // namespace
+
 // SoundStreamHead and SoundStreamHead2: the same record under two names.
 void WriteSoundStreamHead(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, tag.variant.version == 2 ? "<SoundStreamHead2" : "<SoundStreamHead");
   PutTagPrologue(xml, tag);
-  const std::uint8_t streamByte = WriteStreamFormat(cx);
+  const std::uint8_t streamByte = cx.extended ? WriteStreamFormatExtended(cx, tag) : WriteStreamFormat(cx);
   PutLine(xml, " />");
   if (cx.media) MediaStreamHead(cx, tag, streamByte);
 }

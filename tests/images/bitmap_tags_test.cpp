@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "sidefiles/payload.h"
+#include "support/media_records.h"
 #include "support/test_run.h"
 #include "tags/interpret_tag.h"
 
@@ -157,6 +158,54 @@ TEST(BitmapTags, SideFileThatCannotBeCreated) {
   EXPECT_EQ(ReadFile(blockedDir.File("movie_1.jpx")), Text(Pattern(2)));
   EXPECT_EQ(blocked.run.cx.bitmapCount, 2u);
   EXPECT_EQ(blocked.run.cx.in.filePos, free.run.cx.in.filePos);
+}
+
+
+// Under -x the bitmap elements add what the payload gives of itself: a lossless
+// bitmap's format, size and colour-table size, a DefineBitsJpeg3's alpha-data
+// offset, and the size a JPEG (its frame marker, after any other segments), PNG
+// or GIF gives in its header. The side files keep the whole payload.
+TEST(BitmapTags, ExtendedFieldsFromThePayload) {
+  const SwfBytes jpeg = SolidJpeg(33, 17, 200, 10, 10);
+  // An application segment of 300 bytes and a fill byte before the rest of the JPEG.
+  SwfBytes withApp = SwfBytes().Raw({0xFF, 0xD8, 0xFF, 0xE1, 0x01, 0x2E}).Fill(300, 0xAB).U8(0xFF);
+  for (std::size_t i = 2; i < jpeg.size(); ++i) withApp.U8(jpeg.bytes[i]);
+  const SwfBytes gif = SwfBytes().Chars("GIF89a").U16(640).U16(480).Raw({0, 0, 0});
+  const SwfBytes lossless = BitmapData(3, 7, 5, SwfBytes().Fill(3 * 2 + 8 * 5, 1), 2);
+  struct Case {
+    const char* name;
+    std::uint16_t code;
+    SwfBytes payload;  // after the identifier
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"lossless, colour-mapped", 20, lossless,
+       {R"(    bitmapFormat="3")", R"(    bitmapWidth="7")", R"(    bitmapHeight="5")", R"(    bitmapColorTableSize="1")"}},
+      {"JPEG after an application segment and a fill byte", 21, withApp,
+       {R"(    bitmapWidth="33")", R"(    bitmapHeight="17")"}},
+      {"erroneous header before the JPEG", 21, SwfBytes().Raw({0xFF, 0xD9}).Append(jpeg),
+       {R"(    bitmapWidth="33")", R"(    bitmapHeight="17")"}},
+      {"PNG", 21, TinyPng(1, 2, 3, 4), {R"(    bitmapWidth="1")", R"(    bitmapHeight="1")"}},
+      {"GIF", 21, gif, {R"(    bitmapWidth="640")", R"(    bitmapHeight="480")"}},
+      {"DefineBitsJpeg3", 35, SwfBytes().U32(static_cast<std::uint32_t>(jpeg.size())).Append(jpeg).Raw({0x78, 0x9C}),
+       {"    alphaDataOffset=\"" + std::to_string(jpeg.size()) + "\"", R"(    bitmapWidth="33")", R"(    bitmapHeight="17")"}},
+      {"data that is no picture", 21, Pattern(20, 5), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TestRun run(SwfBytes().Tag(c.code, SwfBytes().U16(9).Append(c.payload)).Tag(0, SwfBytes()));
+    run.cx.baseName = dir.File("movie");
+    run.cx.extended = true;
+    InterpretTagStream(run.cx);
+    const std::string xml = run.Xml();
+    std::string expected;
+    for (const std::string& line : c.fields) expected += line + "\r\n";
+    const std::size_t at = xml.find("\r\n", xml.find("\r\n") + 2) + 2;  // after the identifier's line
+    EXPECT_EQ(xml.substr(at, expected.size()), expected) << xml;
+    EXPECT_EQ(xml.substr(at + expected.size(), 4 + 2), c.code == 20 ? "    bi" : "    Jp");
+    EXPECT_EQ(ReadFile(dir.File("movie_0.jpx")), Text(c.payload));
+  }
 }
 
 }  // namespace

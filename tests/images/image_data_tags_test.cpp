@@ -35,6 +35,7 @@ TEST(ImageDataTags, Jpeg4AndBinaryDataSideFiles) {
   EXPECT_TRUE(SameText(WalkExtended(run, dir), Lines({
                                                    R"(<DefineBitsJpeg3 pos="0" size="8")",
                                                    R"(    bitmapId="1")",
+                                                   R"(    alphaDataOffset="2")",
                                                    "    JpegFileName=\"" + dir.File("movie_0.jpx") + "\" />",
                                                    R"(<DefineBitsJPEG4 pos="10" size="48")",
                                                    R"(    characterId="2")",

@@ -255,6 +255,49 @@ TEST(SoundTags, SoundStreamHeads) {
                                   })));
 }
 
+// The extended document decodes both bytes with the format's names, and gives an
+// MP3 stream's latency seek where the tag holds it.
+TEST(SoundTags, SoundStreamHeadsDecodedUnderExtended) {
+  TestRun run(SwfBytes()
+                  .Tag(18, SwfBytes().U8(0x0E).U8(0x2F).U16(1152).U16(0xFFF0))
+                  .Tag(45, SwfBytes().U8(0x01).U8(0x16).U16(4096))
+                  .Tag(45, SwfBytes().U8(0x00).U8(0xE0).U16(1))
+                  .Tag(1, SwfBytes()));
+  run.cx.extended = true;
+  InterpretTagStream(run.cx);
+  EXPECT_TRUE(SameText(run.Xml(), Lines({
+                                      R"(<SoundStreamHead pos="0" size="6")",
+                                      R"(    playbackSoundRate="44100")",
+                                      R"(    playbackSoundSize="16")",
+                                      R"(    playbackSoundType="mono")",
+                                      R"(    streamSoundCompression="MP3")",
+                                      R"(    streamSoundRate="44100")",
+                                      R"(    streamSoundSize="16")",
+                                      R"(    streamSoundType="stereo")",
+                                      R"(    streamSoundSampleCount="1152")",
+                                      R"(    latencySeek="-16" />)",
+                                      R"(<SoundStreamHead2 pos="8" size="4")",
+                                      R"(    playbackSoundRate="5512")",
+                                      R"(    playbackSoundSize="8")",
+                                      R"(    playbackSoundType="stereo")",
+                                      R"(    streamSoundCompression="ADPCM")",
+                                      R"(    streamSoundRate="11025")",
+                                      R"(    streamSoundSize="16")",
+                                      R"(    streamSoundType="mono")",
+                                      R"(    streamSoundSampleCount="4096" />)",
+                                      R"(<SoundStreamHead2 pos="14" size="4")",
+                                      R"(    playbackSoundRate="5512")",
+                                      R"(    playbackSoundSize="8")",
+                                      R"(    playbackSoundType="mono")",
+                                      R"(    streamSoundCompression="14")",
+                                      R"(    streamSoundRate="5512")",
+                                      R"(    streamSoundSize="8")",
+                                      R"(    streamSoundType="mono")",
+                                      R"(    streamSoundSampleCount="1" />)",
+                                      R"(<ShowFrame pos="20" size="0" />)",
+                                  })));
+}
+
 TEST(SoundTags, SoundStreamBlockLines) {
   const std::string row = "   0   7  14  21  28  35  42  49  56  63  70  77  84  91  98 105";
   struct Case {
