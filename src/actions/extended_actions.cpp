@@ -559,6 +559,20 @@ void WriteDefineFunction2(RunContext& cx, ActionList& list, Extent& e, std::int6
   PutFlags(xml, flags, kFunctionFlags);
   if (e.missing > 0) Put(xml, " truncated=\"true\"");
   PutLine(xml, " >");
+  // The registers the player loads before the body runs, from register 1 on, in
+  // the format's order.
+  static constexpr struct {
+    std::uint16_t flag;
+    std::string_view name;
+  } kPreloads[] = {{0x0100, "this"}, {0x0400, "arguments"}, {0x1000, "super"},
+                   {0x4000, "_root"}, {0x8000, "_parent"}, {0x0001, "_global"}};
+  std::uint32_t preloaded = 0;
+  for (const auto& preload : kPreloads) {
+    if ((flags & preload.flag) == 0) continue;
+    PutUnsignedField(xml, "<PreloadedRegister register=\"", ++preloaded, "\" name=\"");
+    Put(xml, preload.name);
+    PutLine(xml, "\" />");
+  }
   for (std::uint32_t i = 0; i < numParams && Left(in, e.end) > 0; ++i) {
     const std::uint32_t before = e.missing;
     const std::uint8_t reg = ReadU8In(in, e);

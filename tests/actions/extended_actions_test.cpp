@@ -97,6 +97,7 @@ std::vector<LongCase> LongCodes() {
        Lines({R"(<WaitForFrameExpression offset="0" size="1" skipCount="2" />)"})},
       {0x8E, ActionDefineFunction2("f", 4, 0x8001, {{1, "a"}, {0, "b"}}, SwfBytes().U8(0x3E)),
        Lines({R"(<DefineFunction2 offset="0" size="15" name="f" numParams="2" registerCount="4" preloadParent="true" preloadGlobal="true" >)",
+              R"(<PreloadedRegister register="1" name="_parent" />)", R"(<PreloadedRegister register="2" name="_global" />)",
               R"(<Parameter register="1" name="a" />)", R"(<Parameter register="0" name="b" />)",
               R"(<Body codeSize="1" >)", R"(<Return offset="18" />)", "</Body >", "</DefineFunction2 >"})},
       {0x8F, ActionTry(0x01, "e", SwfBytes().U8(0x2A), SwfBytes().U8(0x17), SwfBytes()),
@@ -176,10 +177,17 @@ TEST(ExtendedActions, FlagsByName) {
     SwfBytes list = c.record;
     EXPECT_EQ(RunList(list.U8(0)).xml, Lines({c.line}));
   }
-  // Every flag of DefineFunction2, the reserved bits of its second byte skipped.
+  // Every flag of DefineFunction2, the reserved bits of its second byte skipped;
+  // the preloaded registers named in the order the player loads them.
   const ListResult r = RunList(ActionDefineFunction2("all", 0, 0xFFFF, {}, SwfBytes()).U8(0));
   EXPECT_TRUE(SameText(r.xml, Lines({
                                   R"(<DefineFunction2 offset="0" size="11" name="all" numParams="0" registerCount="0" preloadParent="true" preloadRoot="true" suppressSuper="true" preloadSuper="true" suppressArguments="true" preloadArguments="true" suppressThis="true" preloadThis="true" preloadGlobal="true" >)",
+                                  R"(<PreloadedRegister register="1" name="this" />)",
+                                  R"(<PreloadedRegister register="2" name="arguments" />)",
+                                  R"(<PreloadedRegister register="3" name="super" />)",
+                                  R"(<PreloadedRegister register="4" name="_root" />)",
+                                  R"(<PreloadedRegister register="5" name="_parent" />)",
+                                  R"(<PreloadedRegister register="6" name="_global" />)",
                                   R"(<Body codeSize="0" >)",
                                   "</Body >",
                                   "</DefineFunction2 >",
