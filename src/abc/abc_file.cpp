@@ -230,6 +230,10 @@ void WriteTraits(RunContext& cx, AbcInput& a, const AbcPools& pools) {
       case kTraitSetter:
         PutCount(xml, " dispId=\"", id);
         PutListIndex(xml, "method", target, pools.methodCount, invalid);
+        pools.methodOwners.try_emplace(target, AbcPools::MethodOwner{
+                                                   name, static_cast<std::uint8_t>(kind == kTraitMethod   ? 0
+                                                                                   : kind == kTraitGetter ? 1
+                                                                                                          : 2)});
         break;
       case kTraitClass:
         PutCount(xml, " slotId=\"", id);
@@ -238,6 +242,7 @@ void WriteTraits(RunContext& cx, AbcInput& a, const AbcPools& pools) {
       case kTraitFunction:
         PutCount(xml, " slotId=\"", id);
         PutListIndex(xml, "function", target, pools.methodCount, invalid);
+        pools.methodOwners.try_emplace(target, AbcPools::MethodOwner{name, 3});
         break;
       default:
         break;
@@ -282,7 +287,11 @@ void WriteInstance(RunContext& cx, AbcInput& a, const AbcPools& pools, Scratch& 
   PutFlags(xml, kInstanceFlags, flags);
   if ((flags & kProtectedNs) != 0) PutNamespaceRef(cx, pools, "protectedNamespace", protectedNs, invalid);
   PutCount(xml, " interfaceCount=\"", interfaceCount);
-  if (!AbcHalted(a)) PutListIndex(xml, "initializer", initializer, pools.methodCount, invalid);
+  if (!AbcHalted(a)) {
+    PutListIndex(xml, "initializer", initializer, pools.methodCount, invalid);
+    pools.methodOwners.try_emplace(initializer, AbcPools::MethodOwner{name, 4});
+    pools.instanceNames.try_emplace(index, name);
+  }
   PutInvalidMark(xml, invalid);
   PutLine(xml, " >");
   for (const std::uint32_t interface : s.indices) {
@@ -308,6 +317,13 @@ void WriteInitializerAndTraits(RunContext& cx, AbcInput& a, const AbcPools& pool
   PutListIndex(xml, "initializer", initializer, pools.methodCount, invalid);
   PutInvalidMark(xml, invalid);
   PutLine(xml, " >");
+  if (element == "<Class") {
+    const auto instance = pools.instanceNames.find(index);
+    pools.methodOwners.try_emplace(initializer,
+                                   AbcPools::MethodOwner{instance != pools.instanceNames.end() ? instance->second : 0u, 5});
+  } else {
+    pools.methodOwners.try_emplace(initializer, AbcPools::MethodOwner{0, 6});
+  }
   WriteTraits(cx, a, pools);
   PutLine(xml, close);
 }
@@ -325,6 +341,14 @@ void WriteMethodBody(RunContext& cx, AbcInput& a, const AbcPools& pools, Scratch
   bool invalid = false;
   Put(xml, "<MethodBody");
   PutListIndex(xml, "method", method, pools.methodCount, invalid);
+  // The trait, class or script the method belongs to.
+  if (const auto owner = pools.methodOwners.find(method); owner != pools.methodOwners.end()) {
+    Put(xml, " methodRole=\"");
+    Put(xml, kMethodRoles[owner->second.role]);
+    PutChar(xml, '"');
+    bool ownerInvalid = false;  // told at the owner's own element
+    if (owner->second.name != 0) PutMultinameRef(cx, pools, "methodName", owner->second.name, ownerInvalid);
+  }
   PutCount(xml, " maxStack=\"", body.maxStack);
   PutCount(xml, " localCount=\"", body.localCount);
   PutCount(xml, " initScopeDepth=\"", body.initScopeDepth);

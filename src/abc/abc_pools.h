@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "abc/abc_reader.h"
@@ -83,7 +84,21 @@ struct AbcPools {
     std::string bytes;
   };
   mutable NameCache names;
+  // What each method body belongs to, as the traits, instances, classes and
+  // scripts before the bodies name it: the first owner met of each method. One
+  // entry per owner read, so no larger than the traits the file holds.
+  struct MethodOwner {
+    std::uint32_t name = 0;  // multiname of the trait or class; 0 for a script
+    std::uint8_t role = 0;   // index into kMethodRoles
+  };
+  mutable std::unordered_map<std::uint32_t, MethodOwner> methodOwners;
+  mutable std::unordered_map<std::uint32_t, std::uint32_t> instanceNames;  // instance index -> multiname
 };
+
+// What a method is to its owner, as MethodBody's methodRole writes it.
+inline constexpr std::string_view kMethodRoles[] = {"method",  "getter", "setter", "function",
+                                                    "instanceInitializer", "classInitializer",
+                                                    "scriptInitializer"};
 
 inline constexpr std::size_t kNameCacheBytes = 64 * 1024;
 inline constexpr std::size_t kNameCacheLongest = 255;

@@ -112,7 +112,7 @@ TEST(AbcFile, ClassWithAMethodIsWrittenInFileOrder) {
       R"(</Script >)",
       R"(</ScriptList >)",
       R"(<MethodBodyList count="1" >)",
-      R"(<MethodBody method="2" maxStack="1" localCount="2" initScopeDepth="0" maxScopeDepth="1" codeLength="2" >)",
+      R"(<MethodBody method="2" methodRole="method" methodName="run" methodNameIndex="3" maxStack="1" localCount="2" initScopeDepth="0" maxScopeDepth="1" codeLength="2" >)",
       R"(<Op offset="0" stack="0" scope="0" opcode="getlocal1" />)",
       R"(<Op offset="1" stack="1" scope="0" opcode="returnvalue" />)",
       R"(<Exceptions count="0" />)",
@@ -167,7 +167,7 @@ TEST(AbcFile, TruncatedFileEndsAtTheTagsEnd) {
        Lines({R"(<MethodList count="4" >)", R"(<Method index="0" paramCount="0" returnType="*" returnTypeIndex="0" />)",
               "</MethodList >", "</DoABC >"})},
       {"inside a body's code", whole.size() - 3,
-       Lines({R"(<MethodBody method="2" maxStack="1" localCount="2" initScopeDepth="0" maxScopeDepth="1" codeLength="2" >)",
+       Lines({R"(<MethodBody method="2" methodRole="method" methodName="run" methodNameIndex="3" maxStack="1" localCount="2" initScopeDepth="0" maxScopeDepth="1" codeLength="2" >)",
               R"(<Op offset="0" stack="0" scope="0" opcode="getlocal1" />)", "</MethodBody >", "</MethodBodyList >",
               "</DoABC >"})},
   };
