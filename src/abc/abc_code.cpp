@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 
 namespace corvanta {
 
@@ -591,7 +592,15 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
   const Decoded d = Recall(code, inst);
   // The head in one reservation: offset, depths and the name, and the operands
   // and the end where they are numbers only.
-  char* p = Text(Unsigned(Text(BeginRecord(xml, 140 + kNumberOperandsRoom + sizeof(OpcodeAttribute::text)), "<Op offset=\""), inst.offset), "\"");
+  // The head, then the longer of the two ends: the undecoded rest's count, or
+  // number operands and every mark.
+  constexpr std::size_t kOpRoom =
+      RecordRoom({"<Op offset=\"", "\"", " stack=\"", "\" scope=\"", "\""}, 3 * kUnsignedRoom) +
+      sizeof(OpcodeAttribute::text) +
+      std::max(RecordRoom({" opcode=\"", "\"", " undecodedBytes=\"", "\" />\r\n"}, kU8Room + kUnsignedRoom),
+               kNumberOperandsRoom +
+                   RecordRoom({" stackError=\"true\"", " scopeError=\"true\"", " invalid=\"true\"", " />\r\n"}));
+  char* p = Text(Unsigned(Text(BeginRecord(xml, kOpRoom), "<Op offset=\""), inst.offset), "\"");
   if (inst.stack >= 0) {
     p = Text(DepthAt(Text(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
     p = Text(DepthAt(p, static_cast<std::uint32_t>(inst.scope)), "\"");

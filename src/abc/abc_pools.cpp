@@ -4,6 +4,7 @@
 
 #include "context/primitives.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 
 namespace corvanta {
 
@@ -80,13 +81,13 @@ void PutRoleOpen(XmlOut& xml, std::string_view role) {
   Put(xml, "=\"");
 }
 
-// " <role>Index=\"<index>\"" at a cursor (room for the role and 20 characters).
+// " <role>Index=\"<index>\"" at a cursor.
 char* RoleIndexAt(char* p, std::string_view role, std::uint32_t index) {
   return Text(Unsigned(Text(Text(Text(p, " "), role), "Index=\""), index), "\"");
 }
 
 void PutRoleIndex(XmlOut& xml, std::string_view role, std::uint32_t index) {
-  EndRecord(xml, RoleIndexAt(BeginRecord(xml, role.size() + 20), role, index));
+  EndRecord(xml, RoleIndexAt(BeginRecord(xml, role.size() + RecordRoom({" ", "Index=\"", "\""}, kUnsignedRoom)), role, index));
 }
 
 bool IsAttributeName(std::uint8_t kind) {
@@ -482,7 +483,8 @@ void PutMultinameRef(RunContext& cx, const AbcPools& pools, std::string_view rol
     const bool kept = cache.end.size() == pools.multinames.size();  // the pools are complete
     if (std::string_view text; KeptMultinameText(pools, index, text)) {
       // A kept text: both attributes in one reservation.
-      EndRecord(xml, TextRefAt(BeginRecord(xml, 2 * role.size() + text.size() + 30), role, text, index));
+      constexpr std::size_t kRefRoom = RecordRoom({" ", "=\"", "\" ", "Index=\"", "\""}, kUnsignedRoom);
+      EndRecord(xml, TextRefAt(BeginRecord(xml, 2 * role.size() + text.size() + kRefRoom), role, text, index));
       return;
     }
     PutRoleOpen(xml, role);

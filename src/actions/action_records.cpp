@@ -6,6 +6,7 @@
 #include "actions/extended_actions.h"
 #include "context/primitives.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 
 namespace corvanta {
 
@@ -191,7 +192,9 @@ void WritePushData(RunContext& cx, ActionLength& length) {
     // is begun): where the string is too, the record takes one reservation.
     type = ReadUI8(in);
     Use(length, 1);
-    char* p = BeginRecord(xml, 48 + kBlockStringRoom);
+    constexpr std::size_t kPushDataRoom =
+        RecordRoom({"<PushData size=\"", "\" byte=\"", "\" label=\"", "\" />", "\r\n"}, kS16Room + kU8Room);
+    char* p = BeginRecord(xml, kPushDataRoom + kBlockStringRoom);
     p = Text(p, "<PushData size=\"");
     p = S16(p, length.field);
     p = Text(p, "\" byte=\"");

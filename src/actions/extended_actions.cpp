@@ -10,6 +10,7 @@
 #include "core/movie_text.h"
 #include "context/primitives.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 
 namespace corvanta {
 
@@ -173,6 +174,9 @@ constexpr std::array<ActionKind, 256> MakeActionKinds() {
 }
 
 // The opening of a named action and its offset at a cursor (room for 52).
+// Room for ActionOpenAt: the opening copied whole, the offset.
+constexpr std::size_t kActionOpenRoom = sizeof(ActionKind::openText.text) + RecordRoom({" offset=\"", "\""}, kUnsignedRoom);
+
 [[gnu::always_inline]] inline char* ActionOpenAt(char* p, const ActionKind& kind, std::uint32_t offset) {
   return Text(Unsigned(Text(PutFixed(p, kind.openText), " offset=\""), offset), "\"");
 }
@@ -454,7 +458,8 @@ void WritePush(RunContext& cx, const ActionList& list, Extent& e) {
       case 0: {
         // The commonest value: a string in the block and the record, its whole
         // line in one reservation.
-        char* p = Text(BeginRecord(xml, 40 + kBlockStringRoom), "<Value type=\"string\" value=\"");
+        constexpr std::size_t kStringValueRoom = RecordRoom({"<Value type=\"string\" value=\"", "\" />\r\n"});
+        char* p = Text(BeginRecord(xml, kStringValueRoom + kBlockStringRoom), "<Value type=\"string\" value=\"");
         if (char* end = CopyStringIn(cx, e, p)) {
           EndRecord(xml, Text(end, "\" />\r\n"));
           continue;
@@ -649,7 +654,7 @@ void WriteLongRecord(RunContext& cx, ActionList& list, std::uint8_t code, std::i
     return;
   }
   // The element's name, offset and size in one reservation.
-  char* p = ActionOpenAt(BeginRecord(xml, 80), kind, offset);
+  char* p = ActionOpenAt(BeginRecord(xml, kActionOpenRoom + RecordRoom({" size=\"", "\""}, kUnsignedRoom)), kind, offset);
   EndRecord(xml, Text(Unsigned(Text(p, " size=\""), length), "\""));
   switch (kind.operands) {
     case Operands::kNone: break;
@@ -752,7 +757,7 @@ void WriteRecords(RunContext& cx, ActionList& list, std::int32_t end, bool endsA
     }
     const std::uint32_t offset = static_cast<std::uint32_t>(start) - static_cast<std::uint32_t>(list.origin);
     if (const ActionKind& kind = kActionKinds[code]; !kind.open.empty()) {
-      EndRecord(xml, Text(ActionOpenAt(BeginRecord(xml, 64), kind, offset), " />\r\n"));
+      EndRecord(xml, Text(ActionOpenAt(BeginRecord(xml, kActionOpenRoom + RecordRoom({" />\r\n"})), kind, offset), " />\r\n"));
     } else if (code == 0) {
       if (endsAtZero) return;
       PutActionOpen<true>(xml, "<End", offset);

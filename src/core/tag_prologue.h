@@ -4,11 +4,12 @@
 
 #include "core/tag_header.h"
 #include "xml/xml_out.h"
+#include "xml/record_room.h"
 
 namespace corvanta {
 
 // Room for the longest prologue.
-inline constexpr std::size_t kTagPrologueRoom = 40;
+inline constexpr std::size_t kTagPrologueRoom = RecordRoom({" pos=\"", "\" size=\"", "\""}, 2 * kS32Room);
 
 // " pos=\"" + tagStart + "\" size=\"" + tagLength + "\"", no line end, at a cursor.
 [[gnu::always_inline]] inline char* PutTagPrologue(char* p, const TagHeader& tag) {

@@ -2,6 +2,7 @@
 
 #include "context/primitives.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 #include "shapes/transform_records.h"
 #include "core/tag_prologue.h"
 
@@ -62,7 +63,10 @@ void WritePlaceObject2(RunContext& cx, const TagHeader& tag) {
     flags = ReadUI8(in);
     const std::uint16_t depth = ReadUI16(in);
     const std::uint16_t characterId = (flags & 0x02) != 0 ? ReadUI16(in) : 0;
-    char* p = BeginRecord(xml, 100);
+    constexpr std::size_t kHeadRoom =
+        RecordRoom({"<PlaceObject2 ", "\r\n", "     depth=\"", "\"", "\r\n", "     characterId=\"", "\"", " >", "\r\n"},
+                   kTagPrologueRoom + 2 * kS16Room);
+    char* p = BeginRecord(xml, kHeadRoom);
     p = PutTagPrologue(Text(p, "<PlaceObject2 "), tag);
     p = S16(Text(Eol(p), "     depth=\""), depth);
     p = Text(p, "\"");
@@ -100,7 +104,8 @@ void WriteRemoveObject2(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   if (BlockHolds(cx.in, 2)) {
     const std::uint16_t depth = ReadUI16(cx.in);
-    char* p = PutTagPrologue(Text(BeginRecord(xml, 80), "<RemoveObject2"), tag);
+    constexpr std::size_t kRoom = RecordRoom({"<RemoveObject2", "     depth=\"", "\" />", "\r\n"}, kTagPrologueRoom + kS16Room);
+    char* p = PutTagPrologue(Text(BeginRecord(xml, kRoom), "<RemoveObject2"), tag);
     EndRecord(xml, Eol(Text(S16(Text(p, "     depth=\""), depth), "\" />")));
     return;
   }
@@ -133,7 +138,8 @@ void WriteNameCharacter(RunContext& cx, const TagHeader& tag) {
 // FrameLabel: the label; bytes after its terminating 0 are left to the skip.
 void WriteFrameLabel(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
-  EndRecord(xml, Eol(PutTagPrologue(Text(BeginRecord(xml, 60), "<FrameLabel   "), tag)));
+  constexpr std::size_t kRoom = RecordRoom({"<FrameLabel   ", "\r\n"}, kTagPrologueRoom);
+  EndRecord(xml, Eol(PutTagPrologue(Text(BeginRecord(xml, kRoom), "<FrameLabel   "), tag)));
   PutStringField(cx, "    label=\"", "\" />\r\n");
 }
 

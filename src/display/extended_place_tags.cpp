@@ -10,6 +10,7 @@
 #include "actions/clip_actions.h"
 #include "display/filters.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 #include "shapes/extended_records.h"
 
 namespace corvanta {
@@ -127,7 +128,10 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
     flags = ReadUI8(in);
     if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
     const std::uint16_t depth = ReadUI16(in);
-    char* p = BeginRecord(xml, 700);
+    // Every flag line copied whole (PutFixed), the prologue and the depth.
+    constexpr std::size_t kHeadRoom = RecordRoom({"<PlaceObject3", "\r\n    depth=\"", "\""}, kTagPrologueRoom + kUnsignedRoom) +
+                                      std::size(kPlaceFlagLines) * sizeof(FlagLine::text);
+    char* p = BeginRecord(xml, kHeadRoom);
     p = PutTagPrologue(three ? Text(p, "<PlaceObject3") : Text(p, "<PlaceObject2"), tag);
     ForEachFlagLine(flags, [&p](const FlagLine& line) { p = PutFixed(p, line); });
     EndRecord(xml, Text(Unsigned(Text(p, "\r\n    depth=\""), depth), "\""));

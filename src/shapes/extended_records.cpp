@@ -2,6 +2,7 @@
 
 #include "io/field_readers.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 
 namespace corvanta {
 
@@ -33,8 +34,22 @@ namespace {
 
 }  // namespace
 
+// The longest MATRIX element less its name: all three groups, 16.16 terms.
+constexpr std::size_t kMatrixRecordRoom =
+    RecordRoom({"<", " nScaleBits=\"", "\"", " scaleX=\"", "\"", " scaleY=\"", "\"", " nRotateBits=\"", "\"",
+                " rotateSkew0=\"", "\"", " rotateSkew1=\"", "\"", " nTranslateBits=\"", "\"", " translateX=\"", "\"",
+                " translateY=\"", "\"", " />\r\n"},
+               3 * kSmallUnsignedRoom + 4 * kFixedRoom + 2 * kS32Room);
+
+// The longest CXFORMWITHALPHA element: every term.
+constexpr std::size_t kCxformRecordRoom =
+    RecordRoom({"<CxformWithAlpha nBits=\"", "\"", " redMultTerm=\"", "\"", " greenMultTerm=\"", "\"",
+                " blueMultTerm=\"", "\"", " alphaMultTerm=\"", "\"", " redAddTerm=\"", "\"", " greenAddTerm=\"", "\"",
+                " blueAddTerm=\"", "\"", " alphaAddTerm=\"", "\"", " />\r\n"},
+               kSmallUnsignedRoom + 8 * kS32Room);
+
 void PutMatrixRecord(XmlOut& xml, std::string_view name, const MatrixRecord& m) {
-  char* p = Text(Text(BeginRecord(xml, name.size() + 300), "<"), name);
+  char* p = Text(Text(BeginRecord(xml, name.size() + kMatrixRecordRoom), "<"), name);
   if (m.hasScale) {
     p = Text(SmallUnsigned(Text(p, " nScaleBits=\""), m.nScaleBits), "\"");
     p = FixedAt(p, " scaleX=\"", m.scaleX);
@@ -53,7 +68,7 @@ void PutMatrixRecord(XmlOut& xml, std::string_view name, const MatrixRecord& m) 
 
 void PutCxformRecord(XmlOut& xml, const CxformRecord& c) {
   // Each term's name written as a constant (a copy of known length, no call).
-  char* p = BeginRecord(xml, 300);
+  char* p = BeginRecord(xml, kCxformRecordRoom);
   p = c.withAlpha ? Text(p, "<CxformWithAlpha nBits=\"") : Text(p, "<Cxform nBits=\"");
   p = Text(SmallUnsigned(p, c.nBits), "\"");
   if (c.hasMultTerms) {

@@ -1,6 +1,9 @@
 #include "shapes/extended_shape_records.h"
 
+#include <algorithm>
+
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 #include "shapes/shape_pictures.h"
 #include "shapes/shape_values.h"
 
@@ -15,7 +18,13 @@ void PutIndexWidths(XmlOut& xml, IndexWidths widths) {
 
 // The longest record element: a style change with a move of two 31-bit deltas
 // and three 15-bit indexes, or a curved edge.
-constexpr std::size_t kShapeRecordRoom = 200;
+constexpr std::size_t kShapeRecordRoom =
+    std::max(RecordRoom({"<StyleChangeRecord", " moveBits=\"", "\"", " moveDeltaX=\"", "\"", " moveDeltaY=\"", "\"",
+                         " fillStyle0=\"", "\"", " fillStyle1=\"", "\"", " lineStyle=\"", "\"", " />\r\n"},
+                        kSmallUnsignedRoom + 2 * kS32Room + 3 * kUnsignedRoom),
+             RecordRoom({"<StraightEdgeRecord numBits=\"", "\"", " generalLineFlag=\"true\"", " controlDeltaX=\"", "\"",
+                         " controlDeltaY=\"", "\"", " anchorDeltaX=\"", "\"", " anchorDeltaY=\"", "\"", " />\r\n"},
+                        kSmallUnsignedRoom + 4 * kS32Room));
 
 // One record on one line, deltas signed; a style change with new styles leaves
 // its element open.

@@ -1,6 +1,9 @@
 #include "shapes/shape_records.h"
 
+#include <algorithm>
+
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 #include "shapes/shape_pictures.h"
 #include "shapes/shape_values.h"
 #include "shapes/styles.h"
@@ -18,7 +21,13 @@ void PutIndexWidths(XmlOut& xml, IndexWidths widths) {
 
 // The longest record element: a style change with a move of two 31-bit deltas
 // and three indexes, or a curved edge.
-constexpr std::size_t kShapeRecordRoom = 200;
+constexpr std::size_t kShapeRecordRoom =
+    std::max(RecordRoom({"<ShapeInfo ", "\r\n    numMoveBits=\"", "\"\r\n    deltaX=\"", "\"\r\n    deltaY=\"", "\"",
+                         "\r\n    fillStyle0=\"", "\"", "\r\n    fillStyle1=\"", "\"", "\r\n    lineStyle1=\"", "\"", " />\r\n"},
+                        kSmallUnsignedRoom + 5 * kS16Room),
+             RecordRoom({"<StraightEdge  numEdgeBits=\"", "\"\r\n    controlDeltaX=\"", "\"\r\n    controlDeltaY=\"",
+                         "\"\r\n    anchorDeltaX=\"", "\"\r\n    anchorDeltaY=\"", "\" />\r\n"},
+                        kSmallUnsignedRoom + 4 * kS16Room));
 
 // One record, each field on its own line; deltas and indexes are the fields'
 // raw bit patterns in 16 bits (bit-field values), edge widths as the fields'

@@ -1,15 +1,21 @@
 #include "shapes/transform_records.h"
 
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 
 namespace corvanta {
 
 namespace {
 
 // The longest Matrix element: three groups of 16-bit fields, with the line end.
-constexpr std::size_t kMatrixRoom = 200;
+constexpr std::size_t kMatrixGroupRoom =
+    RecordRoom({"\r\n", "    ", "nRotateBits", "=\"", "\" ", "transX", "=\"", "\" ", "transY", "=\"", "\""},
+               kSmallUnsignedRoom + 2 * kS16Room);
+constexpr std::size_t kMatrixRoom = RecordRoom({"<Matrix", " />", "\r\n"}) + 3 * kMatrixGroupRoom;
 // The longest Cxform element: two groups of three 16-bit terms.
-constexpr std::size_t kCxformRoom = 120;
+constexpr std::size_t kColorTermsRoom = RecordRoom({"\r\n", "    ", "multColor", "=\"", " ", " ", "\""}, 3 * kS16Room);
+constexpr std::size_t kCxformRoom =
+    RecordRoom({"<Cxform nCxformBits=\"", "\"", " />", "\r\n"}, kSmallUnsignedRoom) + 2 * kColorTermsRoom;
 
 // EOL + "    " + name + "=\"" + width + "\"" + " " + a + "=\"" + x + "\" " + b + "=\"" + y + "\"".
 [[gnu::always_inline]] inline char* PutMatrixGroup(char* p, std::string_view widthName, std::uint8_t width,

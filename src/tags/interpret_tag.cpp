@@ -8,6 +8,7 @@
 #include "io/run_error.h"
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 #include "tags/tag_registry.h"
 
 namespace corvanta {
@@ -234,7 +235,10 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   if (BlockHolds(cx.in, 4)) {
     cx.lastId = ReadUI16(cx.in);
     const std::uint16_t frameCount = ReadUI16(cx.in);
-    char* p = PutTagPrologue(Text(BeginRecord(xml, 120), "<DefineSprite "), tag);
+    constexpr std::size_t kHeadRoom =
+        RecordRoom({"<DefineSprite ", "\r\n", "    spriteId=\"", "\"\r\n", "    frameCount=\"", "\" >\r\n<frame >\r\n"},
+                   kTagPrologueRoom + 2 * kS16Room);
+    char* p = PutTagPrologue(Text(BeginRecord(xml, kHeadRoom), "<DefineSprite "), tag);
     p = Text(S16(Text(Eol(p), "    spriteId=\""), cx.lastId), "\"\r\n");
     EndRecord(xml, Text(S16(Text(p, "    frameCount=\""), frameCount), "\" >\r\n<frame >\r\n"));
   } else {

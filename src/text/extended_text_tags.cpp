@@ -6,6 +6,7 @@
 #include "context/primitives.h"
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 #include "shapes/extended_records.h"
 #include "text/extended_attributes.h"
 #include "text/text_values.h"
@@ -15,9 +16,10 @@ namespace corvanta {
 namespace {
 
 // The longest GlyphEntry element: a 32-bit index and a signed 32-bit advance.
-constexpr std::size_t kGlyphEntryRoom = 60;
+constexpr std::size_t kGlyphEntryRoom =
+    RecordRoom({"<GlyphEntry glyphIndex=\"", "\" glyphAdvance=\"", "\" />\r\n"}, kUnsignedRoom + kS32Room);
 // The closing line of a TextRecord element.
-constexpr std::size_t kTextRecordEndRoom = 24;
+constexpr std::size_t kTextRecordEndRoom = RecordRoom({"</TextRecord >\r\n"});
 
 // One text record: the style fields its flags announce, then its glyph entries.
 void PutTextRecord(XmlOut& xml, const TextRecord& r) {

@@ -2,6 +2,7 @@
 
 #include "context/primitives.h"
 #include "xml/xml_fields.h"
+#include "xml/record_room.h"
 #include "shapes/transform_records.h"
 #include "core/tag_prologue.h"
 #include "text/text_values.h"
@@ -11,9 +12,9 @@ namespace corvanta {
 namespace {
 
 // The longest Glyph element: two 16-bit fields.
-constexpr std::size_t kGlyphRoom = 44;
+constexpr std::size_t kGlyphRoom = RecordRoom({"<Glyph  index=\"", "\" advance=\"", "\" />\r\n"}, 2 * kS16Room);
 // The GlyphRecord element's opening and closing lines.
-constexpr std::size_t kGlyphRecordRoom = 40;
+constexpr std::size_t kGlyphRecordRoom = RecordRoom({"<GlyphRecord >\r\n", "</GlyphRecord >\r\n"});
 
 // Glyph record: each entry's index and advance written as their raw fields in
 // 16 bits, like every bit-field value (the advance is signed in the movie).

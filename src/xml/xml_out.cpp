@@ -1,6 +1,8 @@
 #include "xml/xml_out.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -9,6 +11,15 @@
 #include "io/run_error.h"
 
 namespace corvanta {
+
+#if CORVANTA_CHECKED_WRITES
+void RecordPastItsRoom(const XmlOut& xml, const char* end) {
+  const char* start = xml.buffer.get() + xml.used;
+  std::fprintf(stderr, "corvanta: a record of %td bytes written past its room of %td bytes\n", end - start,
+               xml.recordEnd - start);
+  std::abort();
+}
+#endif
 
 namespace {
 

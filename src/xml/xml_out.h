@@ -42,6 +42,9 @@ struct XmlOut {
   bool writeAtOnce = false;  // set where no writing thread could be started
   bool evictBlocks = true;   // written blocks leave the writing thread's caches (io/block_writer.h)
   OutputBudget* budget = nullptr;  // where the blocks written are counted; null: nowhere
+#if CORVANTA_CHECKED_WRITES
+  char* recordEnd = nullptr;  // the end of the room of the record being written at a cursor
+#endif
 };
 
 // Hands the buffer to the file and starts a fresh one: to the writing thread
@@ -258,9 +261,28 @@ template <bool line = false, class Digits>
 // A decoder reads the record's fields before it starts writing: a byte stored
 // through the cursor may alias anything as far as the compiler knows, so fields
 // read between the pieces would be reloaded from memory after every piece.
-[[gnu::always_inline]] inline char* BeginRecord(XmlOut& xml, std::size_t room) { return Reserve(xml, room); }
+//
+// In checked builds (debug, sanitizer and fuzz builds: CORVANTA_CHECKED_WRITES)
+// EndRecord stops the run loudly where the record's text went past the room it
+// reserved; in release builds the room is not kept and nothing is checked.
+[[gnu::always_inline]] inline char* BeginRecord(XmlOut& xml, std::size_t room) {
+  char* start = Reserve(xml, room);
+#if CORVANTA_CHECKED_WRITES
+  xml.recordEnd = start + room;
+#endif
+  return start;
+}
+
+#if CORVANTA_CHECKED_WRITES
+// Reports a record written past its room and aborts.
+[[noreturn]] void RecordPastItsRoom(const XmlOut& xml, const char* end);
+#endif
 
 [[gnu::always_inline]] inline void EndRecord(XmlOut& xml, char* end) {
+#if CORVANTA_CHECKED_WRITES
+  if (end > xml.recordEnd || end < xml.buffer.get() + xml.used) RecordPastItsRoom(xml, end);
+  xml.recordEnd = nullptr;
+#endif
   xml.used = static_cast<std::size_t>(end - xml.buffer.get());
 }
 
