@@ -325,9 +325,6 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
         const std::string name = doc.file.name();
         if (!PlaceDocument(doc)) {
           const int code = errno;
-          if (code == kLinkName || code == kProtectedName) {
-            throw RunError{code, "the XML output \"" + name + "\" " + RefusedNameText(code)};
-          }
           throw RunError{code, "cannot put the XML output \"" + name + "\" in place: " + std::strerror(code)};
         }
         outcome.outputWritten = true;

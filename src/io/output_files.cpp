@@ -21,6 +21,41 @@ std::string TemporaryName(const std::string& name, unsigned attempt) {
 
 constexpr unsigned kTemporaryAttempts = 100;
 
+// The folder part of a name, for a file made in it without a name.
+std::string FolderOf(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// Gives the file open on `fd`, made without a name, the name `name`; 0 or the
+// error code (EEXIST when the name is taken).
+int LinkUnnamed(int fd, const std::string& name) {
+#ifdef O_TMPFILE
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+#else
+  (void)fd;
+  (void)name;
+  return ENOSYS;
+#endif
+}
+
+// A file without a name in the folder of `name`, that LinkUnnamed names when it
+// is whole (nothing shows under any name while it is written); -1 where the
+// file system or the system cannot.
+int CreateUnnamed(const std::string& name) {
+#ifdef O_TMPFILE
+  static const bool haveProc = access("/proc/self/fd", X_OK) == 0;
+  if (!haveProc) return -1;
+  return ::open(FolderOf(name).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+  (void)name;
+  return -1;
+#endif
+}
+
 }  // namespace
 
 FileId FileIdOf(const struct stat& st) {
@@ -52,15 +87,6 @@ std::string RefusedNameText(int code) {
   }
 }
 
-namespace {
-
-bool IsLink(const std::string& name) {
-  struct stat st {};
-  return lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-}  // namespace
-
 OutputFile::~OutputFile() { Release(); }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept { *this = std::move(other); }
@@ -68,8 +94,6 @@ OutputFile::OutputFile(OutputFile&& other) noexcept { *this = std::move(other); 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this == &other) return *this;
   Release();
-  guard_ = other.guard_;
-  mode_ = other.mode_;
   name_ = std::move(other.name_);
   tempName_ = std::move(other.tempName_);
   fd_ = std::exchange(other.fd_, -1);
@@ -77,6 +101,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   suspended_ = std::exchange(other.suspended_, false);
   heldName_ = std::exchange(other.heldName_, false);
   created_ = std::exchange(other.created_, false);
+  unnamed_ = std::exchange(other.unnamed_, false);
   hold_ = other.hold_;
   other.name_.clear();
   other.tempName_.clear();
@@ -84,6 +109,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
 }
 
 void OutputFile::Release() {
+  unnamed_ = false;
   if (stream_ != nullptr) {
     std::fclose(stream_);
   } else if (fd_ >= 0) {
@@ -101,16 +127,28 @@ void OutputFile::Release() {
 int OutputFile::Create(const OutputGuard& guard, std::string name, OutputMode mode, bool holdName) {
   Release();
   created_ = false;
-  guard_ = guard;
-  mode_ = mode;
   name_ = std::move(name);
   const bool ownName = mode == OutputMode::kOwnName;
   if (ownName && guard.names != nullptr && !guard.names->Claim(name_, guard.movieNumber)) return kOtherMoviesName;
-  if (NamesProtectedFile(guard, name_)) return kProtectedName;
+  // One look at the name; a link is followed only to see whether it names a
+  // protected file, and then refused where the converter made the name.
   struct stat st {};
   const bool exists = lstat(name_.c_str(), &st) == 0;
-  if (ownName && exists && S_ISLNK(st.st_mode)) return kLinkName;
+  if (exists && S_ISLNK(st.st_mode)) {
+    if (NamesProtectedFile(guard, name_)) return kProtectedName;
+    if (ownName) return kLinkName;
+  } else if (exists) {
+    const FileId id = FileIdOf(st);
+    if (SameFile(id, guard.movie) || SameFile(id, guard.document) || SameFile(id, guard.report)) return kProtectedName;
+  }
   if (!exists || S_ISREG(st.st_mode)) {
+    if (const int fd = CreateUnnamed(name_); fd >= 0) {
+      HoldName(exists, holdName);
+      fd_ = fd;
+      unnamed_ = true;
+      created_ = true;
+      return 0;
+    }
     for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
       const std::string temp = TemporaryName(name_, attempt);
       const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -118,14 +156,7 @@ int OutputFile::Create(const OutputGuard& guard, std::string name, OutputMode mo
         if (errno == EEXIST) continue;
         break;  // a folder that takes no new file, a name too long: written in place
       }
-      if (holdName && !exists) {
-        const int hold = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-        if (hold >= 0) {
-          heldName_ = fstat(hold, &st) == 0;
-          if (heldName_) hold_ = FileIdOf(st);
-          ::close(hold);
-        }
-      }
+      HoldName(exists, holdName);
       fd_ = fd;
       tempName_ = temp;
       created_ = true;
@@ -137,6 +168,16 @@ int OutputFile::Create(const OutputGuard& guard, std::string name, OutputMode mo
   fd_ = fd;
   created_ = true;
   return 0;
+}
+
+void OutputFile::HoldName(bool exists, bool holdName) {
+  if (!holdName || exists) return;
+  const int hold = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (hold < 0) return;
+  struct stat st {};
+  heldName_ = fstat(hold, &st) == 0;
+  if (heldName_) hold_ = FileIdOf(st);
+  ::close(hold);
 }
 
 FileId OutputFile::id() const {
@@ -167,6 +208,12 @@ int OutputFile::Finish() {
 
 int OutputFile::Close() {
   int code = 0;
+  if (unnamed_) {
+    // Its descriptor is all that holds a file without a name: it stays open,
+    // flushed, until Place names the file.
+    if (stream_ != nullptr && std::fflush(stream_) != 0) code = errno;
+    return code;
+  }
   if (stream_ != nullptr) {
     if (std::fclose(stream_) != 0) code = errno;
   } else if (fd_ >= 0) {
@@ -180,6 +227,7 @@ int OutputFile::Close() {
 
 int OutputFile::Place() {
   created_ = false;
+  if (unnamed_) return PlaceUnnamed();
   if (tempName_.empty()) return 0;
   // The empty file that held a new name goes first: a rename over an existing
   // file makes the file system write the whole file out before it returns (so
@@ -191,29 +239,63 @@ int OutputFile::Place() {
     unlink(name_.c_str());
   }
   heldName_ = false;
-  // The name is looked at again: a link or a protected file may have come since
-  // the file was created. The rename itself replaces a link, never follows it.
+  // A link put at the name since the file was created is replaced by the
+  // rename, never followed.
   int code = 0;
-  if (mode_ == OutputMode::kOwnName && IsLink(name_)) {
-    code = kLinkName;
-  } else if (NamesProtectedFile(guard_, name_)) {
-    code = kProtectedName;
-  } else if (std::rename(tempName_.c_str(), name_.c_str()) != 0) {
+  if (std::rename(tempName_.c_str(), name_.c_str()) != 0) {
     code = errno;
+    unlink(tempName_.c_str());
   }
-  if (code != 0) unlink(tempName_.c_str());
   tempName_.clear();
   return code;
 }
 
+int OutputFile::PlaceUnnamed() {
+  unnamed_ = false;
+  struct stat st {};
+  if (heldName_ && lstat(name_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
+      SameFile(FileIdOf(st), hold_)) {
+    unlink(name_.c_str());
+  }
+  heldName_ = false;
+  int code = LinkUnnamed(fd_, name_);
+  if (code == EEXIST) {
+    // A file of an earlier run holds the name: the file takes a temporary name
+    // and replaces it in one step.
+    code = EEXIST;
+    for (unsigned attempt = 0; attempt < kTemporaryAttempts && code == EEXIST; ++attempt) {
+      const std::string temp = TemporaryName(name_, attempt);
+      code = LinkUnnamed(fd_, temp);
+      if (code == 0 && std::rename(temp.c_str(), name_.c_str()) != 0) {
+        code = errno;
+        unlink(temp.c_str());
+      }
+    }
+  }
+  const int closed = Close();
+  return code != 0 ? code : closed;
+}
+
 void OutputFile::Discard() {
-  const bool inPlace = tempName_.empty() && created_;
+  const bool inPlace = tempName_.empty() && created_ && !unnamed_;
   Release();
   created_ = false;
   if (inPlace) unlink(name_.c_str());
 }
 
 int OutputFile::Suspend() {
+  if (unnamed_) {
+    // Closed, a file without a name would be gone: it takes a temporary name.
+    int code = EEXIST;
+    for (unsigned attempt = 0; attempt < kTemporaryAttempts && code == EEXIST; ++attempt) {
+      const std::string temp = TemporaryName(name_, attempt);
+      code = LinkUnnamed(fd_, temp);
+      if (code == 0) tempName_ = temp;
+    }
+    if (stream_ != nullptr && std::fflush(stream_) != 0 && code == 0) code = errno;
+    if (code != 0) return code;
+    unnamed_ = false;
+  }
   const int code = Close();
   suspended_ = code == 0;
   return code;

@@ -1,9 +1,10 @@
 #pragma once
 // The files a run writes: the document, the side files and the media files. One
 // type creates each of them, refuses a name that is the movie or the document
-// itself, and closes it. A file is written under a temporary name beside its own
-// and renamed into place when whole, so that two runs writing one name never mix
-// their bytes in one file. Where the converter made the name, a symbolic link
+// itself, and closes it. A file is written without a name in its folder (or,
+// where the file system cannot, under a temporary name beside its own) and
+// named, or renamed, into place when whole, so that two runs writing one name
+// never mix their bytes in one file and no one sees a file half written. Where the converter made the name, a symbolic link
 // there is refused (never followed), and the name is claimed for its movie: no
 // file of one movie replaces a file of another movie of the run.
 
@@ -96,8 +97,7 @@ class OutputFile {
   std::FILE* Stream();
 
   // Closes the file and puts it in place; 0, or the error code of the close or
-  // the rename, or the code of a name refused by then (the temporary file is
-  // removed then).
+  // the rename (the temporary file is removed then).
   int Finish();
   // The two steps of Finish: Close keeps a temporary file for Place, which
   // renames it into place (and removes it when the rename fails).
@@ -111,15 +111,16 @@ class OutputFile {
 
  private:
   void Release();
+  void HoldName(bool exists, bool holdName);
+  int PlaceUnnamed();
 
-  OutputGuard guard_;
-  OutputMode mode_ = OutputMode::kOwnName;
   std::string name_;      // the file's own name
   std::string tempName_;  // the name written, while it is renamed into place at the end
   int fd_ = -1;
   std::FILE* stream_ = nullptr;
   bool suspended_ = false;
   bool created_ = false;   // created and not yet put in place (Discard removes it)
+  bool unnamed_ = false;   // made without a name: it gets name_ when put in place
   bool heldName_ = false;  // an empty file of ours holds name_ until Finish
   FileId hold_;            // that file
 };

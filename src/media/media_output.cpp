@@ -21,7 +21,6 @@ MediaFile::~MediaFile() {
 }
 
 bool MediaFile::Create(RunContext& cx, const std::string& name, std::string& why) {
-  refused_ = &cx.outputRefused;
   written_ = cx.writtenFiles;
   const int code = file_.Create(OutputGuardOf(cx), name, OutputMode::kOwnName);
   if (code == kProtectedName) {
@@ -52,12 +51,7 @@ bool MediaFile::Keep(std::string& why) {
     if (written_ != nullptr) written_->names.push_back(name);
     return true;
   }
-  if (placed == kLinkName || placed == kProtectedName) {
-    why = "\"" + name + "\" " + RefusedNameText(placed);
-    if (refused_ != nullptr) *refused_ = true;
-  } else {
-    why = "cannot put \"" + name + "\" in place: " + std::strerror(placed);
-  }
+  why = "cannot put \"" + name + "\" in place: " + std::strerror(placed);
   return false;
 }
 

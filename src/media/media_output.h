@@ -40,7 +40,6 @@ class MediaFile {
 
  private:
   OutputFile file_;
-  bool* refused_ = nullptr;  // the run's mark of a refused output
   WrittenFiles* written_ = nullptr;  // where a kept file is listed
 };
 

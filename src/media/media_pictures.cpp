@@ -127,30 +127,14 @@ bool WriteWhole(RunContext& cx, const std::string& name, std::span<const std::ui
 // writes it to `name`.
 bool WriteCheckedJpeg(RunContext& cx, const std::vector<std::uint8_t>& jpeg, const std::string& name,
                       std::string& why, MediaPictureFile& written) {
-  JpegRows rows;
-  if (!rows.Start(jpeg.data(), jpeg.size())) {
-    why = "the JPEG data does not decode (" + rows.error() + ")";
+  JpegCheck check(kMaxPicturePixels);
+  check.Feed(jpeg.data(), jpeg.size());
+  check.End();
+  if (!check.Done()) {
+    why = check.Why();
     return false;
   }
-  if (TooLarge(rows.width(), rows.height(), why)) return false;
-  written = MediaPictureFile{name, rows.width(), rows.height()};
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(rows.width()) * 3);
-  // Damage the decoder goes past (data that ends early, a bad marker) is a
-  // warning; the first one ends the check.
-  for (std::uint32_t y = 0; y < rows.height() && rows.warnings() == 0; ++y) {
-    if (!rows.ReadRow(row.data())) {
-      why = "the JPEG data does not decode (" + rows.error() + ")";
-      return false;
-    }
-  }
-  if (rows.warnings() == 0 && !rows.Finish()) {
-    why = "the JPEG data does not decode (" + rows.error() + ")";
-    return false;
-  }
-  if (rows.warnings() > 0) {
-    why = "the JPEG data is damaged (the decoder reports corrupt data)";
-    return false;
-  }
+  written = MediaPictureFile{name, check.Width(), check.Height()};
   return WriteWhole(cx, name, jpeg, why);
 }
 

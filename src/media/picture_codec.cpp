@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 #include <png.h>
+#include <zlib.h>
 #endif
 
 namespace corvanta {
@@ -206,12 +207,19 @@ void RunCheck(JpegCheck::State& s) {
           s.stage = Stage::kFailed;
           return;
         }
-        s.info.out_color_space = JCS_RGB;
+        // Every coefficient is read and checked, but the rows are only counted:
+        // they are made at an eighth of the size, in the picture's own colours,
+        // by the cheapest inverse transform.
+        s.info.out_color_space = s.info.jpeg_color_space;
+        s.info.scale_num = 1;
+        s.info.scale_denom = 8;
+        s.info.do_fancy_upsampling = FALSE;
+        s.info.dct_method = JDCT_IFAST;
         s.stage = Stage::kStart;
         break;
       case Stage::kStart:
         if (!jpeg_start_decompress(&s.info)) return;
-        s.row.resize(static_cast<std::size_t>(s.info.output_width) * 3);
+        s.row.resize(static_cast<std::size_t>(s.info.output_width) * static_cast<std::size_t>(s.info.output_components));
         s.stage = Stage::kRows;
         break;
       case Stage::kRows: {
@@ -327,6 +335,13 @@ bool PngRows::Start(std::FILE* file, std::uint32_t width, std::uint32_t height, 
     return false;
   }
   png_init_io(s->png, file);
+  // Fast over small: the fastest deflate (runs of one byte value) behind the
+  // filter that predicts each byte from the one above it, one filter for every
+  // row. Trying the five filters on every row and searching the window for the
+  // longest matches took six times as long for files about 15 % smaller.
+  png_set_compression_strategy(s->png, Z_RLE);
+  png_set_compression_level(s->png, 1);
+  png_set_filter(s->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_IHDR(s->png, s->info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(s->png, s->info);

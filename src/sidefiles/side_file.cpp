@@ -164,7 +164,6 @@ bool CreateSideFile(RunContext& cx, const std::string& sideFileName, OutputFile&
 
 void FinishSideFile(OutputFile& file) {
   const int code = file.Finish();
-  if (code == kLinkName || code == kProtectedName) ThrowRefusedName(file.name(), code);
   if (code != 0) ThrowWriteError(file.name(), code);
 }
 
