@@ -14,7 +14,7 @@ namespace {
 void WriteNamedCharacters(RunContext& cx, const TagHeader& tag, std::uint16_t count, std::string_view entry) {
   XmlOut& xml = cx.xml;
   std::uint32_t i = 0;
-  for (; i < count && BodyLeft(cx, tag); ++i) {
+  for (; i < count && ListEntryLeft(cx, tag); ++i) {
     Put(xml, "<");
     Put(xml, entry);
     PutUnsignedField(xml, " tag=\"", ReadUI16(cx.in), "\" name=\"");
@@ -84,7 +84,7 @@ void WriteDefineSceneAndFrameLabelData(RunContext& cx, const TagHeader& tag) {
   PutUnsignedAttribute(xml, "sceneCount=\"", sceneCount);
   EndStartTag(xml);
   std::uint32_t scenes = 0;
-  for (; scenes < sceneCount && BodyLeft(cx, tag); ++scenes) {
+  for (; scenes < sceneCount && ListEntryLeft(cx, tag); ++scenes) {
     PutUnsignedField(xml, "<Scene frameOffset=\"", ReadEncodedU32(in), "\" name=\"");
     EchoString(cx);
     PutLine(xml, "\" />");
@@ -93,7 +93,7 @@ void WriteDefineSceneAndFrameLabelData(RunContext& cx, const TagHeader& tag) {
   const std::uint32_t labelCount = ReadEncodedU32(in);
   PutUnsignedFieldLine(xml, "<FrameLabels frameLabelCount=\"", labelCount, labelCount == 0 ? "\" />" : "\" >");
   std::uint32_t labels = 0;
-  for (; labels < labelCount && BodyLeft(cx, tag); ++labels) {
+  for (; labels < labelCount && ListEntryLeft(cx, tag); ++labels) {
     PutUnsignedField(xml, "<FrameLabelEntry frameNum=\"", ReadEncodedU32(in), "\" frameLabel=\"");
     EchoString(cx);
     PutLine(xml, "\" />");

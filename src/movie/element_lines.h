@@ -63,4 +63,11 @@ inline bool BodyLeft(const RunContext& cx, const TagHeader& tag) {
   return BytesToTagEnd(tag, cx.in.filePos) > 0;
 }
 
+// True while a list of the extended document has an entry left to read: the tag
+// has body bytes left and the file holds them (a tag whose length runs past the
+// end of a cut file would otherwise give an entry of zeros per claimed entry).
+inline bool ListEntryLeft(RunContext& cx, const TagHeader& tag) {
+  return BodyLeft(cx, tag) && !AtPhysicalEnd(cx.in);
+}
+
 }  // namespace corvanta

@@ -144,6 +144,16 @@ TEST(MovieTags, CountsPastTheTagEndStopTheList) {
     EXPECT_TRUE(SameText(run.Xml(), c.expected));
     EXPECT_EQ(run.cx.overrunTags, 1u);
   }
+  // A tag whose length runs past the end of the file: its list stops where the
+  // file's bytes end, instead of writing an entry of zeros per claimed entry.
+  SwfBytes cut;
+  cut.U16(57 << 6 | 63).U32(1000000).Str("u").U16(65535).U16(9).Str("b");
+  TestRun pastFile(cut);
+  pastFile.cx.extended = true;
+  pastFile.InterpretNextTag();
+  EXPECT_TRUE(SameText(pastFile.Xml(), Lines({R"(<ImportAssets pos="0" size="1000000")", R"(    url="u")",
+                                              R"(    count="65535" >)", R"(<ImportedAsset tag="9" name="b" />)",
+                                              "</ImportAssets >"})));
   // A list that ends with its tag is not counted.
   TestRun whole(SwfBytes().Tag(56, NamedCharacterList({{1, "a"}})));
   whole.cx.extended = true;
