@@ -96,9 +96,15 @@ void WriteGlyphAt(RunContext& cx, const TagHeader& tag, std::int32_t start, std:
   if (ahead(start) > 0) SkipBytes(in, std::min(static_cast<std::uint32_t>(ahead(start)), BytesLeftInTag(cx, tag)));
   const bool outerBound = in.bounded;
   const std::int32_t outerEnd = in.boundPos;
-  if (outerBound && static_cast<std::int32_t>(static_cast<std::uint32_t>(outerEnd) - static_cast<std::uint32_t>(end)) < 0) {
-    end = outerEnd;
-  }
+  const auto before = [&end](std::int32_t limit) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(limit) - static_cast<std::uint32_t>(end)) < 0;
+  };
+  if (outerBound && before(outerEnd)) end = outerEnd;
+  // An offset that points past the body never lets a glyph read the tags after it,
+  // and an end the reader has already passed (offsets out of order) gives the glyph
+  // no bytes: a bound behind the reader would set it back.
+  if (tag.tagLength >= 0 && before(tag.tagEnd)) end = tag.tagEnd;
+  if (!before(in.filePos)) end = in.filePos;
   SetBound(in, end);
   WriteShape(cx, ColourForm::kRgba);
   ClearBound(in);  // a glyph read past its own end (an empty one) is no fault of the tag

@@ -146,6 +146,22 @@ TEST(ExtendedFontTags, ZoneRecordsOfATagWithoutAnEndStopAtTheFileEnd) {
                                   })));
 }
 
+// Offsets out of order: a glyph whose end (the next offset, or the code table's)
+// lies behind the reader gets no bytes, and the walk still comes out at the tags
+// after the font.
+TEST(ExtendedFontTags, GlyphOffsetsBehindTheReaderKeepTheWalkOnItsTags) {
+  SwfBytes tags;
+  tags.Tag(48, FontHead(1, 0x00, 0, "F").U16(2).U16(6).U16(0).U16(0).U8(0).U8(0).U16('a').U16('b'))
+      .Tag(1, SwfBytes())
+      .Tag(0, SwfBytes());
+  TestRun run(tags);
+  run.cx.extended = true;
+  InterpretTagStream(run.cx);
+  const std::string xml = run.Xml();
+  EXPECT_NE(xml.find(R"(<ShowFrame pos=")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<End pos=")"), std::string::npos) << xml;
+}
+
 // DefineFont4: the font data, whatever follows the name, goes to the next
 // ".cff" file; a tag without data writes none and takes no number.
 TEST(ExtendedFontTags, DefineFont4FontDataToASideFile) {
