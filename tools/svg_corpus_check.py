@@ -22,9 +22,9 @@ BITMAP_TAGS = {6, 8, 20, 21, 35, 36, 90}   # DefineBits (and JPEGTables), JPEG2/
 
 def load_render(path):
     import importlib.util
-    spec = importlib.util.spec_from_file_location("render", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("render", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
