@@ -41,26 +41,119 @@ PictureBitmap LookUpBitmap(const void* context, std::uint16_t bitmapId) {
 
 }  // namespace
 
+bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, OutputFile& file,
+                     SvgText& svg) {
+  if (!OpenSideFile(cx, PictureFileName(cx.baseName, kind, characterId), file)) {
+    ++cx.pictures->failures;
+    return false;
+  }
+  svg = SvgText{};
+  svg.file = file.Stream();
+  return true;
+}
+
+bool FinishPictureFile(RunContext& cx, OutputFile& file, SvgText& svg) {
+  const bool written = FlushSvg(svg);
+  svg.file = nullptr;
+  const int code = written ? file.Finish() : EIO;
+  if (code == 0) return true;
+  // A picture that cannot be written is left out; the document goes on.
+  file.Discard();
+  ++cx.pictures->failures;
+  std::fprintf(cx.pictures->err, "corvanta: -s: cannot write \"%s\": %s\n", file.name().c_str(), std::strerror(code));
+  return false;
+}
+
 void EndShapePicture(RunContext& cx) {
   PictureFiles* pictures = cx.pictures;
   if (pictures == nullptr || !pictures->drawing) return;
   pictures->drawing = false;
-  const std::string name = PictureFileName(cx.baseName, pictures->kind, pictures->characterId);
-  OutputFile file;
-  if (!OpenSideFile(cx, name, file)) {
-    ++pictures->failures;
+  WritePictureFile(cx, pictures->kind, pictures->characterId,
+                   [&](SvgText& svg) { WriteShapeSvg(svg, pictures->shape, LookUpBitmap, &cx); });
+}
+
+void BeginFontPicture(RunContext& cx, std::string_view tagName, std::uint16_t fontId, std::uint32_t em,
+                      std::uint32_t declaredGlyphs, std::string_view name, bool bold, bool italic) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr) return;
+  pictures->readingFont = true;
+  PictureFont& font = pictures->font;
+  font = PictureFont{};
+  font.id = fontId;
+  font.tagName = tagName;
+  font.em = em;
+  font.name = name;
+  font.bold = bold;
+  font.italic = italic;
+  pictures->declaredGlyphs = declaredGlyphs;
+  pictures->glyphsRead = 0;
+  pictures->fontBytes = FontBytesBesideOutlines(font);
+  pictures->outlinesCut = false;
+  if (OpenPictureFile(cx, "font", fontId, pictures->sheetFile, pictures->sheet)) {
+    WriteFontSheetHead(pictures->sheet, font, declaredGlyphs);
+  }
+}
+
+void BeginGlyphPicture(RunContext& cx) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr || !pictures->readingFont) return;
+  pictures->drawing = true;
+  BeginShapePicture(pictures->shape, 0, 0, 0, 0);
+}
+
+void EndGlyphPicture(RunContext& cx) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr || !pictures->readingFont || !pictures->drawing) return;
+  pictures->drawing = false;
+  SvgText outline;
+  WriteFilledOutlines(outline, pictures->shape);
+  const std::uint32_t index = pictures->glyphsRead++;
+  if (pictures->sheetFile.open()) WriteGlyphSymbol(pictures->sheet, index, outline.text);
+  // The outlines kept are the first ones, so that a glyph's index finds its own.
+  if (pictures->outlinesCut || pictures->fontBytes + outline.text.size() + sizeof(std::string) > kMaxFontStoreBytes) {
+    pictures->outlinesCut = true;
     return;
   }
-  SvgText svg;
-  svg.file = file.Stream();
-  WriteShapeSvg(svg, pictures->shape, LookUpBitmap, &cx);
-  const bool written = FlushSvg(svg);
-  const int code = written ? file.Finish() : EIO;
-  if (code != 0) {
-    // A picture that cannot be written is left out; the document goes on.
-    file.Discard();
-    ++pictures->failures;
-    std::fprintf(pictures->err, "corvanta: -s: cannot write \"%s\": %s\n", name.c_str(), std::strerror(code));
+  pictures->fontBytes += outline.text.size() + sizeof(std::string);
+  pictures->font.outlines.push_back(std::move(outline.text));
+}
+
+void EndFontPicture(RunContext& cx) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr || !pictures->readingFont) return;
+  pictures->readingFont = false;
+  pictures->drawing = false;
+  PictureFont& font = pictures->font;
+  font.glyphCount = pictures->glyphsRead;
+  if (pictures->sheetFile.open()) {
+    WriteFontSheetCells(pictures->sheet, font, pictures->glyphsRead, pictures->declaredGlyphs);
+    FinishPictureFile(cx, pictures->sheetFile, pictures->sheet);
+  }
+  pictures->sheetFile = OutputFile{};
+  KeepFont(pictures->fonts, std::move(font));
+}
+
+void KeepFontInfo(RunContext& cx, std::uint16_t fontId, std::string_view name, bool bold, bool italic,
+                  bool wideCodes, std::vector<std::uint16_t> codes) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr) return;
+  PictureFont* font = FindFont(pictures->fonts, fontId);
+  if (font == nullptr) return;
+  pictures->fonts.bytes -= font->bytes;
+  font->name = name;
+  font->bold = bold;
+  font->italic = italic;
+  font->wideCodes = wideCodes;
+  font->codes = std::move(codes);
+  font->hasCodes = true;
+  // The codes are bounded by the tag's size, not by the store: a code table
+  // longer than the font's glyphs is cut to them.
+  if (font->codes.size() > font->glyphCount) font->codes.resize(font->glyphCount);
+  font->bytes = FontBytesBesideOutlines(*font);
+  for (const std::string& outline : font->outlines) font->bytes += outline.size();
+  pictures->fonts.bytes += font->bytes;
+  if (font->outlines.size() == font->glyphCount) {
+    WritePictureFile(cx, "font", fontId, [font](SvgText& svg) { WriteFontSheet(svg, *font); });
   }
 }
 

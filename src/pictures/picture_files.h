@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/output_files.h"
+#include "pictures/font_store.h"
 #include "pictures/shape_picture.h"
 #include "run_context.h"
 
@@ -33,6 +35,18 @@ struct PictureFiles {
   std::string_view kind;              // its file name's kind: "shape", "morph"
   std::vector<KeptBitmap> bitmaps;    // by character id, grown to the largest id seen (65536 at most)
   std::uint32_t failures = 0;         // pictures not written
+
+  FontStore fonts;                    // the fonts read so far, for the texts
+  // The font being read: its glyphs are written to its sheet as they end, and
+  // kept (up to the store's limit) for the store.
+  bool readingFont = false;
+  PictureFont font;
+  std::uint32_t declaredGlyphs = 0;   // the glyph count the font tag gives
+  std::uint32_t glyphsRead = 0;
+  std::size_t fontBytes = 0;          // what the font's kept outlines take
+  bool outlinesCut = false;           // a glyph did not fit: no later one is kept
+  OutputFile sheetFile;               // the font's sheet, while it is written
+  SvgText sheet;
 };
 
 // base + "_" + kind + id + ".svg".
@@ -51,9 +65,48 @@ inline ShapePicture* DrawnShape(RunContext& cx) {
 // Writes the picture begun by BeginShapeOf to its file.
 void EndShapePicture(RunContext& cx);
 
+// Fonts. The font tags begin the font with what stands before their glyphs (the
+// sheet's head is written then), hand each glyph's shape over between
+// BeginGlyphPicture and EndGlyphPicture, set its codes and layout in the font
+// DrawnFont gives, and end it with the tag: the sheet is finished and the font
+// kept for the texts.
+void BeginFontPicture(RunContext& cx, std::string_view tagName, std::uint16_t fontId, std::uint32_t em,
+                      std::uint32_t declaredGlyphs, std::string_view name, bool bold, bool italic);
+inline PictureFont* DrawnFont(RunContext& cx) {
+  return cx.pictures != nullptr && cx.pictures->readingFont ? &cx.pictures->font : nullptr;
+}
+void BeginGlyphPicture(RunContext& cx);
+void EndGlyphPicture(RunContext& cx);
+void EndFontPicture(RunContext& cx);
+
+// DefineFontInfo and DefineFontInfo2: the name, style and codes of a font read
+// before (a font's sheet is written again with them when all its outlines are
+// kept; else it stays as it was, glyphs by index).
+void KeepFontInfo(RunContext& cx, std::uint16_t fontId, std::string_view name, bool bold, bool italic,
+                  bool wideCodes, std::vector<std::uint16_t> codes);
+
+// The picture file of a character, written whole by `write`; false when it
+// could not be written (one line on standard error then).
+template <class Write>
+bool WritePictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, Write write);
+
 // A bitmap character and the picture file written for it (an empty name: none,
 // and a fill of it draws nothing).
 void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, const std::string& fileName, std::uint32_t width,
                        std::uint32_t height);
+
+// The steps of WritePictureFile.
+bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, OutputFile& file,
+                     SvgText& svg);
+bool FinishPictureFile(RunContext& cx, OutputFile& file, SvgText& svg);
+
+template <class Write>
+bool WritePictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, Write write) {
+  OutputFile file;
+  SvgText svg;
+  if (!OpenPictureFile(cx, kind, characterId, file, svg)) return false;
+  write(svg);
+  return FinishPictureFile(cx, file, svg);
+}
 
 }  // namespace corvanta

@@ -521,6 +521,17 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
 
 }  // namespace
 
+void WriteFilledOutlines(SvgText& svg, const ShapePicture& picture) {
+  std::vector<DirectedEdge> sides;
+  for (std::uint32_t i = 0; i < picture.edges.size(); ++i) {
+    const PictureEdge& e = picture.edges[i];
+    if (e.fill0 == e.fill1) continue;
+    if (e.fill1 != 0) sides.push_back(DirectedEdge{i, false, 1});
+    if (e.fill0 != 0) sides.push_back(DirectedEdge{i, true, 1});
+  }
+  PutOutlines(svg, picture, sides);
+}
+
 void WriteShapeElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
                         const std::string& idPrefix) {
   for (std::size_t layer = 0; layer < picture.layers.size(); ++layer) {

@@ -140,6 +140,11 @@ void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64
 // `bitmaps` (null: drawn as nothing).
 void WriteShapeSvg(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext);
 
+// The path data of every area the picture fills, whatever its style (a glyph of
+// a font: its one fill style), as the closed outlines of the edges that have a
+// fill on one side; nothing for a picture with no filled edge.
+void WriteFilledOutlines(SvgText& svg, const ShapePicture& picture);
+
 // The elements of the picture only (defs and paths), for a drawing that holds
 // several pictures; `idPrefix` keeps their paint ids apart.
 void WriteShapeElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,

@@ -42,6 +42,15 @@ void SvgHexColour(SvgText& svg, std::uint8_t r, std::uint8_t g, std::uint8_t b) 
   SvgPut(svg, std::string_view(text, 7));
 }
 
+void SvgCodePoint(SvgText& svg, std::uint32_t code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  char text[10] = {'U', '+'};
+  int digits = 4;
+  while (digits < 8 && (code >> (4 * digits)) != 0) ++digits;
+  for (int i = 0; i < digits; ++i) text[2 + i] = kHex[(code >> (4 * (digits - 1 - i))) & 15];
+  SvgPut(svg, std::string_view(text, static_cast<std::size_t>(2 + digits)));
+}
+
 namespace {
 
 // The length of the UTF-8 sequence at s[i] that XML allows, or 0.

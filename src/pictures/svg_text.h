@@ -36,6 +36,9 @@ void SvgNumber(SvgText& svg, double value);
 // "#rrggbb".
 void SvgHexColour(SvgText& svg, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
+// "U+" and the code in upper-case hex, at least four digits ("U+0041").
+void SvgCodePoint(SvgText& svg, std::uint32_t code);
+
 // Text content or an attribute value with &, <, >, " escaped; bytes that are not
 // characters XML allows (control bytes, broken UTF-8) are written as U+FFFD.
 void SvgEscaped(SvgText& svg, std::string_view text);

@@ -1,8 +1,10 @@
 #include "text/define_font2.h"
 
+#include <string>
 #include <string_view>
 
 #include "context/primitives.h"
+#include "pictures/picture_files.h"
 #include "xml/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "core/tag_prologue.h"
@@ -40,11 +42,14 @@ void WriteFont2Layout(RunContext& cx, const TagHeader& tag, std::uint16_t glyphC
   PutS16FieldLine(xml, "    descent=\"", descent, "\"");
   const std::uint16_t leading = ReadUI16(in);
   PutS16FieldLine(xml, "    leading=\"", leading, "\" >");
+  PictureFont* drawn = DrawnFont(cx);
+  if (drawn != nullptr) SetFontLayout(*drawn, ascent, descent, leading);
   Put(xml, "    advance=\"");
   for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) {
     const std::uint16_t advance = ReadUI16(in);
     PutS16(xml, advance);
     PutChar(xml, ' ');
+    if (drawn != nullptr) drawn->advances.push_back(static_cast<std::int16_t>(advance));
   }
   PutLine(xml, "\" >");
   for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) {
@@ -79,7 +84,12 @@ void WriteFont2(RunContext& cx, const TagHeader& tag) {
   const std::uint8_t nameLength = ReadUI8(in);
   PutEol(xml);
   Put(xml, "    fontName=\"");
-  for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
+  std::string name;
+  for (std::uint8_t i = 0; i < nameLength; ++i) {
+    const std::uint8_t byte = ReadUI8(in);
+    PutMovieByte(cx, byte);
+    if (cx.pictures != nullptr) name += static_cast<char>(byte);
+  }
   EndMovieText(cx);
   PutLine(xml, "\"");
 
@@ -96,10 +106,25 @@ void WriteFont2(RunContext& cx, const TagHeader& tag) {
   }
   PutLine(xml, "\" >");
   SkipBytes(in, wideOffsets ? 4 : 2);  // code table offset
-  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) WriteShape(cx, ColourForm::kRgba);
-  const std::uint32_t codeBytes = (flags & kWideCodes) != 0 ? 2u : 1u;
-  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) SkipBytes(in, codeBytes);  // code table
+  // The picture (-s) takes the glyphs as they are read here, one after the other.
+  BeginFontPicture(cx, "DefineFont2", fontId, kFontEm, glyphCount, name, (flags & 0x01) != 0, (flags & 0x02) != 0);
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) {
+    BeginGlyphPicture(cx);
+    WriteShape(cx, ColourForm::kRgba);
+    EndGlyphPicture(cx);
+  }
+  const bool wideCodes = (flags & kWideCodes) != 0;
+  PictureFont* drawn = DrawnFont(cx);
+  if (drawn != nullptr) {
+    drawn->hasCodes = true;
+    drawn->wideCodes = wideCodes;
+  }
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) {  // code table
+    const std::uint16_t code = wideCodes ? ReadUI16(in) : ReadUI8(in);
+    if (drawn != nullptr) drawn->codes.push_back(code);
+  }
   if (flags & kHasLayout) WriteFont2Layout(cx, tag, glyphCount);
+  EndFontPicture(cx);
 }
 
 // DefineFont2: the element around WriteFont2.

@@ -47,11 +47,16 @@ inline void PutNamedLine(XmlOut& xml, std::string_view prefix, std::span<const s
   PutNameOrNumberField(xml, prefix, names, value, "\"");
 }
 
-// A string of `length` bytes with no terminator (font names).
-inline void PutCharsLine(RunContext& cx, std::string_view prefix, std::uint8_t length) {
+// A string of `length` bytes with no terminator (font names); `kept`, when
+// given, takes a copy of the bytes.
+inline void PutCharsLine(RunContext& cx, std::string_view prefix, std::uint8_t length, std::string* kept = nullptr) {
   PutEol(cx.xml);
   Put(cx.xml, prefix);
-  for (std::uint8_t i = 0; i < length; ++i) PutMovieByte(cx, ReadUI8(cx.in));
+  for (std::uint8_t i = 0; i < length; ++i) {
+    const std::uint8_t byte = ReadUI8(cx.in);
+    PutMovieByte(cx, byte);
+    if (kept != nullptr) *kept += static_cast<char>(byte);
+  }
   EndMovieText(cx);
   PutChar(cx.xml, '"');
 }

@@ -8,6 +8,7 @@
 
 #include "context/primitives.h"
 #include "core/tag_prologue.h"
+#include "pictures/picture_files.h"
 #include "xml/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "sidefiles/side_file.h"
@@ -54,14 +55,21 @@ void WriteFontLayout(RunContext& cx, const TagHeader& tag, std::uint16_t numGlyp
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   Put(xml, "<FontLayout");
-  PutUnsignedLine(xml, "    fontAscent=\"", ReadUI16(in));
-  PutUnsignedLine(xml, "    fontDescent=\"", ReadUI16(in));
-  PutS16Line(xml, "    fontLeading=\"", ReadUI16(in));
+  const std::uint16_t ascent = ReadUI16(in);
+  PutUnsignedLine(xml, "    fontAscent=\"", ascent);
+  const std::uint16_t descent = ReadUI16(in);
+  PutUnsignedLine(xml, "    fontDescent=\"", descent);
+  const std::uint16_t leading = ReadUI16(in);
+  PutS16Line(xml, "    fontLeading=\"", leading);
+  PictureFont* drawn = DrawnFont(cx);
+  if (drawn != nullptr) SetFontLayout(*drawn, ascent, descent, leading);
   PutEol(xml);
   Put(xml, "    fontAdvanceTable=\"");
   for (std::uint16_t i = 0; i < numGlyphs && EntryInsideTag(cx, tag); ++i) {
     if (i > 0) PutChar(xml, ' ');
-    PutS16(xml, ReadUI16(in));
+    const std::uint16_t advance = ReadUI16(in);
+    PutS16(xml, advance);
+    if (drawn != nullptr) drawn->advances.push_back(static_cast<std::int16_t>(advance));
   }
   PutLine(xml, "\" >");
   PutLine(xml, "<FontBoundsTable >");
@@ -122,13 +130,18 @@ void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, tag.variant.version >= 3 ? "<DefineFont3" : "<DefineFont2");
   PutTagPrologue(xml, tag);
-  PutUnsignedLine(xml, "    fontId=\"", ReadUI16(in));
+  const std::uint16_t fontId = ReadUI16(in);
+  PutUnsignedLine(xml, "    fontId=\"", fontId);
   const std::uint8_t flags = ReadUI8(in);
   PutFlagLines(xml, flags, kFont2Flags);
   PutNamedLine(xml, "    languageCode=\"", kLanguageNames, ReadUI8(in));
-  PutCharsLine(cx, "    fontName=\"", ReadUI8(in));
+  std::string name;
+  PutCharsLine(cx, "    fontName=\"", ReadUI8(in), cx.pictures != nullptr ? &name : nullptr);
   const std::uint16_t numGlyphs = ReadUI16(in);
   PutUnsignedLine(xml, "    numGlyphs=\"", numGlyphs);
+  const bool third = tag.variant.version >= 3;
+  BeginFontPicture(cx, third ? "DefineFont3" : "DefineFont2", fontId, third ? kFont3Em : kFontEm, numGlyphs, name,
+                   (flags & 0x01) != 0, (flags & 0x02) != 0);
 
   const bool wideOffsets = (flags & kWideOffsets) != 0;
   const bool hasLayout = (flags & kHasLayout) != 0;
@@ -167,7 +180,9 @@ void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
     const std::int32_t end = i + 1 < offsets.size() ? at(offsets[i + 1])
                              : hasCodeTableOffset    ? at(codeTableOffset)
                                                      : tag.tagEnd;
+    BeginGlyphPicture(cx);
     WriteGlyphAt(cx, tag, start, end);
+    EndGlyphPicture(cx);
   }
   PutLine(xml, "</GlyphShapeTable >");
   const std::uint32_t read = static_cast<std::uint32_t>(in.filePos - tableStart);
@@ -176,13 +191,21 @@ void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
   }
 
   const bool wideCodes = (flags & kWideCodes) != 0;
+  PictureFont* drawn = DrawnFont(cx);
+  if (drawn != nullptr) {
+    drawn->hasCodes = true;
+    drawn->wideCodes = wideCodes;
+  }
   Put(xml, "<CodeTable codes=\"");
   for (std::uint16_t i = 0; i < numGlyphs && EntryInsideTag(cx, tag); ++i) {
     if (i > 0) PutChar(xml, ' ');
-    PutUnsigned(xml, ReadCode(in, wideCodes));
+    const std::uint16_t code = ReadCode(in, wideCodes);
+    PutUnsigned(xml, code);
+    if (drawn != nullptr) drawn->codes.push_back(code);
   }
   PutLine(xml, "\" />");
   if (hasLayout) WriteFontLayout(cx, tag, numGlyphs, wideCodes);
+  EndFontPicture(cx);
   PutLine(xml, tag.variant.version >= 3 ? "</DefineFont3 >" : "</DefineFont2 >");
 }
 
@@ -193,19 +216,27 @@ void WriteDefineFontInfoExtended(RunContext& cx, const TagHeader& tag) {
   const bool second = tag.variant.version >= 2;
   Put(xml, second ? "<DefineFontInfo2" : "<DefineFontInfo");
   PutTagPrologue(xml, tag);
-  PutUnsignedLine(xml, "    fontId=\"", ReadUI16(in));
-  PutCharsLine(cx, "    fontName=\"", ReadUI8(in));
+  const std::uint16_t fontId = ReadUI16(in);
+  PutUnsignedLine(xml, "    fontId=\"", fontId);
+  const bool drawn = cx.pictures != nullptr;
+  std::string name;
+  PutCharsLine(cx, "    fontName=\"", ReadUI8(in), drawn ? &name : nullptr);
   const std::uint8_t flags = ReadUI8(in);
   PutFlagLines(xml, flags, kFontInfoFlags);
   if (second) PutNamedLine(xml, "    languageCode=\"", kLanguageNames, ReadUI8(in));
   const bool wideCodes = (flags & kInfoWideCodes) != 0;
   PutEol(xml);
   Put(xml, "    codeTable=\"");
+  std::vector<std::uint16_t> codes;
   for (bool first = true; BytesLeftInTag(cx, tag) >= (wideCodes ? 2u : 1u); first = false) {
     if (!first) PutChar(xml, ' ');
-    PutUnsigned(xml, ReadCode(in, wideCodes));
+    const std::uint16_t code = ReadCode(in, wideCodes);
+    PutUnsigned(xml, code);
+    // A font has at most 65535 glyphs: codes past that name none.
+    if (drawn && codes.size() < 0xFFFF) codes.push_back(code);
   }
   PutLine(xml, "\" />");
+  if (drawn) KeepFontInfo(cx, fontId, name, (flags & 0x02) != 0, (flags & 0x04) != 0, wideCodes, std::move(codes));
 }
 
 // The font data is whatever follows the name; a tag without any writes no file.

@@ -1,8 +1,11 @@
 #include "text/font_tags.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "context/primitives.h"
+#include "pictures/picture_files.h"
 #include "xml/xml_fields.h"
 #include "shapes/shape_records.h"
 #include "core/tag_prologue.h"
@@ -44,7 +47,14 @@ void WriteFontGlyphs(RunContext& cx, const TagHeader& tag) {
     PutS16(xml, offset);
   }
   PutLine(xml, "\" >");
-  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) WriteShape(cx, ColourForm::kRgb);
+  // The picture (-s) is begun only after the offsets: a glyph's shape follows them.
+  BeginFontPicture(cx, "DefineFont", fontId, kFontEm, glyphCount, {}, false, false);
+  for (std::uint16_t i = 0; i < glyphCount && EntryInsideTag(cx, tag); ++i) {
+    BeginGlyphPicture(cx);
+    WriteShape(cx, ColourForm::kRgb);
+    EndGlyphPicture(cx);
+  }
+  EndFontPicture(cx);
 }
 
 // DefineFont: the element around WriteFontGlyphs.
@@ -66,7 +76,13 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
   PutS16FieldLine(xml, "    fontId=\"", fontId, "\"");
   const std::uint8_t nameLength = ReadUI8(in);
   Put(xml, "    fontName=\"");
-  for (std::uint8_t i = 0; i < nameLength; ++i) PutMovieByte(cx, ReadUI8(in));
+  const bool drawn = cx.pictures != nullptr;
+  std::string name;
+  for (std::uint8_t i = 0; i < nameLength; ++i) {
+    const std::uint8_t byte = ReadUI8(in);
+    PutMovieByte(cx, byte);
+    if (drawn) name += static_cast<char>(byte);
+  }
   EndMovieText(cx);
   PutLine(xml, "\"");
 
@@ -85,15 +101,19 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
   }
   PutUnsignedFieldLine(xml, "    numGlyphs=\"", codeCount, "\"");
   Put(xml, "    glyphCodes=\"");
+  std::vector<std::uint16_t> codes;
   for (std::uint16_t i = 0; i < codeCount; ++i) {
     if (i > 0) PutChar(xml, ' ');
+    const std::uint16_t code = wideCodes ? ReadUI16(in) : ReadUI8(in);
     if (wideCodes) {
-      PutS16(xml, ReadUI16(in));
+      PutS16(xml, code);
     } else {
-      PutU8(xml, ReadUI8(in));
+      PutU8(xml, static_cast<std::uint8_t>(code));
     }
+    if (drawn) codes.push_back(code);
   }
   PutLine(xml, "\" />");
+  if (drawn) KeepFontInfo(cx, fontId, name, (flags & 0x02) != 0, (flags & 0x04) != 0, wideCodes, std::move(codes));
 }
 
 // DefineFontInfo: no pos or size; the fontId attribute continues the first line.

@@ -1,0 +1,92 @@
+// The pictures (-s) of fonts and texts, run through the real binary: every
+// picture well-formed (xmllint, where installed), the document the same as
+// without -s, and what each picture shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/glyph_movies.h"
+#include "support/test_run.h"
+
+namespace corvanta::test {
+namespace {
+
+bool HasXmllint() { return RunBinary("/bin/sh", "/", {"-c", "command -v xmllint"}, "", true).exitCode == 0; }
+
+// Converts m.swf in `dir` with and without -s and checks that the documents
+// are the same and that each of `pictures` is written and well-formed.
+void ConvertWithPictures(const TempDir& dir, std::vector<std::string> options, const std::vector<std::string>& pictures) {
+  options.push_back("m.swf");
+  const BinaryResult plain = RunBinary(CORVANTA_BINARY, dir.path(), options, "", true);
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  const std::string document = ReadFile(dir.File("m.xml"));
+  options.insert(options.begin(), "-s");
+  const BinaryResult drawn = RunBinary(CORVANTA_BINARY, dir.path(), options, "", true);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(ReadFile(dir.File("m.xml")), document);
+  for (const std::string& picture : pictures) {
+    const std::string svg = ReadFile(dir.File(picture));
+    ASSERT_FALSE(svg.empty()) << picture;
+    if (HasXmllint()) {
+      const BinaryResult lint = RunBinary("xmllint", dir.path(), {"--noout", picture}, "", true);
+      EXPECT_EQ(lint.exitCode, 0) << picture << ": " << lint.err;
+    }
+  }
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+SwfBytes Fonts(bool third) {
+  SwfBytes tags;
+  tags.Append(DefineFontTag(1, {GlyphShape(0), GlyphShape(1)}));
+  tags.Append(DefineFontInfoTag(1, "Info", {'I', 'O'}));
+  tags.Append(DefineFont2Tag(48, 2, "Two", {GlyphShape(0), GlyphShape(1), GlyphShape(2)}, {'a', 'b', 0x263A},
+                             FontLayoutFields{900, 200, 40, {450, 700, 600}}));
+  if (third) {
+    tags.Append(DefineFont2Tag(75, 3, "Three", {GlyphShape(2, 20)}, {'c'}, FontLayoutFields{18000, 4000, 0, {14000}}));
+  }
+  return tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+}
+
+TEST(SvgTextE2E, FontSheetsOfEveryFontTagInBothModes) {
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "-x" : "classic");
+    TempDir dir;
+    WriteFile(dir.File("m.swf"), Movie(Fonts(extended), 8));
+    std::vector<std::string> sheets = {"m_font1.svg", "m_font2.svg"};
+    if (extended) sheets.push_back("m_font3.svg");
+    ConvertWithPictures(dir, extended ? std::vector<std::string>{"-x"} : std::vector<std::string>{}, sheets);
+    // DefineFont's sheet is written again once its font info gives the codes.
+    const std::string first = ReadFile(dir.File("m_font1.svg"));
+    EXPECT_TRUE(Has(first, "font 1 \"Info\" (DefineFont): 2 glyphs, em 1024")) << first;
+    EXPECT_TRUE(Has(first, ">O U+004F</text>"));
+    EXPECT_TRUE(Has(first, "d=\"M60 -700L660 -700L660 0L60 0L60 -700ZM220 -540L500 -540L500 -160L220 -160L220 -540Z\""))
+        << first;
+    const std::string second = ReadFile(dir.File("m_font2.svg"));
+    EXPECT_TRUE(Has(second, ">\xe2\x98\xba U+263A</text>")) << second;
+    EXPECT_TRUE(Has(second, ">#1 advance 700</text>"));
+    EXPECT_TRUE(Has(second, ">ascent 900, descent 200, leading 40; codes from the code table</text>"));
+    EXPECT_TRUE(Has(second, "<use href=\"#glyph2\" x=\"256\" y=\"1075.2\"/>"));
+    if (extended) {
+      const std::string third = ReadFile(dir.File("m_font3.svg"));
+      EXPECT_TRUE(Has(third, "(DefineFont3): 1 glyph, em 20480")) << third;
+      EXPECT_TRUE(Has(third, "viewBox=\"0 0 30720 49152\""));  // one cell of 1.5 em by 1.8, a title of 0.6
+    }
+  }
+}
+
+TEST(SvgTextE2E, DefineFontBeforeItsInfoShowsGlyphIndexes) {
+  TempDir dir;
+  SwfBytes tags;
+  tags.Append(DefineFontTag(5, {GlyphShape(0)})).Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  WriteFile(dir.File("m.swf"), Movie(tags, 8));
+  ConvertWithPictures(dir, {}, {"m_font5.svg"});
+  const std::string sheet = ReadFile(dir.File("m_font5.svg"));
+  EXPECT_TRUE(Has(sheet, ">glyph 0</text>")) << sheet;
+  EXPECT_TRUE(Has(sheet, "no codes known: glyphs by index"));
+}
+
+}  // namespace
+}  // namespace corvanta::test
