@@ -1,6 +1,6 @@
 #include "display/filters.h"
 
-#include "io/field_readers.h"
+#include "display/filter_values.h"
 #include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 
@@ -12,160 +12,136 @@ constexpr std::string_view kBlendModes[] = {"normal",   "normal",     "layer", "
                                             "lighten",  "darken",     "difference", "add", "subtract",
                                             "invert",   "alpha",      "erase", "overlay",  "hardlight"};
 
-void PutColour(RunContext& cx, std::string_view prefix) {
-  WriteColourRecord(cx, prefix, ColourForm::kRgba, "\"");
+void PutColour(XmlOut& xml, std::string_view prefix, const ColourRecord& colour) {
+  PutColourRecord(xml, prefix, colour, "\"");
 }
 
-void PutFixed(RunContext& cx, std::string_view prefix) {
-  PutFixedField(cx.xml, prefix, ReadFixed(cx.in), 16, "\"");
+void PutFixed16(XmlOut& xml, std::string_view prefix, std::int32_t raw) { PutFixedField(xml, prefix, raw, 16, "\""); }
+
+void PutFixed8(XmlOut& xml, std::string_view prefix, std::int32_t raw) { PutFixedField(xml, prefix, raw, 8, "\""); }
+
+void PutBlur(XmlOut& xml, const Filter& f) {
+  PutFixed16(xml, "\r\n    blurX=\"", f.blurX);
+  PutFixed16(xml, "\r\n    blurY=\"", f.blurY);
 }
 
-void PutFixed8(RunContext& cx, std::string_view prefix) {
-  PutFixedField(cx.xml, prefix, ReadFixed8(cx.in), 8, "\"");
-}
-
-// The flags byte that ends the shadow, glow and bevel filters: three or four
-// flags, then the pass count in the remaining bits.
-void PutFilterFlags(RunContext& cx, std::string_view innerName, bool hasOnTop) {
-  XmlOut& xml = cx.xml;
-  const std::uint8_t flags = ReadUI8(cx.in);
-  if ((flags & 0x80) != 0) {
+// The flags that end the shadow, glow and bevel filters, the pass count last,
+// and the element's end.
+void PutFilterFlags(XmlOut& xml, const Filter& f, std::string_view innerName) {
+  if (f.inner) {
     Put(xml, "\r\n    ");
     Put(xml, innerName);
     Put(xml, "=\"true\"");
   }
-  if ((flags & 0x40) != 0) Put(xml, "\r\n    knockout=\"true\"");
-  if ((flags & 0x20) != 0) Put(xml, "\r\n    compositeSource=\"true\"");
-  if (hasOnTop && (flags & 0x10) != 0) Put(xml, "\r\n    onTop=\"true\"");
-  PutU8Field(xml, "\r\n    passes=\"", static_cast<std::uint8_t>(flags & (hasOnTop ? 0x0F : 0x1F)), "\" />");
+  if (f.knockout) Put(xml, "\r\n    knockout=\"true\"");
+  if (f.compositeSource) Put(xml, "\r\n    compositeSource=\"true\"");
+  if (f.onTop) Put(xml, "\r\n    onTop=\"true\"");
+  PutU8Field(xml, "\r\n    passes=\"", f.passes, "\" />");
   PutEol(xml);
 }
 
 // The colours and ratios of the gradient glow and gradient bevel filters, each
 // array one attribute.
-void PutGradientArrays(RunContext& cx) {
-  XmlOut& xml = cx.xml;
-  const std::uint8_t count = ReadUI8(cx.in);
-  PutU8Field(xml, "\r\n    numColors=\"", count, "\"");
+void PutGradientArrays(XmlOut& xml, const Filter& f) {
+  PutU8Field(xml, "\r\n    numColors=\"", f.numColors, "\"");
   Put(xml, "\r\n    gradientColors=\"");
-  for (int i = 0; i < count; ++i) WriteColourRecord(cx, i == 0 ? "" : " ", ColourForm::kRgba, "");
+  for (int i = 0; i < f.numColors; ++i) PutColourRecord(xml, i == 0 ? "" : " ", f.gradientColours[i], "");
   Put(xml, "\"\r\n    gradientRatio=\"");
-  for (int i = 0; i < count; ++i) PutU8Field(xml, i == 0 ? "" : " ", ReadUI8(cx.in), "");
+  for (int i = 0; i < f.numColors; ++i) PutU8Field(xml, i == 0 ? "" : " ", f.gradientRatios[i], "");
   Put(xml, "\"");
 }
 
-// `count` floats as one attribute.
-void PutFloats(RunContext& cx, std::string_view prefix, std::uint32_t count) {
-  XmlOut& xml = cx.xml;
-  Put(xml, prefix);
-  for (std::uint32_t i = 0; i < count; ++i) PutFloatField(xml, i == 0 ? "" : " ", ReadFloat(cx.in), "");
+// The matrix's values as one attribute.
+void PutMatrix(XmlOut& xml, const Filter& f) {
+  Put(xml, "\r\n    matrix=\"");
+  for (std::size_t i = 0; i < f.matrix.size(); ++i) PutFloatField(xml, i == 0 ? "" : " ", f.matrix[i], "");
   Put(xml, "\"");
 }
 
 // The blur, angle, distance and strength fields that the drop shadow, bevel
 // and gradient filters share, in file order.
-void PutBlurAngleDistanceStrength(RunContext& cx) {
-  PutFixed(cx, "\r\n    blurX=\"");
-  PutFixed(cx, "\r\n    blurY=\"");
-  PutFixed(cx, "\r\n    angle=\"");
-  PutFixed(cx, "\r\n    distance=\"");
-  PutFixed8(cx, "\r\n    strength=\"");
+void PutBlurAngleDistanceStrength(XmlOut& xml, const Filter& f) {
+  PutBlur(xml, f);
+  PutFixed16(xml, "\r\n    angle=\"", f.angle);
+  PutFixed16(xml, "\r\n    distance=\"", f.distance);
+  PutFixed8(xml, "\r\n    strength=\"", f.strength);
 }
 
-// One FILTER after its kind byte; false for a kind no version defines.
-bool WriteFilter(RunContext& cx, std::uint8_t kind) {
-  XmlOut& xml = cx.xml;
-  switch (kind) {
-    case 0:
+void PutFilter(XmlOut& xml, const Filter& f) {
+  if (!f.KnownKind()) {
+    PutU8Field(xml, "<Filter filterId=\"", f.filterId, "\" />");
+    PutEol(xml);
+    return;
+  }
+  switch (f.Kind()) {
+    case FilterKind::kDropShadow:
       Put(xml, "<DropShadowFilter");
-      PutColour(cx, "\r\n    dropShadowColor=\"");
-      PutBlurAngleDistanceStrength(cx);
-      PutFilterFlags(cx, "innerShadow", false);
-      return true;
-    case 1: {
+      PutColour(xml, "\r\n    dropShadowColor=\"", f.colour);
+      PutBlurAngleDistanceStrength(xml, f);
+      PutFilterFlags(xml, f, "innerShadow");
+      return;
+    case FilterKind::kBlur:
       Put(xml, "<BlurFilter");
-      PutFixed(cx, "\r\n    blurX=\"");
-      PutFixed(cx, "\r\n    blurY=\"");
-      const std::uint8_t passes = static_cast<std::uint8_t>(ReadUI8(cx.in) >> 3);
-      PutU8Field(xml, "\r\n    passes=\"", passes, "\" />");
+      PutBlur(xml, f);
+      PutU8Field(xml, "\r\n    passes=\"", f.passes, "\" />");
       PutEol(xml);
-      return true;
-    }
-    case 2:
+      return;
+    case FilterKind::kGlow:
       Put(xml, "<GlowFilter");
-      PutColour(cx, "\r\n    glowColor=\"");
-      PutFixed(cx, "\r\n    blurX=\"");
-      PutFixed(cx, "\r\n    blurY=\"");
-      PutFixed8(cx, "\r\n    strength=\"");
-      PutFilterFlags(cx, "innerGlow", false);
-      return true;
-    case 3:
-      // Movies store the highlight colour first, then the shadow colour (the
-      // defaults, white highlight and black shadow, come in that order).
+      PutColour(xml, "\r\n    glowColor=\"", f.colour);
+      PutBlur(xml, f);
+      PutFixed8(xml, "\r\n    strength=\"", f.strength);
+      PutFilterFlags(xml, f, "innerGlow");
+      return;
+    case FilterKind::kBevel:
       Put(xml, "<BevelFilter");
-      PutColour(cx, "\r\n    highlightColor=\"");
-      PutColour(cx, "\r\n    shadowColor=\"");
-      PutBlurAngleDistanceStrength(cx);
-      PutFilterFlags(cx, "innerShadow", true);
-      return true;
-    case 4:
-    case 7:
-      Put(xml, kind == 4 ? "<GradientGlowFilter" : "<GradientBevelFilter");
-      PutGradientArrays(cx);
-      PutBlurAngleDistanceStrength(cx);
-      PutFilterFlags(cx, "innerShadow", true);
-      return true;
-    case 5: {
+      PutColour(xml, "\r\n    highlightColor=\"", f.colour);
+      PutColour(xml, "\r\n    shadowColor=\"", f.shadowColour);
+      PutBlurAngleDistanceStrength(xml, f);
+      PutFilterFlags(xml, f, "innerShadow");
+      return;
+    case FilterKind::kGradientGlow:
+    case FilterKind::kGradientBevel:
+      Put(xml, f.Kind() == FilterKind::kGradientGlow ? "<GradientGlowFilter" : "<GradientBevelFilter");
+      PutGradientArrays(xml, f);
+      PutBlurAngleDistanceStrength(xml, f);
+      PutFilterFlags(xml, f, "innerShadow");
+      return;
+    case FilterKind::kConvolution:
       Put(xml, "<ConvolutionFilter");
-      const std::uint8_t matrixX = ReadUI8(cx.in);
-      const std::uint8_t matrixY = ReadUI8(cx.in);
-      PutU8Field(xml, "\r\n    matrixX=\"", matrixX, "\"");
-      PutU8Field(xml, "\r\n    matrixY=\"", matrixY, "\"");
-      PutFloatField(xml, "\r\n    divisor=\"", ReadFloat(cx.in), "\"");
-      PutFloatField(xml, "\r\n    bias=\"", ReadFloat(cx.in), "\"");
-      PutFloats(cx, "\r\n    matrix=\"", static_cast<std::uint32_t>(matrixX) * matrixY);
-      PutColour(cx, "\r\n    defaultColor=\"");
-      const std::uint8_t flags = ReadUI8(cx.in);
-      if ((flags & 0x02) != 0) Put(xml, "\r\n    clamp=\"true\"");
-      if ((flags & 0x01) != 0) Put(xml, "\r\n    preserveAlpha=\"true\"");
+      PutU8Field(xml, "\r\n    matrixX=\"", f.matrixX, "\"");
+      PutU8Field(xml, "\r\n    matrixY=\"", f.matrixY, "\"");
+      PutFloatField(xml, "\r\n    divisor=\"", f.divisor, "\"");
+      PutFloatField(xml, "\r\n    bias=\"", f.bias, "\"");
+      PutMatrix(xml, f);
+      PutColour(xml, "\r\n    defaultColor=\"", f.colour);
+      if (f.clamp) Put(xml, "\r\n    clamp=\"true\"");
+      if (f.preserveAlpha) Put(xml, "\r\n    preserveAlpha=\"true\"");
       PutLine(xml, " />");
-      return true;
-    }
-    case 6:
+      return;
+    case FilterKind::kColorMatrix:
       Put(xml, "<ColorMatrixFilter");
-      PutFloats(cx, "\r\n    matrix=\"", 20);
+      PutMatrix(xml, f);
       PutLine(xml, " />");
-      return true;
-    default:
-      PutU8Field(xml, "<Filter filterId=\"", kind, "\" />");
-      PutEol(xml);
-      return false;
+      return;
   }
 }
 
 }  // namespace
 
-// The list stops at the tag's end too: a count larger than the tag holds does not
-// turn the zeros past it into filters.
 bool WriteFilterList(RunContext& cx, std::string_view name) {
   XmlOut& xml = cx.xml;
-  const std::uint8_t count = ReadUI8(cx.in);
+  FilterList list = BeginFilterList(cx.in);
   Put(xml, "<");
   Put(xml, name);
-  PutU8Field(xml, " numberOfFilters=\"", count, "\" >");
+  PutU8Field(xml, " numberOfFilters=\"", list.numberOfFilters, "\" >");
   PutEol(xml);
-  bool known = true;
-  for (int i = 0; i < count && known; ++i) {
-    if (StopsAtBound(cx.in)) {
-      known = false;
-      break;
-    }
-    known = WriteFilter(cx, ReadUI8(cx.in));
-  }
+  Filter filter;
+  while (NextFilter(cx.in, list, filter)) PutFilter(xml, filter);
   Put(xml, "</");
   Put(xml, name);
   PutLine(xml, " >");
-  return known;
+  return list.Whole();
 }
 
 void WriteBlendMode(RunContext& cx) {

@@ -9,10 +9,11 @@
 
 namespace corvanta {
 
-// Reads a FILTERLIST and writes one element named `name` with one child per
-// filter. A filter kind no version defines is written as its number, and the
-// list, whose length is then unknown, ends there: returns false, and the caller
-// stops decoding its tag.
+// Reads a FILTERLIST into values (display/filter_values.h) and writes one
+// element named `name` with one child per filter. A filter kind no version
+// defines is written as its number, and the list, whose length is then unknown,
+// ends there: returns false, as where the tag ends before the list does, and the
+// caller stops decoding its tag.
 bool WriteFilterList(RunContext& cx, std::string_view name);
 
 // Reads a blend mode byte and writes <BlendMode blendMode="name or number" />.
