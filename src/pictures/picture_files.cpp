@@ -1,6 +1,8 @@
 #include "pictures/picture_files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "sidefiles/side_file.h"
@@ -49,14 +51,64 @@ bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t charac
   }
   svg = SvgText{};
   svg.file = file.Stream();
+  CharacterStore& store = cx.pictures->store;
+  if (store.fileBase.empty()) {
+    const std::size_t slash = cx.baseName.find_last_of('/');
+    store.fileBase = slash == std::string::npos ? cx.baseName : cx.baseName.substr(slash + 1);
+  }
+  const CharacterKind placeable = CharacterKindOf(kind);
+  if (placeable != CharacterKind::kNone && placeable != CharacterKind::kFont) {
+    svg.copy.on = true;
+    svg.copy.limit = store.limit + 4096;  // the drawing and the root's start tag
+  }
+  svg.copy.kind = static_cast<std::uint8_t>(placeable);
+  svg.copy.characterId = characterId;
   return true;
 }
+
+void DefinePictureUses(RunContext& cx, SvgText& svg, std::span<const std::uint16_t> uses) {
+  if (cx.pictures == nullptr) return;
+  CharacterUses defined;
+  for (const std::uint16_t used : uses) DefineCharacter(svg, cx.pictures->store, defined, used);
+  SvgCopy& copy = svg.copy;
+  copy.drawingStart = copy.text.size() + svg.text.size();
+  copy.uses.assign(uses.begin(), uses.end());
+}
+
+namespace {
+
+// The character of a file written whole, into the store: its drawing where the
+// copy of it is whole, else its kind and bounds only.
+void KeepWrittenCharacter(RunContext& cx, SvgCopy& copy) {
+  if (!copy.rootWritten) return;
+  const auto clamp = [](std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  const CharacterBounds bounds{clamp(copy.xMin), clamp(copy.xMax), clamp(copy.yMin), clamp(copy.yMax)};
+  const auto kind = static_cast<CharacterKind>(copy.kind);
+  CharacterStore& store = cx.pictures->store;
+  const std::size_t end = copy.text.rfind("</svg>");
+  if (copy.cut || end == std::string::npos || end < copy.drawingStart) {
+    KeepCharacterWithoutDrawing(store, copy.characterId, kind, bounds);
+    return;
+  }
+  copy.text.resize(end);
+  copy.text.erase(0, copy.drawingStart);
+  KeepCharacter(store, copy.characterId, kind, bounds, std::move(copy.text), copy.uses);
+}
+
+}  // namespace
 
 bool FinishPictureFile(RunContext& cx, OutputFile& file, SvgText& svg) {
   const bool written = FlushSvg(svg);
   svg.file = nullptr;
   const int code = written ? file.Finish() : EIO;
-  if (code == 0) return true;
+  if (code == 0) {
+    if (svg.copy.on || svg.copy.cut) KeepWrittenCharacter(cx, svg.copy);
+    svg.copy = SvgCopy{};
+    return true;
+  }
+  svg.copy = SvgCopy{};
   // A picture that cannot be written is left out; the document goes on.
   file.Discard();
   ++cx.pictures->failures;
@@ -69,7 +121,9 @@ void EndShapePicture(RunContext& cx) {
   if (pictures == nullptr || !pictures->drawing) return;
   pictures->drawing = false;
   WritePictureFile(cx, pictures->kind, pictures->characterId,
-                   [&](SvgText& svg) { WriteShapeSvg(svg, pictures->shape, LookUpBitmap, &cx); });
+                   [&](SvgText& svg) {
+    WriteShapeSvg(svg, pictures->shape, LookUpBitmap, &cx, CharacterIdPrefix(pictures->characterId));
+  });
 }
 
 void BeginFontPicture(RunContext& cx, std::string_view tagName, std::uint16_t fontId, std::uint32_t em,

@@ -4,14 +4,26 @@
 // their styles and edges to the picture being built and end it with the tag;
 // nothing here writes to the document. A file that cannot be created or written
 // gives one line on standard error and no file; the run goes on.
+//
+// Every character file is made by OpenPictureFile and FinishPictureFile (or
+// WritePictureFile, both in one), and every file so made of a character a frame
+// can place (all kinds but fonts, whose glyphs the font store keeps) goes into
+// the run's character store (pictures/character_store.h) as it is written: its
+// drawing is what the file holds after the root's start tag (WriteSvgHead) and
+// before its end, its bounds the root's box. So a decoder writing its file
+// prefixes every id with CharacterIdPrefix(id) and has nothing else to do. A
+// drawing that places other characters by `<use href="#c3"/>` calls
+// DefinePictureUses right after WriteSvgHead.
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io/output_files.h"
+#include "pictures/character_store.h"
 #include "pictures/font_store.h"
 #include "pictures/shape_picture.h"
 #include "run_context.h"
@@ -35,6 +47,7 @@ struct PictureFiles {
   std::string_view kind;              // its file name's kind: "shape", "morph"
   std::vector<KeptBitmap> bitmaps;    // by character id, grown to the largest id seen (65536 at most)
   std::uint32_t failures = 0;         // pictures not written
+  CharacterStore store;               // the characters written so far, for frames and buttons
 
   FontStore fonts;                    // the fonts read so far, for the texts
   // The font being read: its glyphs are written to its sheet as they end, and
@@ -95,7 +108,13 @@ bool WritePictureFile(RunContext& cx, std::string_view kind, std::uint16_t chara
 void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, const std::string& fileName, std::uint32_t width,
                        std::uint32_t height);
 
-// The steps of WritePictureFile.
+// In a character's file just begun (after WriteSvgHead): the definitions of the
+// characters its drawing places by `<use href="#c3"/>`, from the store, written
+// before the drawing and kept as the characters it uses.
+void DefinePictureUses(RunContext& cx, SvgText& svg, std::span<const std::uint16_t> uses);
+
+// The steps of WritePictureFile. FinishPictureFile keeps the character in the
+// store when the file was written.
 bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, OutputFile& file,
                      SvgText& svg);
 bool FinishPictureFile(RunContext& cx, OutputFile& file, SvgText& svg);

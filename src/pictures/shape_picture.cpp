@@ -569,11 +569,22 @@ void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64
   SvgPut(svg, " ");
   SvgInt(svg, height);
   SvgPut(svg, "\">\n");
+  // A drawing kept for the store starts after the root's start tag.
+  SvgCopy& copy = svg.copy;
+  if (copy.on && !copy.rootWritten) {
+    copy.rootWritten = true;
+    copy.drawingStart = copy.text.size() + svg.text.size();
+    copy.xMin = xMin;
+    copy.xMax = xMax;
+    copy.yMin = yMin;
+    copy.yMax = yMax;
+  }
 }
 
-void WriteShapeSvg(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext) {
+void WriteShapeSvg(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
+                   const std::string& idPrefix) {
   WriteSvgHead(svg, picture.xMin, picture.xMax, picture.yMin, picture.yMax);
-  WriteShapeElements(svg, picture, bitmaps, bitmapContext, "");
+  WriteShapeElements(svg, picture, bitmaps, bitmapContext, idPrefix);
   SvgPut(svg, "</svg>\n");
 }
 

@@ -137,8 +137,9 @@ using BitmapLookup = PictureBitmap (*)(const void* context, std::uint16_t bitmap
 void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax);
 
 // The whole SVG document of the picture. Bitmap fills are looked up with
-// `bitmaps` (null: drawn as nothing).
-void WriteShapeSvg(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext);
+// `bitmaps` (null: drawn as nothing); every id starts with `idPrefix`.
+void WriteShapeSvg(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
+                   const std::string& idPrefix = {});
 
 // The path data of every area the picture fills, whatever its style (a glyph of
 // a font: its one fill style), as the closed outlines of the edges that have a

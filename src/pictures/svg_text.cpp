@@ -7,6 +7,16 @@ namespace corvanta {
 
 bool FlushSvg(SvgText& svg) {
   if (svg.file == nullptr) return true;
+  SvgCopy& copy = svg.copy;
+  if (copy.on) {
+    if (copy.text.size() + svg.text.size() <= copy.limit) {
+      copy.text.append(svg.text);
+    } else {
+      std::string().swap(copy.text);
+      copy.on = false;
+      copy.cut = true;
+    }
+  }
   if (!svg.failed && !svg.text.empty() &&
       std::fwrite(svg.text.data(), 1, svg.text.size(), svg.file) != svg.text.size()) {
     svg.failed = true;

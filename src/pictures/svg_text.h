@@ -8,18 +8,38 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvanta {
 
 inline constexpr std::size_t kSvgFlushSize = 64 * 1024;
 
+// What of a character's file is copied as it is written out, for the character
+// store (pictures/character_store.h): the whole text while it stays within
+// `limit` bytes (past it the copy is emptied and no longer made), the place where
+// the drawing starts (after the root's start tag) and the root's box.
+struct SvgCopy {
+  bool on = false;
+  std::size_t limit = 0;
+  bool cut = false;           // the text went past the limit
+  std::string text;
+  std::size_t drawingStart = 0;  // where the drawing starts in `text`
+  bool rootWritten = false;   // WriteSvgHead wrote the root's start tag, with this box (twips):
+  std::int64_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  std::vector<std::uint16_t> uses;  // the characters the drawing places by <use>
+  std::uint8_t kind = 0;      // the character's CharacterKind, and its id
+  std::uint16_t characterId = 0;
+};
+
 struct SvgText {
   std::FILE* file = nullptr;  // null: the text stays in `text`
   std::string text;           // what is not yet written to the file
   bool failed = false;        // a write to the file failed; nothing more is written
+  SvgCopy copy;               // with a file: the copy for the character store, where on
 };
 
-// Writes out the buffered text (with a file); true when every write succeeded.
+// Writes out the buffered text (with a file), copying it where the copy is on;
+// true when every write succeeded.
 bool FlushSvg(SvgText& svg);
 
 inline void SvgPut(SvgText& svg, std::string_view s) {

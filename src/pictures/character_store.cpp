@@ -1,0 +1,191 @@
+#include "pictures/character_store.h"
+
+#include <algorithm>
+
+namespace corvanta {
+
+namespace {
+
+constexpr std::string_view kKindNames[] = {"", "shape", "morph", "font", "text", "edittext", "button"};
+
+// The entry of a serial (serials rise from front to back), or the end.
+auto EntryOf(const CharacterStore& store, std::uint64_t serial) {
+  const auto entry = std::lower_bound(store.drawings.begin(), store.drawings.end(), serial,
+                                      [](const auto& e, std::uint64_t s) { return e.first < s; });
+  return entry != store.drawings.end() && entry->first == serial ? entry : store.drawings.end();
+}
+
+void DropOldest(CharacterStore& store) {
+  while (store.drawings.front().second == nullptr) {
+    store.drawings.pop_front();
+    --store.replaced;
+  }
+  auto& [serial, kept] = store.drawings.front();
+  store.bytes -= kept->Bytes();
+  store.characters[kept->characterId].serial = 0;
+  store.drawings.pop_front();
+  ++store.dropped;
+}
+
+// A drawing replaced by a new one of its id is freed where it stands; its empty
+// entries are swept out once they are as many as the drawings kept.
+void ForgetDrawing(CharacterStore& store, std::uint64_t serial) {
+  const auto entry = EntryOf(store, serial);
+  if (entry == store.drawings.end()) return;
+  auto& kept = store.drawings[static_cast<std::size_t>(entry - store.drawings.begin())].second;
+  store.bytes -= kept->Bytes();
+  kept.reset();
+  if (++store.replaced > 64 && store.replaced * 2 > store.drawings.size()) {
+    std::erase_if(store.drawings, [](const auto& e) { return e.second == nullptr; });
+    store.replaced = 0;
+  }
+}
+
+}  // namespace
+
+std::string_view CharacterKindName(CharacterKind kind) {
+  const auto index = static_cast<std::size_t>(kind);
+  return index < std::size(kKindNames) ? kKindNames[index] : std::string_view{};
+}
+
+CharacterKind CharacterKindOf(std::string_view name) {
+  for (std::size_t i = 1; i < std::size(kKindNames); ++i) {
+    if (kKindNames[i] == name) return static_cast<CharacterKind>(i);
+  }
+  return CharacterKind::kNone;
+}
+
+std::string CharacterIdPrefix(std::uint16_t characterId) {
+  std::string prefix = CharacterElementId(characterId);
+  prefix += '_';
+  return prefix;
+}
+
+std::string CharacterElementId(std::uint16_t characterId) {
+  std::string id(1, 'c');
+  id += std::to_string(characterId);
+  return id;
+}
+
+namespace {
+
+// The id's entry, its earlier drawing (no longer the character's) dropped.
+StoredCharacter& NewCharacter(CharacterStore& store, std::uint16_t characterId, CharacterKind kind,
+                              CharacterBounds bounds) {
+  if (store.characters.size() <= characterId) store.characters.resize(std::size_t{characterId} + 1);
+  StoredCharacter& character = store.characters[characterId];
+  if (character.serial != 0) ForgetDrawing(store, character.serial);
+  character = StoredCharacter{kind, bounds, 0};
+  return character;
+}
+
+}  // namespace
+
+void KeepCharacterWithoutDrawing(CharacterStore& store, std::uint16_t characterId, CharacterKind kind,
+                                 CharacterBounds bounds) {
+  NewCharacter(store, characterId, kind, bounds);
+  ++store.dropped;
+}
+
+void KeepCharacter(CharacterStore& store, std::uint16_t characterId, CharacterKind kind, CharacterBounds bounds,
+                   std::string drawing, std::span<const std::uint16_t> uses) {
+  StoredCharacter& character = NewCharacter(store, characterId, kind, bounds);
+  auto kept = std::make_unique<KeptDrawing>();
+  kept->characterId = characterId;
+  kept->drawing = std::move(drawing);
+  kept->uses.assign(uses.begin(), uses.end());
+  const std::size_t size = kept->Bytes();
+  if (size > store.limit) {
+    ++store.dropped;
+    return;
+  }
+  while (store.bytes + size > store.limit) DropOldest(store);
+  character.serial = store.nextSerial++;
+  store.bytes += size;
+  store.drawings.emplace_back(character.serial, std::move(kept));
+}
+
+const StoredCharacter* FindCharacter(const CharacterStore& store, std::uint16_t characterId) {
+  if (characterId >= store.characters.size()) return nullptr;
+  const StoredCharacter& character = store.characters[characterId];
+  return character.kind == CharacterKind::kNone ? nullptr : &character;
+}
+
+const KeptDrawing* FindDrawing(const CharacterStore& store, std::uint16_t characterId) {
+  const StoredCharacter* character = FindCharacter(store, characterId);
+  if (character == nullptr || character->serial == 0) return nullptr;
+  const auto entry = EntryOf(store, character->serial);
+  return entry != store.drawings.end() ? entry->second.get() : nullptr;
+}
+
+std::string CharacterFileName(const CharacterStore& store, std::uint16_t characterId) {
+  const StoredCharacter* character = FindCharacter(store, characterId);
+  if (character == nullptr) return {};
+  std::string name = store.fileBase;
+  name += '_';
+  name += CharacterKindName(character->kind);
+  name += std::to_string(characterId);
+  name += ".svg";
+  return name;
+}
+
+namespace {
+
+// The image of the character's own file over its bounds.
+void PutFileImage(SvgText& svg, const CharacterStore& store, std::uint16_t characterId) {
+  const StoredCharacter& character = *FindCharacter(store, characterId);
+  const CharacterBounds& b = character.bounds;
+  const std::int64_t width = std::int64_t{b.xMax} - b.xMin, height = std::int64_t{b.yMax} - b.yMin;
+  if (width <= 0 || height <= 0) return;
+  SvgPut(svg, "<image href=\"");
+  SvgEscaped(svg, CharacterFileName(store, characterId));
+  SvgPut(svg, "\" x=\"");
+  SvgInt(svg, b.xMin);
+  SvgPut(svg, "\" y=\"");
+  SvgInt(svg, b.yMin);
+  SvgPut(svg, "\" width=\"");
+  SvgInt(svg, width);
+  SvgPut(svg, "\" height=\"");
+  SvgInt(svg, height);
+  SvgPut(svg, "\" preserveAspectRatio=\"none\"/>");
+}
+
+bool Define(SvgText& svg, const CharacterStore& store, CharacterUses& defined, std::uint16_t characterId, int depth) {
+  if (defined.defined.test(characterId)) return FindCharacter(store, characterId) != nullptr;
+  defined.defined.set(characterId);
+  const StoredCharacter* character = FindCharacter(store, characterId);
+  const KeptDrawing* kept = FindDrawing(store, characterId);
+  // The characters it uses are defined before it, outside its group.
+  const bool whole = kept != nullptr && depth < kMaxCharacterNesting;
+  if (whole) {
+    for (const std::uint16_t used : kept->uses) Define(svg, store, defined, used, depth + 1);
+  }
+  SvgPut(svg, "<defs><g id=\"");
+  SvgPut(svg, CharacterElementId(characterId));
+  SvgPut(svg, "\">");
+  if (whole) {
+    SvgPut(svg, kept->drawing);
+  } else if (character != nullptr) {
+    PutFileImage(svg, store, characterId);
+  }
+  SvgPut(svg, "</g></defs>\n");
+  return character != nullptr;
+}
+
+}  // namespace
+
+bool DefineCharacter(SvgText& svg, const CharacterStore& store, CharacterUses& defined, std::uint16_t characterId) {
+  return Define(svg, store, defined, characterId, 0);
+}
+
+void PutCharacterUse(SvgText& svg, const CharacterStore& store, CharacterUses& defined, std::uint16_t characterId,
+                     std::string_view attributes) {
+  DefineCharacter(svg, store, defined, characterId);
+  SvgPut(svg, "<use href=\"#");
+  SvgPut(svg, CharacterElementId(characterId));
+  SvgPut(svg, "\"");
+  SvgPut(svg, attributes);
+  SvgPut(svg, "/>\n");
+}
+
+}  // namespace corvanta
