@@ -1,23 +1,48 @@
 #!/usr/bin/python3
-"""Every shape of a folder of movies, drawn alone by the player and from its SVG, compared.
+"""Every shape, text and edit text of a folder of movies, drawn alone by the player and from its SVG, compared.
 
   svg_corpus_check.py CORVANTA RENDER_PY CORPUS_DIR WORK_DIR [--jobs N] [--limit N] [--far F]
-                      [--leave-out FILE]
+                      [--leave-out FILE] [--kinds shape,text,edittext]
 
 For each movie of CORPUS_DIR (compressed ones too), `CORVANTA -z -x -s -o` writes the
-pictures; each shape picture (base_shapeN.svg) is compared with the player's frame of a
-movie of that shape alone: the definitions it may need (the JPEG tables and the bitmaps
-defined before it), one PlaceObject2 with an identity matrix, the shape's bounds as the
-frame rectangle and a white background. Shapes whose tag bytes are the same are compared
-once. A shape meets the check when `far` (the share of pixels differing by more than 48)
-is at most F (default 0.01). Prints one line per miss, then the share that meets it.
+pictures; each picture (base_shapeN.svg, base_textN.svg, base_edittextN.svg) is compared
+with the player's frame of a movie of that character alone: the definitions it may need
+(the JPEG tables and the bitmaps defined before a shape, the font tags before a text), one
+PlaceObject2 with an identity matrix, the character's bounds as the frame rectangle and a
+white background. Characters whose tag bytes (and needed definitions) are the same are
+compared once. A character meets the check when `far` (the share of pixels differing by
+more than 48) is at most F (default 0.01). Prints one line per miss, then the share that
+meets it, per kind; edit texts drawn in a device font (no embedded outlines) are counted
+apart, since the player's device font is its own.
 Cases listed in --leave-out (lines "movie id reason") are left out and counted apart.
-Exit 0 when every shape drawn meets the check, 1 otherwise.
+Exit 0 when every character drawn meets the check, 1 otherwise.
 """
 import argparse, concurrent.futures, hashlib, os, struct, subprocess, sys, tempfile
 
 SHAPE_TAGS = {2: "DefineShape", 22: "DefineShape2", 32: "DefineShape3", 83: "DefineShape4"}
+TEXT_TAGS = {11: "DefineText", 33: "DefineText2"}
+EDIT_TAGS = {37: "DefineEditText"}
 BITMAP_TAGS = {6, 8, 20, 21, 35, 36, 90}   # DefineBits (and JPEGTables), JPEG2/3/4, lossless
+FONT_TAGS = {10, 13, 48, 62, 75}           # DefineFont, DefineFontInfo, DefineFont2, 2, DefineFont3
+KINDS = {}
+KINDS.update({c: "shape" for c in SHAPE_TAGS})
+KINDS.update({c: "text" for c in TEXT_TAGS})
+KINDS.update({c: "edittext" for c in EDIT_TAGS})
+NAMES = {**SHAPE_TAGS, **TEXT_TAGS, **EDIT_TAGS}
+
+
+def edit_text_font(body, rect_end):
+    """(font id or None, uses outlines) of a DefineEditText body."""
+    if rect_end + 2 > len(body):
+        return None, False
+    flags1, flags2 = body[rect_end], body[rect_end + 1]
+    font = struct.unpack_from("<H", body, rect_end + 2)[0] if flags1 & 0x01 and rect_end + 4 <= len(body) else None
+    return font, bool(flags2 & 0x01)
+
+
+def rect_end(b, i=2):
+    nbits = b[i] >> 3
+    return i + (5 + 4 * nbits + 7) // 8
 
 
 def load_render(path):
@@ -28,18 +53,33 @@ def load_render(path):
     return module
 
 
-def lone_movies(render, data):
-    """(id, tag name, bounds, movie bytes, key) of every shape of the movie, drawn alone."""
+def lone_movies(render, data, kinds):
+    """(id, kind, tag name, bounds, movie bytes, key) of every character of the movie, drawn alone."""
     data = render.uncompressed(data)
     version = data[3]
-    needed = bytearray()
+    bitmaps = bytearray()
+    fonts = {}      # font id: its tags (the font, then its info), in order
+    glyphs = {}     # font id: whether its font tag has glyphs
     out = []
     for code, body, depth in render.walk(data, render.header_end(data), len(data)):
         if depth:
             continue
         if code in BITMAP_TAGS:
-            needed += render.tag(code, body)
-        if code not in SHAPE_TAGS or len(body) < 3:
+            bitmaps += render.tag(code, body)
+        if code in FONT_TAGS and len(body) >= 2:
+            fid = struct.unpack_from("<H", body)[0]
+            if code == 13 or code == 62:
+                fonts[fid] = fonts.get(fid, b"") + render.tag(code, body)
+            else:
+                fonts[fid] = render.tag(code, body)
+                if code == 10:
+                    glyphs[fid] = len(body) >= 4 and struct.unpack_from("<H", body, 2)[0] > 0
+                else:
+                    name_len = body[4] if len(body) > 4 else 0
+                    at = 5 + name_len
+                    glyphs[fid] = at + 2 <= len(body) and struct.unpack_from("<H", body, at)[0] > 0
+        kind = KINDS.get(code)
+        if kind not in kinds or len(body) < 3:
             continue
         cid = struct.unpack_from("<H", body)[0]
         rect = render.read_rect(body, 2)
@@ -48,6 +88,12 @@ def lone_movies(render, data):
         x0, x1, y0, y1 = rect
         if x1 <= x0 or y1 <= y0 or (x1 - x0) > 20 * 4000 or (y1 - y0) > 20 * 4000:
             continue
+        tagname = NAMES[code]
+        needed = bytes(bitmaps) if kind == "shape" else b"".join(fonts.values())
+        if kind == "edittext":
+            font, outlines = edit_text_font(body, rect_end(body))
+            if not (outlines and font is not None and glyphs.get(font)):
+                tagname += " (device font)"
         tags = bytearray(needed)
         tags += render.tag(9, b"\xff\xff\xff")
         tags += render.tag(code, body)
@@ -56,13 +102,13 @@ def lone_movies(render, data):
         head = render.write_rect(x0, x1, y0, y1)
         movie = bytearray(b"FWS" + bytes([version]) + b"\0\0\0\0" + head + struct.pack("<BBH", 0, 12, 1) + tags)
         struct.pack_into("<I", movie, 4, len(movie))
-        key = hashlib.sha256(bytes([code]) + body).hexdigest()[:16]
-        out.append((cid, SHAPE_TAGS[code], rect, bytes(movie), key))
+        key = hashlib.sha256(bytes([code]) + body + (needed if kind != "shape" else b"")).hexdigest()[:16]
+        out.append((cid, kind, tagname, rect, bytes(movie), key))
     return out
 
 
 def check_one(render, job, far_limit):
-    name, cid, tagname, svg, movie, work = job
+    name, cid, tagname, svg, movie, work = job[:6]
     swf_png = os.path.join(work, "player.png")
     svg_png = os.path.join(work, "svg.png")
     with open(os.path.join(work, "alone.swf"), "wb") as f:
@@ -88,6 +134,7 @@ def main():
     ap.add_argument("--limit", type=int, default=0, help="at most N shapes (0: all)")
     ap.add_argument("--far", type=float, default=0.01)
     ap.add_argument("--leave-out", default=None)
+    ap.add_argument("--kinds", default="shape,text,edittext", help="the kinds of character to check")
     a = ap.parse_args()
     render = load_render(a.render)
     left_out = {}
@@ -107,7 +154,7 @@ def main():
         if data[:3] not in (b"FWS", b"CWS", b"ZWS"):
             continue
         try:
-            shapes = lone_movies(render, data)
+            shapes = lone_movies(render, data, set(a.kinds.split(",")))
         except Exception:
             continue
         if not shapes:
@@ -119,15 +166,15 @@ def main():
             os.symlink(os.path.abspath(path), link)
         subprocess.run([a.corvanta, "-q", "-z", "-x", "-s", "-o", out, link], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120)
-        for cid, tagname, rect, movie, key in shapes:
+        for cid, kind, tagname, rect, movie, key in shapes:
             if key in seen:
                 continue
             seen.add(key)
             if (name, cid) in left_out:
                 skipped.append((name, cid, left_out[(name, cid)]))
                 continue
-            svg = os.path.join(out, "movie_shape%d.svg" % cid)
-            case = os.path.join(out, "shape%d" % cid)
+            svg = os.path.join(out, "movie_%s%d.svg" % (kind, cid))
+            case = os.path.join(out, "%s%d" % (kind, cid))
             os.makedirs(case, exist_ok=True)
             if not os.path.exists(svg):
                 jobs.append((name, cid, tagname, None, movie, case))
@@ -147,19 +194,32 @@ def main():
                 futures.append(pool.submit(check_one, render, job, a.far))
         for f in concurrent.futures.as_completed(futures):
             results.append(f.result())
+    def group(tagname):
+        if tagname.endswith("(device font)"):
+            return "edit texts in a device font"
+        return {"DefineText": "texts", "DefineText2": "texts", "DefineEditText": "edit texts"}.get(tagname, "shapes")
+
     met = [r for r in results if r[3] is not None and r[3] <= a.far]
     undrawn = [r for r in results if r[4].startswith("player:")]
     misses = [r for r in results if r not in met and r not in undrawn]
     for r in sorted(misses):
-        print("miss  %s shape %d (%s): %s" % (r[0], r[1], r[2], r[4]))
+        print("miss  %s %d (%s): %s" % (r[0], r[1], r[2], r[4]))
     for r in sorted(undrawn):
-        print("blank %s shape %d (%s): %s" % (r[0], r[1], r[2], r[4]))
+        print("blank %s %d (%s): %s" % (r[0], r[1], r[2], r[4]))
     for s in skipped:
-        print("left out %s shape %d: %s" % s)
-    drawn = len(results) - len(undrawn)
-    print("shapes: %d compared, %d met far <= %g (%.1f%%), %d missed, %d not drawn by the player, %d left out"
-          % (drawn, len(met), a.far, 100.0 * len(met) / max(1, drawn), len(misses), len(undrawn), len(skipped)))
-    sys.exit(0 if not misses else 1)
+        print("left out %s %d: %s" % s)
+    for g in ("shapes", "texts", "edit texts", "edit texts in a device font"):
+        mine = [r for r in results if group(r[2]) == g]
+        if not mine:
+            continue
+        m = [r for r in mine if r in met]
+        u = [r for r in mine if r in undrawn]
+        drawn = len(mine) - len(u)
+        print("%s: %d compared, %d met far <= %g (%.1f%%), %d missed, %d not drawn by the player"
+              % (g, drawn, len(m), a.far, 100.0 * len(m) / max(1, drawn), drawn - len(m), len(u)))
+    print("%d left out" % len(skipped))
+    # Device fonts are the player's own: their misses do not fail the check.
+    sys.exit(0 if not [r for r in misses if group(r[2]) != "edit texts in a device font"] else 1)
 
 
 if __name__ == "__main__":

@@ -211,6 +211,35 @@ void KeepFontInfo(RunContext& cx, std::uint16_t fontId, std::string_view name, b
   }
 }
 
+void BeginTextPicture(RunContext& cx, std::uint16_t textId, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
+                      std::int32_t yMax, const PictureMatrix& matrix) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr) return;
+  pictures->text = StaticTextState{};
+  std::string& prefix = pictures->text.glyphs.idPrefix;
+  prefix = std::to_string(textId);
+  prefix.insert(0, 1, 't');
+  prefix += '_';
+  pictures->drawingText = OpenPictureFile(cx, "text", textId, pictures->textFile, pictures->textSvg);
+  if (pictures->drawingText) WriteStaticTextHead(pictures->textSvg, xMin, xMax, yMin, yMax, matrix);
+}
+
+void DrawTextGlyph(RunContext& cx, std::uint32_t glyphIndex, std::int32_t advance) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr || !pictures->drawingText) return;
+  DrawStaticGlyph(pictures->textSvg, pictures->text, pictures->fonts, glyphIndex, advance);
+}
+
+void EndTextPicture(RunContext& cx) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr || !pictures->drawingText) return;
+  pictures->drawingText = false;
+  WriteStaticTextEnd(pictures->textSvg, pictures->text);
+  FinishPictureFile(cx, pictures->textFile, pictures->textSvg);
+  pictures->textFile = OutputFile{};
+  pictures->text.glyphs.defined = {};
+}
+
 void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, const std::string& fileName, std::uint32_t width,
                        std::uint32_t height) {
   PictureFiles* pictures = cx.pictures;

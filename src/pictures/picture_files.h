@@ -26,6 +26,7 @@
 #include "pictures/character_store.h"
 #include "pictures/font_store.h"
 #include "pictures/shape_picture.h"
+#include "pictures/text_picture.h"
 #include "run_context.h"
 
 namespace corvanta {
@@ -60,6 +61,12 @@ struct PictureFiles {
   bool outlinesCut = false;           // a glyph did not fit: no later one is kept
   OutputFile sheetFile;               // the font's sheet, while it is written
   SvgText sheet;
+
+  // The static text being read, written to its file record by record.
+  bool drawingText = false;
+  StaticTextState text;
+  OutputFile textFile;
+  SvgText textSvg;
 };
 
 // base + "_" + kind + id + ".svg".
@@ -97,6 +104,17 @@ void EndFontPicture(RunContext& cx);
 // kept; else it stays as it was, glyphs by index).
 void KeepFontInfo(RunContext& cx, std::uint16_t fontId, std::string_view name, bool bold, bool italic,
                   bool wideCodes, std::vector<std::uint16_t> codes);
+
+// Static texts: begun with the text's bounds and matrix; each record's style
+// set in the state DrawnText gives, its glyph entries drawn one by one; ended
+// with the tag.
+void BeginTextPicture(RunContext& cx, std::uint16_t textId, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
+                      std::int32_t yMax, const PictureMatrix& matrix);
+inline StaticTextState* DrawnText(RunContext& cx) {
+  return cx.pictures != nullptr && cx.pictures->drawingText ? &cx.pictures->text : nullptr;
+}
+void DrawTextGlyph(RunContext& cx, std::uint32_t glyphIndex, std::int32_t advance);
+void EndTextPicture(RunContext& cx);
 
 // The picture file of a character, written whole by `write`; false when it
 // could not be written (one line on standard error then).

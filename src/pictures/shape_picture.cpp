@@ -145,8 +145,9 @@ void PutSegment(SvgText& svg, const PictureEdge& e, bool reversed) {
   PutPoint(svg, end.x, end.y);
 }
 
-// The matrix as an SVG transform value.
-void PutMatrix(SvgText& svg, const PictureMatrix& m) {
+}  // namespace
+
+void WriteSvgMatrix(SvgText& svg, const PictureMatrix& m) {
   SvgPut(svg, "matrix(");
   SvgNumber(svg, m.a);
   SvgPut(svg, " ");
@@ -161,6 +162,10 @@ void PutMatrix(SvgText& svg, const PictureMatrix& m) {
   SvgNumber(svg, m.ty);
   SvgPut(svg, ")");
 }
+
+namespace {
+
+void PutMatrix(SvgText& svg, const PictureMatrix& m) { WriteSvgMatrix(svg, m); }
 
 double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double FromLinear(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }

@@ -132,6 +132,9 @@ struct PictureBitmap {
 };
 using BitmapLookup = PictureBitmap (*)(const void* context, std::uint16_t bitmapId);
 
+// The matrix as an SVG transform value: "matrix(a b c d tx ty)".
+void WriteSvgMatrix(SvgText& svg, const PictureMatrix& matrix);
+
 // The SVG root element's start: a viewBox of the bounds in twips, the width and
 // height in pixels (an empty or inverted box is 0 wide).
 void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax);

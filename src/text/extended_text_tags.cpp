@@ -9,6 +9,7 @@
 #include "xml/record_room.h"
 #include "shapes/extended_records.h"
 #include "text/extended_attributes.h"
+#include "text/text_pictures.h"
 #include "text/text_values.h"
 
 namespace corvanta {
@@ -91,13 +92,22 @@ void WriteDefineTextExtended(RunContext& cx, const TagHeader& tag) {
   cx.lastId = ReadUI16(in);
   PutUnsignedLine(xml, "    characterId=\"", cx.lastId);
   PutLine(xml, " >");
-  PutRectRecord(xml, "TextBounds", ReadRectRecord(in));
-  WriteMatrixRecord(cx, "Matrix");
+  const RectRecord bounds = ReadRectRecord(in);
+  PutRectRecord(xml, "TextBounds", bounds);
+  const MatrixRecord matrix = ReadMatrixRecord(in);
+  PutMatrixRecord(xml, "Matrix", matrix);
+  if (cx.pictures != nullptr) {
+    BeginTextPicture(cx, cx.lastId, bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax, PictureMatrixOf(matrix));
+  }
   const TextForm form = ReadTextForm(in, tag.variant.colours, TextReading::kFormat, EntryStop::kTagOrFileEnd);
   PutU8Field(xml, "<TextRecords glyphBits=\"", form.glyphBits, "\"");
   PutU8FieldLine(xml, " advanceBits=\"", form.advanceBits, "\" >");
   TextRecord record;
-  while (ReadTextRecord(in, form, record)) PutTextRecord(xml, record);
+  while (ReadTextRecord(in, form, record)) {
+    DrawTextRecord(cx, record);
+    PutTextRecord(xml, record);
+  }
+  EndTextPicture(cx);
   PutLine(xml, "</TextRecords >");
   PutLine(xml, tag.variant.colours == ColourForm::kRgba ? "</DefineText2 >" : "</DefineText >");
 }

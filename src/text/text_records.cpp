@@ -5,6 +5,7 @@
 #include "xml/record_room.h"
 #include "shapes/transform_records.h"
 #include "core/tag_prologue.h"
+#include "text/text_pictures.h"
 #include "text/text_values.h"
 
 namespace corvanta {
@@ -63,6 +64,7 @@ void WriteTextRecords(RunContext& cx) {
   PutU8FieldLine(xml, " advanceBits=\"", form.advanceBits, "\" >");
   TextRecord record;
   while (ReadTextRecord(in, form, record)) {
+    DrawTextRecord(cx, record);
     if (record.styleRecord) {
       PutTextChangeRecord(xml, record);
     } else {
@@ -80,10 +82,15 @@ void WriteDefineText(RunContext& cx, const TagHeader& tag) {
   PutEol(xml);
   cx.lastId = ReadUI16(cx.in);
   PutS16FieldLine(xml, "    textId=\"", cx.lastId, "\"");
-  WriteRect(cx);
+  const RectBounds bounds = WriteRect(cx);
   PutLine(xml, " >");
-  WriteMatrix(cx);
+  const MatrixRecord matrix = ReadMatrixRecord(cx.in);
+  PutMatrix(xml, matrix);
+  if (cx.pictures != nullptr) {
+    BeginTextPicture(cx, cx.lastId, bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax, PictureMatrixOf(matrix));
+  }
   WriteTextRecords(cx);
+  EndTextPicture(cx);
   PutLine(xml, "</DefineText >");
 }
 

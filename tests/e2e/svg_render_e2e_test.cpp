@@ -13,6 +13,7 @@
 
 #include "support/binary_run.h"
 #include "support/display_shape_records.h"
+#include "support/glyph_movies.h"
 #include "support/media_records.h"
 #include "support/test_run.h"
 
@@ -279,6 +280,35 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
+      {"DefineFont2TextInTwoColours", {},
+       [] {
+         // Glyphs 1024 units high drawn 900 twips high, two records on two lines.
+         SwfBytes definitions = DefineFont2Tag(48, 2, "Boxes", {GlyphShape(0), GlyphShape(1), GlyphShape(2)}, {'i', 'o', 'c'},
+                                               FontLayoutFields{900, 200, 0, {500, 720, 700}});
+         const std::vector<SwfBytes> records = {
+             TextRecord(TextStyle{.fontId = 2, .textColor = {200, 0, 0}, .xOffset = 200, .yOffset = 1000, .textHeight = 900},
+                        2, 12, {{0, 450}, {1, 650}, {2, 630}, {1, 650}}),
+             TextRecord(TextStyle{.fontId = {}, .textColor = {0, 0, 180}, .xOffset = 400, .yOffset = 2100}, 2, 12,
+                        {{2, 630}, {2, 630}, {0, 450}}),
+         };
+         definitions.Append(DefineTextTag(11, 1, 0, 4000, 0, 2400, Scaled(1, 1, 100, 0), 2, 12, records));
+         return LoneMovie(definitions, 0, 4000, 0, 2400);
+       },
+       "m_text1.svg"},
+      {"DefineFont3TextScaledAndTranslucent", {"-x"},
+       [] {
+         // DefineFont3's em is 20480 units; the text's matrix doubles its width.
+         SwfBytes definitions = DefineFont2Tag(75, 2, "Boxes3", {GlyphShape(1, 20), GlyphShape(2, 20)}, {'o', 'c'},
+                                               FontLayoutFields{18000, 4000, 0, {14400, 14000}});
+         const std::vector<SwfBytes> records = {
+             TextRecord(TextStyle{.fontId = 2, .textColor = {0, 120, 0, 160}, .xOffset = 100, .yOffset = 1200,
+                                  .textHeight = 1000},
+                        2, 12, {{0, 760}, {1, 740}}),
+         };
+         definitions.Append(DefineTextTag(33, 1, 0, 4000, 0, 1600, Scaled(2, 1, 0, 0), 2, 12, records));
+         return LoneMovie(definitions, 0, 4000, 0, 1600);
+       },
+       "m_text1.svg"},
   };
   return cases;
 }

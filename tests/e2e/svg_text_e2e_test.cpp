@@ -88,5 +88,47 @@ TEST(SvgTextE2E, DefineFontBeforeItsInfoShowsGlyphIndexes) {
   EXPECT_TRUE(Has(sheet, "no codes known: glyphs by index"));
 }
 
+// A text of two records on the font of id 2, one glyph of font 9 (never
+// defined) between them.
+SwfBytes TextMovieTags() {
+  SwfBytes tags = DefineFont2Tag(48, 2, "Two", {GlyphShape(0), GlyphShape(1)}, {'a', 'b'},
+                                 FontLayoutFields{900, 200, 0, {450, 700}});
+  const std::vector<SwfBytes> records = {
+      TextRecord(TextStyle{.fontId = 2, .textColor = {10, 20, 30}, .xOffset = 40, .yOffset = 800, .textHeight = 512},
+                 2, 12, {{0, 300}, {1, 400}}),
+      TextRecord(TextStyle{.fontId = 9, .textColor = {}, .xOffset = {}, .yOffset = {}, .textHeight = 512}, 2, 12, {{0, 300}}),
+      TextRecord(TextStyle{.fontId = 2, .textColor = {}, .xOffset = {}, .yOffset = 1600, .textHeight = 1024}, 2, 12, {{1, 400}}),
+  };
+  MatrixFields moved;
+  moved.translateBits = 12;
+  moved.translateX = 20;
+  moved.translateY = -10;
+  tags.Append(DefineTextTag(11, 7, 0, 2000, 0, 1800, moved, 2, 12, records));
+  return tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+}
+
+TEST(SvgTextE2E, StaticTextGlyphsPlacedFromTheFontStoreInBothModes) {
+  const std::string expected =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"90\" viewBox=\"0 0 2000 1800\">\n"
+      "<g transform=\"matrix(1 0 0 1 20 -10)\">\n"
+      "<defs><path id=\"t7_f2g0\" fill-rule=\"evenodd\" d=\"M100 -700L400 -700L400 0L100 0L100 -700Z\"/></defs>\n"
+      "<use href=\"#t7_f2g0\" fill=\"#0a141e\" transform=\"matrix(0.5 0 0 0.5 40 800)\"/>\n"
+      "<defs><path id=\"t7_f2g1\" fill-rule=\"evenodd\" "
+      "d=\"M60 -700L660 -700L660 0L60 0L60 -700ZM220 -540L500 -540L500 -160L220 -160L220 -540Z\"/></defs>\n"
+      "<use href=\"#t7_f2g1\" fill=\"#0a141e\" transform=\"matrix(0.5 0 0 0.5 340 800)\"/>\n"
+      "<use href=\"#t7_f2g1\" fill=\"#0a141e\" transform=\"matrix(1 0 0 1 1040 1600)\"/>\n"
+      "</g>\n"
+      "<!-- 1 glyph is not drawn: the font or its outline is not kept -->\n"
+      "</svg>\n";
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "-x" : "classic");
+    TempDir dir;
+    WriteFile(dir.File("m.swf"), Movie(TextMovieTags(), 8));
+    ConvertWithPictures(dir, extended ? std::vector<std::string>{"-x"} : std::vector<std::string>{}, {"m_text7.svg"});
+    EXPECT_EQ(ReadFile(dir.File("m_text7.svg")), expected);
+  }
+}
+
 }  // namespace
 }  // namespace corvanta::test
