@@ -1,7 +1,7 @@
 // The sample's ActionScript 3 part: an ABC file with an entry in every constant
 // pool, a class with an interface, traits of every kind, metadata, a method with
 // an optional parameter and parameter names, and a body whose code branches,
-// switches and catches. The early form of the tag follows with an empty file.
+// switches, catches and names a property by a multiname of every form. The early form of the tag follows with an empty file.
 #include "sample_parts.h"
 #include "support/abc_bytes.h"
 
@@ -71,8 +71,14 @@ AbcBytes RunCode() {
   c.U8(0x40).U30(2).U8(0x29);                     // 52 newfunction 2, 54 pop
   c.U8(0xEF).U8(1).U30(7).U8(1).U30(0);           // 55 debug x
   c.U8(0xF0).U30(12);                             // 60 debugline 12
-  c.U8(0x47);                                     // 62 returnvoid
-  c.U8(0x65).U8(0).U8(0x48);                      // 63 handler: getscopeobject 0, 65 returnvalue
+  // A property by a name of each other form, each value popped.
+  c.U8(0xD0).U8(0x66).U30(5).U8(0x29);                       // 62 getproperty int in the set
+  c.U8(0xD0).U8(0x20).U8(0x66).U30(8).U8(0x29);              // 66 getproperty, name from the stack
+  c.U8(0xD0).U8(0x31).U30(2).U8(0x66).U30(6).U8(0x29);       // 71 getproperty x, namespace from the stack
+  c.U8(0xD0).U8(0x31).U30(2).U8(0x20).U8(0x66).U30(7).U8(0x29);  // 77 getproperty, both from the stack
+  c.U8(0xD0).U8(0x66).U30(9).U8(0x29);                       // 84 getproperty @x
+  c.U8(0x47);                                     // 88 returnvoid
+  c.U8(0x65).U8(0).U8(0x48);                      // 89 handler: getscopeobject 0, 91 returnvalue
   return c;
 }
 
@@ -108,7 +114,7 @@ AbcBytes SampleAbc() {
   a.U30(0).U30(1).U30(1).U30(0).U30(1).U30(3).U8(0xD0).U8(0x30).U8(0x47).U30(0).U30(0);
   const AbcBytes code = RunCode();
   a.U30(2).U30(6).U30(3).U30(0).U30(2).U30(static_cast<std::uint32_t>(code.size())).Append(code);
-  a.U30(1).U30(40).U30(49).U30(63).U30(13).U30(14);
+  a.U30(1).U30(40).U30(49).U30(89).U30(13).U30(14);
   a.U30(1).U30(4).U8(0x00).U30(1).U30(0).U30(0);
   return a;
 }

@@ -462,9 +462,13 @@ void PutOperands(RunContext& cx, const AbcPools& pools, const std::vector<std::u
       break;
     case kString: PutStringRef(cx, pools, "string", d.first, invalid); break;
     case kNamespace: PutNamespaceRef(cx, pools, "namespace", d.first, invalid); break;
-    case kMultiname: PutMultinameRef(cx, pools, "multiname", d.first, invalid); break;
+    case kMultiname:
+      PutMultinameRef(cx, pools, "multiname", d.first, invalid);
+      PutMultinameForm(cx, pools, d.first);
+      break;
     case kMultinameArgs:
       PutMultinameRef(cx, pools, "multiname", d.first, invalid);
+      PutMultinameForm(cx, pools, d.first);
       PutUnsignedField(xml, " argCount=\"", d.second, "\"");
       break;
     case kLookupSwitch:
@@ -497,12 +501,15 @@ char* TargetAt(char* p, std::string_view attr, std::int64_t target, const std::v
   return Text(std::to_chars(Text(p, attr), p + attr.size() + 20, target).ptr, "\"");
 }
 
-// A multiname operand whose text is kept, as PutOperands writes it, at a cursor;
-// nullptr, having written nothing, where the text is not kept.
+// A multiname operand whose text and form are kept, as PutOperands writes it, at
+// a cursor; nullptr, having written nothing, where they are not kept.
 char* KeptMultinameAt(char* p, const AbcPools& pools, const Decoded& d) {
   std::string_view text;
+  std::string_view form;  // index 0 (any name) has none
   if (!KeptMultinameText(pools, d.first, text)) return nullptr;
+  if (d.first != 0 && !KeptMultinameForm(pools, d.first, form)) return nullptr;
   p = TextRefAt(p, "multiname", text, d.first);
+  if (!form.empty()) p = Text(p, form);
   return d.op->operands == kMultinameArgs ? UnsignedAt(p, " argCount=\"", d.second) : p;
 }
 
@@ -510,7 +517,7 @@ char* KeptMultinameAt(char* p, const AbcPools& pools, const Decoded& d) {
 // PutOperands writes them, at a cursor (room for kNumberOperandsRoom characters);
 // nullptr, having written nothing, for the other operands that name a pool entry
 // by its text (and lookupswitch).
-constexpr std::size_t kNumberOperandsRoom = 80 + kNameCacheLongest;
+constexpr std::size_t kNumberOperandsRoom = 80 + kNameCacheLongest + kFormCacheLongest;
 char* NumberOperandsAt(char* p, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount,
                        const std::vector<std::uint32_t>& starts, const AbcInstruction& inst, const Decoded& d,
                        bool& invalid) {

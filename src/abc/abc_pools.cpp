@@ -1,6 +1,7 @@
 #include "abc/abc_pools.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "context/primitives.h"
 #include "xml/xml_fields.h"
@@ -507,6 +508,102 @@ void PutMultinameRef(RunContext& cx, const AbcPools& pools, std::string_view rol
   PutRoleIndex(cx.xml, role, index);
 }
 
+namespace {
+
+// A kind's name as the pools write it, or its number for a kind the format does
+// not define, as budgeted text.
+void PutBudgetKind(RunContext& cx, std::string_view name, std::uint8_t kind, TextBudget& budget) {
+  if (!name.empty()) {
+    PutBudgetText(cx, name, budget);
+    return;
+  }
+  char digits[4];
+  const char* end = std::to_chars(digits, digits + sizeof digits, kind).ptr;
+  PutBudgetText(cx, std::string_view(digits, static_cast<std::size_t>(end - digits)), budget);
+}
+
+// A namespace set as its members' kind:name, one space between them; members
+// outside the namespace pool are left out (the pool marks them). No more members
+// are looked at than the text could show.
+void PutNamespaceSetText(RunContext& cx, const AbcPools& pools, std::uint32_t set) {
+  TextBudget budget;
+  const std::uint32_t begin = set == 0 ? 0 : pools.nsSetEnds[set - 1];
+  const std::uint32_t end = pools.nsSetEnds[set];
+  const std::uint32_t looked = std::min<std::uint32_t>(end - begin, kReferenceText);
+  bool first = true;
+  for (std::uint32_t k = begin; k < begin + looked && !budget.cut; ++k) {
+    const std::uint32_t member = pools.nsSetMembers[k];
+    if (member >= pools.namespaces.size()) continue;
+    if (!first) PutBudgetText(cx, " ", budget);
+    first = false;
+    if (member == 0) {
+      PutBudgetText(cx, "*", budget);
+      continue;
+    }
+    const AbcNamespace& ns = pools.namespaces[member];
+    PutBudgetKind(cx, NamespaceKindName(ns.kind), ns.kind, budget);
+    PutBudgetText(cx, ":", budget);
+    PutBudgetText(cx, AbcString(pools, ns.name), budget);
+  }
+  if (looked < end - begin && !budget.cut) Put(cx.xml, "...");
+}
+
+void PutFormText(RunContext& cx, const AbcPools& pools, const AbcMultiname& m) {
+  XmlOut& xml = cx.xml;
+  PutKind(xml, " multinameKind=\"", FindKind(std::begin(kMultinameKinds), std::end(kMultinameKinds), m.kind), m.kind);
+  switch (m.kind) {
+    case kAbcQName:
+    case kAbcQNameA:
+      if (m.ns == 0) {
+        Put(xml, " namespaceName=\"*\"");
+      } else if (m.ns < pools.namespaces.size()) {
+        const AbcNamespace& ns = pools.namespaces[m.ns];
+        PutKind(xml, " namespaceKind=\"", NamespaceKindName(ns.kind), ns.kind);
+        Put(xml, " namespaceName=\"");
+        TextBudget budget;
+        PutBudgetText(cx, AbcString(pools, ns.name), budget);
+        PutChar(xml, '"');
+      }
+      return;
+    case kAbcMultiname:
+    case kAbcMultinameA:
+    case kAbcMultinameL:
+    case kAbcMultinameLA:
+      if (m.ns < pools.nsSetEnds.size()) {
+        Put(xml, " namespaceSet=\"");
+        PutNamespaceSetText(cx, pools, m.ns);
+        PutChar(xml, '"');
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+void PutMultinameForm(RunContext& cx, const AbcPools& pools, std::uint32_t index) {
+  if (index == 0 || index >= pools.multinames.size()) return;
+  XmlOut& xml = cx.xml;
+  if (std::string_view text; KeptMultinameForm(pools, index, text)) {
+    Put(xml, text);
+    return;
+  }
+  // Written as always; kept where the buffer holds the whole form.
+  AbcPools::NameCache& cache = pools.names;
+  const bool kept = cache.formEnd.size() == pools.multinames.size();  // the pools are complete
+  const std::size_t start = xml.used;
+  const std::uint64_t written = xml.written;
+  PutFormText(cx, pools, pools.multinames[index]);
+  const std::size_t length = xml.used - start;
+  if (kept && xml.written == written && length <= kFormCacheLongest &&
+      cache.formBytes.size() + length <= kFormCacheBytes) {
+    cache.formBytes.append(xml.buffer.get() + start, length);
+    cache.formEnd[index] = static_cast<std::uint32_t>(cache.formBytes.size() + 1);
+    cache.formLength[index] = static_cast<std::uint16_t>(length);
+  }
+}
+
 void PutListIndex(XmlOut& xml, std::string_view role, std::uint32_t index, std::uint32_t size, bool& invalid) {
   if (index >= size) invalid = true;
   PutChar(xml, ' ');
@@ -605,6 +702,9 @@ void WriteConstantPools(RunContext& cx, AbcInput& a, AbcPools& pools) {
   // Its bytes in one allocation: grown by doubling, the old and the new copy
   // would be held at once.
   pools.names.bytes.reserve(kNameCacheBytes);
+  pools.names.formEnd.assign(pools.multinames.size(), 0);
+  pools.names.formLength.assign(pools.multinames.size(), 0);
+  pools.names.formBytes.reserve(kFormCacheBytes);
 }
 
 }  // namespace corvanta

@@ -12,6 +12,10 @@
 // when the namespace's name is empty), a runtime-qualified or namespace-set name
 // as its local name, a late-bound one as "", a TypeName as "base.<p1,p2>";
 // attribute names (QNameA, ...) begin with "@".
+//
+// An instruction's multiname operand also writes the name's form: its kind, and
+// the namespace it names or the namespace set it is looked up in
+// (PutMultinameForm).
 
 #include <cstdint>
 #include <string>
@@ -78,10 +82,15 @@ struct AbcPools {
   // use once the pools are complete (WriteConstantPools sizes it): a name is
   // written by many instructions. Short texts only, and no more than
   // kNameCacheBytes in all, so that the cache stays small beside the pools.
+  // The form an operand writes after the name (PutMultinameForm) is kept the
+  // same way, in its own kFormCacheBytes.
   struct NameCache {
     std::vector<std::uint32_t> end;    // per multiname: end of its text in `bytes` + 1; 0 when not kept
     std::vector<std::uint8_t> length;  // its length
     std::string bytes;
+    std::vector<std::uint32_t> formEnd;     // per multiname: end of its form in `formBytes` + 1; 0 when not kept
+    std::vector<std::uint16_t> formLength;  // its length
+    std::string formBytes;
   };
   mutable NameCache names;
   // What each method body belongs to, as the traits, instances, classes and
@@ -102,6 +111,8 @@ inline constexpr std::string_view kMethodRoles[] = {"method",  "getter", "setter
 
 inline constexpr std::size_t kNameCacheBytes = 64 * 1024;
 inline constexpr std::size_t kNameCacheLongest = 255;
+inline constexpr std::size_t kFormCacheBytes = 64 * 1024;
+inline constexpr std::size_t kFormCacheLongest = 2047;
 
 // ` role="text" roleIndex="index"`, a reference whose text is known, at a cursor
 // (room for twice the role, the text and 30 characters).
@@ -122,6 +133,18 @@ inline bool KeptMultinameText(const AbcPools& pools, std::uint32_t index, std::s
   return true;
 }
 
+// The form attributes multiname `index` writes after an operand's reference,
+// where they are kept (at most kFormCacheLongest bytes); false where they are
+// not, or not yet.
+inline bool KeptMultinameForm(const AbcPools& pools, std::uint32_t index, std::string_view& text) {
+  const AbcPools::NameCache& cache = pools.names;
+  if (index >= pools.multinames.size() || cache.formEnd.size() != pools.multinames.size()) return false;
+  const std::uint32_t end = cache.formEnd[index];
+  if (end == 0) return false;
+  text = std::string_view(cache.formBytes).substr(end - 1 - cache.formLength[index], cache.formLength[index]);
+  return true;
+}
+
 // Reads the seven constant pools and writes each as a pool element with its entries.
 void WriteConstantPools(RunContext& cx, AbcInput& a, AbcPools& pools);
 
@@ -138,6 +161,20 @@ void PutNamespaceRef(RunContext& cx, const AbcPools& pools, std::string_view rol
                      bool& invalid);
 void PutMultinameRef(RunContext& cx, const AbcPools& pools, std::string_view role, std::uint32_t index,
                      bool& invalid);
+
+// The form of an instruction's multiname operand, after its reference:
+// ` multinameKind="Kind"`, then for a QName (QNameA) the namespace it names,
+// ` namespaceKind="Kind" namespaceName="name"` (` namespaceName="*"` for any
+// namespace), for a Multiname, MultinameL and their attribute forms the set it
+// is looked up in, ` namespaceSet="Kind:name Kind:name"` (a member of index 0 as
+// "*"; at most 1024 bytes of text, as a reference). The runtime-qualified forms
+// (RTQName, RTQNameL and their attribute forms) and a TypeName write their kind
+// alone: the name's text says the rest. The namespace's or set's index is the
+// pool entry's, not repeated (an Op's namespace and namespaceIndex are
+// pushnamespace's operand). Index 0 (any name) and an index outside the pool
+// write nothing; so does a namespace or set index outside its pool (the pool's
+// entry is marked).
+void PutMultinameForm(RunContext& cx, const AbcPools& pools, std::uint32_t index);
 
 // ` role="n"` for an index into a list of `size` entries (methods, classes,
 // metadata); sets `invalid` when it is outside.

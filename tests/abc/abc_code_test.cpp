@@ -17,14 +17,19 @@ namespace {
 // 1 s:x (QName), 2 x (RTQName, one runtime part), 3 RTQNameL (two parts) and
 // 4 MultinameL (one part). There is one method and one class.
 AbcBytes BodyFile(const AbcBytes& code, std::uint32_t maxStack = 20, std::uint32_t maxScope = 5,
-                  const AbcBytes& exceptions = AbcBytes().U30(1).U30(0).U30(1).U30(0).U30(0).U30(0)) {
+                  const AbcBytes& exceptions = AbcBytes().U30(1).U30(0).U30(1).U30(0).U30(0).U30(0),
+                  const AbcBytes* pools = nullptr) {
   AbcBytes a;
   a.Version();
-  a.U30(2).S32(-7).U30(2).U30(9).U30(2).D64(2.5);
-  a.U30(4).StringInfo("").StringInfo("s").StringInfo("x");
-  a.U30(2).U8(0x16).U30(2);
-  a.U30(2).U30(1).U30(1);
-  a.U30(5).U8(0x07).U30(1).U30(3).U8(0x0F).U30(3).U8(0x11).U8(0x1B).U30(1);
+  if (pools != nullptr) {
+    a.Append(*pools);
+  } else {
+    a.U30(2).S32(-7).U30(2).U30(9).U30(2).D64(2.5);
+    a.U30(4).StringInfo("").StringInfo("s").StringInfo("x");
+    a.U30(2).U8(0x16).U30(2);
+    a.U30(2).U30(1).U30(1);
+    a.U30(5).U8(0x07).U30(1).U30(3).U8(0x0F).U30(3).U8(0x11).U8(0x1B).U30(1);
+  }
   a.U30(1).U30(0).U30(0).U30(0).U8(0);                // method 0
   a.U30(0);                                           // metadata
   a.U30(1).U30(1).U30(0).U8(0).U30(0).U30(0).U30(0);  // class 0: instance part
@@ -36,8 +41,8 @@ AbcBytes BodyFile(const AbcBytes& code, std::uint32_t maxStack = 20, std::uint32
 }
 
 // The Op lines of the file's one body.
-std::string OpLines(const AbcBytes& abc) {
-  const std::string xml = RunAbcTag(82, DoAbcBody(abc)).xml;
+std::string OpLines(const AbcBytes& abc, bool wellFormed = false) {
+  const std::string xml = RunAbcTag(82, DoAbcBody(abc), true, wellFormed).xml;
   const std::size_t begin = xml.find("<Op ");
   const std::size_t end = xml.find("<Exceptions");
   if (begin == std::string::npos || end == std::string::npos || end < begin) return {};
@@ -78,8 +83,8 @@ const std::vector<OpRow>& OpcodeRows() {
       {{0x01}, R"( opcode="bkpt" />)", 8},
       {{0x02}, R"( opcode="nop" />)", 8},
       {{0x03}, R"( opcode="throw" />)", -1},
-      {{0x04, 1}, R"( opcode="getsuper" multiname="s:x" multinameIndex="1" />)", 8},
-      {{0x05, 1}, R"( opcode="setsuper" multiname="s:x" multinameIndex="1" />)", 6},
+      {{0x04, 1}, R"( opcode="getsuper" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 8},
+      {{0x05, 1}, R"( opcode="setsuper" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 6},
       {{0x06, 2}, R"( opcode="dxns" string="s" stringIndex="2" />)", 8},
       {{0x07}, R"( opcode="dxnslate" />)", 7},
       {{0x08, 1}, R"( opcode="kill" register="1" />)", 8},
@@ -140,15 +145,15 @@ const std::vector<OpRow>& OpcodeRows() {
       {{0x42, 2}, R"( opcode="construct" argCount="2" />)", 6},
       {{0x43, 3, 2}, R"( opcode="callmethod" dispId="3" argCount="2" />)", 6},
       {{0x44, 0, 2}, R"( opcode="callstatic" method="0" argCount="2" />)", 6},
-      {{0x45, 1, 2}, R"( opcode="callsuper" multiname="s:x" multinameIndex="1" argCount="2" />)", 6},
-      {{0x46, 1, 2}, R"( opcode="callproperty" multiname="s:x" multinameIndex="1" argCount="2" />)", 6},
+      {{0x45, 1, 2}, R"( opcode="callsuper" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" argCount="2" />)", 6},
+      {{0x46, 1, 2}, R"( opcode="callproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" argCount="2" />)", 6},
       {{0x47}, R"( opcode="returnvoid" />)", -1},
       {{0x48}, R"( opcode="returnvalue" />)", -1},
       {{0x49, 2}, R"( opcode="constructsuper" argCount="2" />)", 5},
-      {{0x4A, 1, 2}, R"( opcode="constructprop" multiname="s:x" multinameIndex="1" argCount="2" />)", 6},
-      {{0x4C, 1, 2}, R"( opcode="callproplex" multiname="s:x" multinameIndex="1" argCount="2" />)", 6},
-      {{0x4E, 1, 2}, R"( opcode="callsupervoid" multiname="s:x" multinameIndex="1" argCount="2" />)", 5},
-      {{0x4F, 1, 2}, R"( opcode="callpropvoid" multiname="s:x" multinameIndex="1" argCount="2" />)", 5},
+      {{0x4A, 1, 2}, R"( opcode="constructprop" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" argCount="2" />)", 6},
+      {{0x4C, 1, 2}, R"( opcode="callproplex" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" argCount="2" />)", 6},
+      {{0x4E, 1, 2}, R"( opcode="callsupervoid" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" argCount="2" />)", 5},
+      {{0x4F, 1, 2}, R"( opcode="callpropvoid" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" argCount="2" />)", 5},
       {{0x50}, R"( opcode="sxi1" />)", 8},
       {{0x51}, R"( opcode="sxi8" />)", 8},
       {{0x52}, R"( opcode="sxi16" />)", 8},
@@ -157,21 +162,21 @@ const std::vector<OpRow>& OpcodeRows() {
       {{0x56, 2}, R"( opcode="newarray" argCount="2" />)", 7},
       {{0x57}, R"( opcode="newactivation" />)", 9},
       {{0x58, 0}, R"( opcode="newclass" class="0" />)", 8},
-      {{0x59, 1}, R"( opcode="getdescendants" multiname="s:x" multinameIndex="1" />)", 8},
+      {{0x59, 1}, R"( opcode="getdescendants" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 8},
       {{0x5A, 0}, R"( opcode="newcatch" exception="0" />)", 9},
-      {{0x5D, 1}, R"( opcode="findpropstrict" multiname="s:x" multinameIndex="1" />)", 9},
-      {{0x5E, 1}, R"( opcode="findproperty" multiname="s:x" multinameIndex="1" />)", 9},
-      {{0x5F, 1}, R"( opcode="finddef" multiname="s:x" multinameIndex="1" />)", 9},
-      {{0x60, 1}, R"( opcode="getlex" multiname="s:x" multinameIndex="1" />)", 9},
-      {{0x61, 1}, R"( opcode="setproperty" multiname="s:x" multinameIndex="1" />)", 6},
+      {{0x5D, 1}, R"( opcode="findpropstrict" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 9},
+      {{0x5E, 1}, R"( opcode="findproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 9},
+      {{0x5F, 1}, R"( opcode="finddef" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 9},
+      {{0x60, 1}, R"( opcode="getlex" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 9},
+      {{0x61, 1}, R"( opcode="setproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 6},
       {{0x62, 3}, R"( opcode="getlocal" register="3" />)", 9},
       {{0x63, 3}, R"( opcode="setlocal" register="3" />)", 7},
       {{0x64}, R"( opcode="getglobalscope" />)", 9},
       {{0x65, 0}, R"( opcode="getscopeobject" index="0" />)", 9},
-      {{0x66, 1}, R"( opcode="getproperty" multiname="s:x" multinameIndex="1" />)", 8},
+      {{0x66, 1}, R"( opcode="getproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 8},
       {{0x67, 1}, R"( opcode="getouterscope" index="1" />)", 9},
-      {{0x68, 1}, R"( opcode="initproperty" multiname="s:x" multinameIndex="1" />)", 6},
-      {{0x6A, 1}, R"( opcode="deleteproperty" multiname="s:x" multinameIndex="1" />)", 8},
+      {{0x68, 1}, R"( opcode="initproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 6},
+      {{0x6A, 1}, R"( opcode="deleteproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 8},
       {{0x6C, 1}, R"( opcode="getslot" slot="1" />)", 8},
       {{0x6D, 1}, R"( opcode="setslot" slot="1" />)", 6},
       {{0x6E, 1}, R"( opcode="getglobalslot" slot="1" />)", 9},
@@ -185,13 +190,13 @@ const std::vector<OpRow>& OpcodeRows() {
       {{0x76}, R"( opcode="convert_b" />)", 8},
       {{0x77}, R"( opcode="convert_o" />)", 8},
       {{0x78}, R"( opcode="checkfilter" />)", 8},
-      {{0x80, 1}, R"( opcode="coerce" multiname="s:x" multinameIndex="1" />)", 8},
+      {{0x80, 1}, R"( opcode="coerce" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 8},
       {{0x81}, R"( opcode="coerce_b" />)", 8},
       {{0x82}, R"( opcode="coerce_a" />)", 8},
       {{0x83}, R"( opcode="coerce_i" />)", 8},
       {{0x84}, R"( opcode="coerce_d" />)", 8},
       {{0x85}, R"( opcode="coerce_s" />)", 8},
-      {{0x86, 1}, R"( opcode="astype" multiname="s:x" multinameIndex="1" />)", 8},
+      {{0x86, 1}, R"( opcode="astype" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 8},
       {{0x87}, R"( opcode="astypelate" />)", 7},
       {{0x88}, R"( opcode="coerce_u" />)", 8},
       {{0x89}, R"( opcode="coerce_o" />)", 8},
@@ -221,7 +226,7 @@ const std::vector<OpRow>& OpcodeRows() {
       {{0xAF}, R"( opcode="greaterthan" />)", 7},
       {{0xB0}, R"( opcode="greaterequals" />)", 7},
       {{0xB1}, R"( opcode="instanceof" />)", 7},
-      {{0xB2, 1}, R"( opcode="istype" multiname="s:x" multinameIndex="1" />)", 8},
+      {{0xB2, 1}, R"( opcode="istype" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)", 8},
       {{0xB3}, R"( opcode="istypelate" />)", 7},
       {{0xB4}, R"( opcode="in" />)", 7},
       {{0xC0}, R"( opcode="increment_i" />)", 8},
@@ -288,10 +293,10 @@ TEST(AbcCode, UndefinedOpcodesAreWrittenByNumberAndEndTheCode) {
 // Multinames with runtime parts take them from the stack as well.
 TEST(AbcCode, RuntimeNamePartsArePopped) {
   const OpRow rows[] = {
-      {{0x66, 2}, R"( opcode="getproperty" multiname="x" multinameIndex="2" />)", 7},
-      {{0x66, 3}, R"( opcode="getproperty" multiname="" multinameIndex="3" />)", 6},
-      {{0x61, 4}, R"( opcode="setproperty" multiname="" multinameIndex="4" />)", 5},
-      {{0x46, 3, 1}, R"( opcode="callproperty" multiname="" multinameIndex="3" argCount="1" />)", 5},
+      {{0x66, 2}, R"( opcode="getproperty" multiname="x" multinameIndex="2" multinameKind="RTQName" />)", 7},
+      {{0x66, 3}, R"( opcode="getproperty" multiname="" multinameIndex="3" multinameKind="RTQNameL" />)", 6},
+      {{0x61, 4}, R"( opcode="setproperty" multiname="" multinameIndex="4" multinameKind="MultinameL" namespaceSet="PackageNamespace:s" />)", 5},
+      {{0x46, 3, 1}, R"( opcode="callproperty" multiname="" multinameIndex="3" multinameKind="RTQNameL" argCount="1" />)", 5},
   };
   for (const OpRow& row : rows) {
     SCOPED_TRACE(row.text);
@@ -318,8 +323,8 @@ TEST(AbcCode, BodyWithEveryOperandKind) {
       R"(<Op offset="8" stack="4" scope="0" opcode="pushdouble" value="2.5" valueIndex="1" />)",
       R"(<Op offset="10" stack="5" scope="0" opcode="pushstring" string="s" stringIndex="2" />)",
       R"(<Op offset="12" stack="6" scope="0" opcode="pushnamespace" namespace="s" namespaceIndex="1" />)",
-      R"(<Op offset="14" stack="7" scope="0" opcode="getproperty" multiname="s:x" multinameIndex="1" />)",
-      R"(<Op offset="16" stack="7" scope="0" opcode="callproperty" multiname="s:x" multinameIndex="1" argCount="2" />)",
+      R"(<Op offset="14" stack="7" scope="0" opcode="getproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)",
+      R"(<Op offset="16" stack="7" scope="0" opcode="callproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" argCount="2" />)",
       R"(<Op offset="19" stack="5" scope="0" opcode="newfunction" method="0" />)",
       R"(<Op offset="21" stack="6" scope="0" opcode="callstatic" method="0" argCount="1" />)",
       R"(<Op offset="24" stack="5" scope="0" opcode="callmethod" dispId="3" argCount="1" />)",
@@ -339,6 +344,101 @@ TEST(AbcCode, BodyWithEveryOperandKind) {
       R"(</Op >)",
       R"(<Op offset="63" stack="4" scope="0" opcode="returnvoid" />)",
   })));
+}
+
+// Strings "app", "x" and a"b<; namespaces 1 app (package), 2 private "", 3 a
+// kind no version defines, named "x", 4 a"b<; sets 1 {1, 2, 0, 99,
+// 3} (99 outside the pool) and 2 {}; multinames 1 to 12, one of each form: with
+// the namespace it names, the set it is looked up in, or the kind alone.
+AbcBytes FormPools() {
+  AbcBytes a;
+  a.U30(0).U30(0).U30(0);
+  a.U30(4).StringInfo("app").StringInfo("x").StringInfo("a\"b<");
+  a.U30(5).U8(0x16).U30(1).U8(0x05).U30(0).U8(0x42).U30(2).U8(0x08).U30(3);
+  a.U30(3).U30(5).U30(1).U30(2).U30(0).U30(99).U30(3).U30(0);
+  a.U30(13);
+  a.U8(0x07).U30(1).U30(2);         // 1 QName app:x
+  a.U8(0x0D).U30(0).U30(2);         // 2 QNameA, any namespace
+  a.U8(0x07).U30(9).U30(2);         // 3 QName, namespace outside the pool
+  a.U8(0x0F).U30(2);                // 4 RTQName x
+  a.U8(0x12);                       // 5 RTQNameLA
+  a.U8(0x09).U30(2).U30(1);         // 6 Multiname x in set 1
+  a.U8(0x1C).U30(2);                // 7 MultinameLA in the empty set
+  a.U8(0x1B).U30(9);                // 8 MultinameL, set outside the pool
+  a.U8(0x1D).U30(1).U30(1).U30(1);  // 9 TypeName app:x.<app:x>
+  a.U8(0x07).U30(3).U30(2);         // 10 QName in the namespace of kind 0x42
+  a.U8(0x07).U30(2).U30(2);         // 11 QName, private namespace
+  a.U8(0x07).U30(4).U30(2);         // 12 QName in a"b<
+  return a;
+}
+
+// Four pushnull, then findpropstrict of each of the twelve names.
+AbcBytes FindEachName() {
+  AbcBytes code;
+  code.Raw({0x20, 0x20, 0x20, 0x20});
+  for (std::uint8_t name = 1; name <= 12; ++name) code.U8(0x5D).U30(name);
+  return code.U8(0x47);
+}
+
+TEST(AbcCode, MultinameOperandsNameTheirFormAndNamespace) {
+  const AbcBytes pools = FormPools();
+  const std::string lines = OpLines(BodyFile(FindEachName(), 20, 5, AbcBytes().U30(0), &pools));
+  EXPECT_TRUE(SameText(lines, PushNullLines(4) + Lines({
+      R"(<Op offset="4" stack="4" scope="0" opcode="findpropstrict" multiname="app:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="app" />)",
+      R"(<Op offset="6" stack="5" scope="0" opcode="findpropstrict" multiname="@*:x" multinameIndex="2" multinameKind="QNameA" namespaceName="*" />)",
+      R"(<Op offset="8" stack="6" scope="0" opcode="findpropstrict" multiname="x" multinameIndex="3" multinameKind="QName" />)",
+      R"(<Op offset="10" stack="7" scope="0" opcode="findpropstrict" multiname="x" multinameIndex="4" multinameKind="RTQName" />)",
+      R"(<Op offset="12" stack="7" scope="0" opcode="findpropstrict" multiname="@" multinameIndex="5" multinameKind="RTQNameLA" />)",
+      R"(<Op offset="14" stack="6" scope="0" opcode="findpropstrict" multiname="x" multinameIndex="6" multinameKind="Multiname" namespaceSet="PackageNamespace:app PrivateNs: * 66:x" />)",
+      R"(<Op offset="16" stack="7" scope="0" opcode="findpropstrict" multiname="@" multinameIndex="7" multinameKind="MultinameLA" namespaceSet="" />)",
+      R"(<Op offset="18" stack="7" scope="0" opcode="findpropstrict" multiname="" multinameIndex="8" multinameKind="MultinameL" />)",
+      R"(<Op offset="20" stack="7" scope="0" opcode="findpropstrict" multiname="app:x.<app:x>" multinameIndex="9" multinameKind="TypeName" />)",
+      R"(<Op offset="22" stack="8" scope="0" opcode="findpropstrict" multiname="x:x" multinameIndex="10" multinameKind="QName" namespaceKind="66" namespaceName="x" />)",
+      R"(<Op offset="24" stack="9" scope="0" opcode="findpropstrict" multiname="x" multinameIndex="11" multinameKind="QName" namespaceKind="PrivateNs" namespaceName="" />)",
+      R"(<Op offset="26" stack="10" scope="0" opcode="findpropstrict" multiname="a"b<:x" multinameIndex="12" multinameKind="QName" namespaceKind="Namespace" namespaceName="a"b<" />)",
+      R"(<Op offset="28" stack="11" scope="0" opcode="returnvoid" />)",
+  })));
+  // Escaped in well-formed mode as every pool text is; kept forms are written
+  // again as at their first use.
+  AbcBytes twice = AbcBytes().U8(0x5D).U30(12).U8(0x5D).U30(6).U8(0x5D).U30(12).U8(0x5D).U30(6).U8(0x47);
+  EXPECT_TRUE(SameText(OpLines(BodyFile(twice, 20, 5, AbcBytes().U30(0), &pools), true), Lines({
+      R"(<Op offset="0" stack="0" scope="0" opcode="findpropstrict" multiname="a&quot;b&lt;:x" multinameIndex="12" multinameKind="QName" namespaceKind="Namespace" namespaceName="a&quot;b&lt;" />)",
+      R"(<Op offset="2" stack="1" scope="0" opcode="findpropstrict" multiname="x" multinameIndex="6" multinameKind="Multiname" namespaceSet="PackageNamespace:app PrivateNs: * 66:x" />)",
+      R"(<Op offset="4" stack="2" scope="0" opcode="findpropstrict" multiname="a&quot;b&lt;:x" multinameIndex="12" multinameKind="QName" namespaceKind="Namespace" namespaceName="a&quot;b&lt;" />)",
+      R"(<Op offset="6" stack="3" scope="0" opcode="findpropstrict" multiname="x" multinameIndex="6" multinameKind="Multiname" namespaceSet="PackageNamespace:app PrivateNs: * 66:x" />)",
+      R"(<Op offset="8" stack="4" scope="0" opcode="returnvoid" />)",
+  })));
+}
+
+// A set's text stops at 1024 bytes, as a reference's does; no more members are
+// looked at than it could show.
+TEST(AbcCode, LongNamespaceSetsAreCut) {
+  const std::string name(100, 'n');
+  const auto setFile = [&name](const AbcBytes& set) {
+    AbcBytes pools;
+    pools.U30(0).U30(0).U30(0);
+    pools.U30(3).StringInfo(name).StringInfo("x");
+    pools.U30(2).U8(0x16).U30(1);
+    pools.U30(2).Append(set);
+    pools.U30(2).U8(0x09).U30(2).U30(1);
+    return BodyFile(AbcBytes().U8(0x5D).U30(1).U8(0x47), 20, 5, AbcBytes().U30(0), &pools);
+  };
+  const std::string member = "PackageNamespace:" + name;  // 117 bytes
+  std::string nine;
+  for (int i = 0; i < 8; ++i) nine += member + " ";
+  nine += member.substr(0, 1024 - nine.size());
+  AbcBytes many;
+  many.U30(20);
+  for (int i = 0; i < 20; ++i) many.U30(1);
+  AbcBytes unseen;  // 1100 members outside the pool, then one inside
+  unseen.U30(1101);
+  for (int i = 0; i < 1100; ++i) unseen.U30(7);
+  unseen.U30(1);
+  const std::string head = R"(<Op offset="0" stack="0" scope="0" opcode="findpropstrict" multiname="x" multinameIndex="1" multinameKind="Multiname" namespaceSet=")";
+  EXPECT_TRUE(SameText(OpLines(setFile(many)), Lines({head + nine + R"(..." />)",
+                                                     R"(<Op offset="2" stack="1" scope="0" opcode="returnvoid" />)"})));
+  EXPECT_TRUE(SameText(OpLines(setFile(unseen)), Lines({head + R"(..." />)",
+                                                       R"(<Op offset="2" stack="1" scope="0" opcode="returnvoid" />)"})));
 }
 
 struct FlowCase {
@@ -412,10 +512,10 @@ TEST(AbcCode, DepthsFollowEveryPathAndBadDepthsAreMarked) {
               R"(<Op offset="25" opcode="returnvoid" />)"})},
       {"a multiname named again is written as at its first use, with its marks and without a depth",
        BodyFile(AbcBytes().U8(0x60).U30(1).U8(0x60).U30(1).U8(0x46).U30(1).U30(5).U8(0x60).U30(1).U8(0x47)),
-       Lines({R"(<Op offset="0" stack="0" scope="0" opcode="getlex" multiname="s:x" multinameIndex="1" />)",
-              R"(<Op offset="2" stack="1" scope="0" opcode="getlex" multiname="s:x" multinameIndex="1" />)",
-              R"(<Op offset="4" stack="2" scope="0" opcode="callproperty" multiname="s:x" multinameIndex="1" argCount="5" stackError="true" />)",
-              R"(<Op offset="7" opcode="getlex" multiname="s:x" multinameIndex="1" />)",
+       Lines({R"(<Op offset="0" stack="0" scope="0" opcode="getlex" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)",
+              R"(<Op offset="2" stack="1" scope="0" opcode="getlex" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)",
+              R"(<Op offset="4" stack="2" scope="0" opcode="callproperty" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" argCount="5" stackError="true" />)",
+              R"(<Op offset="7" opcode="getlex" multiname="s:x" multinameIndex="1" multinameKind="QName" namespaceKind="PackageNamespace" namespaceName="s" />)",
               R"(<Op offset="9" opcode="returnvoid" />)"})},
       {"depths of two digits", BodyFile(AbcBytes().Raw({0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}).U8(0x47)),
        PushNullLines(11) + "<Op offset=\"11\" stack=\"11\" scope=\"0\" opcode=\"returnvoid\" />\r\n"},
