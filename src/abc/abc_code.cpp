@@ -505,11 +505,13 @@ char* TargetAt(char* p, std::string_view attr, std::int64_t target, const std::v
 // a cursor; nullptr, having written nothing, where they are not kept.
 char* KeptMultinameAt(char* p, const AbcPools& pools, const Decoded& d) {
   std::string_view text;
-  std::string_view form;  // index 0 (any name) has none
+  std::string_view kind;  // index 0 (any name) has no form
+  std::string_view rest;
   if (!KeptMultinameText(pools, d.first, text)) return nullptr;
-  if (d.first != 0 && !KeptMultinameForm(pools, d.first, form)) return nullptr;
+  if (d.first != 0 && !KeptMultinameForm(pools, d.first, kind, rest)) return nullptr;
   p = TextRefAt(p, "multiname", text, d.first);
-  if (!form.empty()) p = Text(p, form);
+  if (!kind.empty()) p = Text(p, kind);
+  if (!rest.empty()) p = Text(p, rest);
   return d.op->operands == kMultinameArgs ? UnsignedAt(p, " argCount=\"", d.second) : p;
 }
 
@@ -517,7 +519,7 @@ char* KeptMultinameAt(char* p, const AbcPools& pools, const Decoded& d) {
 // PutOperands writes them, at a cursor (room for kNumberOperandsRoom characters);
 // nullptr, having written nothing, for the other operands that name a pool entry
 // by its text (and lookupswitch).
-constexpr std::size_t kNumberOperandsRoom = 80 + kNameCacheLongest + kFormCacheLongest;
+constexpr std::size_t kNumberOperandsRoom = 120 + kNameCacheLongest + kFormCacheLongest;
 char* NumberOperandsAt(char* p, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount,
                        const std::vector<std::uint32_t>& starts, const AbcInstruction& inst, const Decoded& d,
                        bool& invalid) {

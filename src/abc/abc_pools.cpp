@@ -1,6 +1,7 @@
 #include "abc/abc_pools.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "context/primitives.h"
@@ -548,21 +549,99 @@ void PutNamespaceSetText(RunContext& cx, const AbcPools& pools, std::uint32_t se
   if (looked < end - begin && !budget.cut) Put(cx.xml, "...");
 }
 
-void PutFormText(RunContext& cx, const AbcPools& pools, const AbcMultiname& m) {
+// ` multinameKind="Kind"` of each multiname kind the format defines.
+constexpr std::array<std::string_view, 32> MakeKindAttributes() {
+  std::array<std::string_view, 32> table{};
+  table[kAbcQName] = " multinameKind=\"QName\"";
+  table[kAbcQNameA] = " multinameKind=\"QNameA\"";
+  table[kAbcRTQName] = " multinameKind=\"RTQName\"";
+  table[kAbcRTQNameA] = " multinameKind=\"RTQNameA\"";
+  table[kAbcRTQNameL] = " multinameKind=\"RTQNameL\"";
+  table[kAbcRTQNameLA] = " multinameKind=\"RTQNameLA\"";
+  table[kAbcMultiname] = " multinameKind=\"Multiname\"";
+  table[kAbcMultinameA] = " multinameKind=\"MultinameA\"";
+  table[kAbcMultinameL] = " multinameKind=\"MultinameL\"";
+  table[kAbcMultinameLA] = " multinameKind=\"MultinameLA\"";
+  table[kAbcTypeName] = " multinameKind=\"TypeName\"";
+  return table;
+}
+constexpr std::array<std::string_view, 32> kKindAttributes = MakeKindAttributes();
+
+constexpr std::string_view kAnyNamespaceForm = " namespaceName=\"*\"";
+
+bool Kept(const AbcPools::KeptTexts& kept, const std::string& bytes, std::uint32_t index, std::string_view& text) {
+  if (index >= kept.end.size() || kept.end[index] == 0) return false;
+  text = std::string_view(bytes).substr(kept.end[index] - 1 - kept.length[index], kept.length[index]);
+  return true;
+}
+
+// Writes a namespace's or set's form text with `write`, and keeps it where the
+// buffer holds the whole text and the store has room; a kept text is copied.
+template <typename Write>
+void PutKeptForm(RunContext& cx, AbcPools::KeptTexts& kept, std::string& bytes, std::uint32_t index, Write write) {
   XmlOut& xml = cx.xml;
-  PutKind(xml, " multinameKind=\"", FindKind(std::begin(kMultinameKinds), std::end(kMultinameKinds), m.kind), m.kind);
+  if (std::string_view text; Kept(kept, bytes, index, text)) {
+    Put(xml, text);
+    return;
+  }
+  const std::size_t start = xml.used;
+  const std::uint64_t written = xml.written;
+  write();
+  const std::size_t length = xml.used - start;
+  if (index < kept.end.size() && xml.written == written && length <= kFormCacheLongest &&
+      bytes.size() + length <= kFormCacheBytes) {
+    bytes.append(xml.buffer.get() + start, length);
+    kept.end[index] = static_cast<std::uint32_t>(bytes.size() + 1);
+    kept.length[index] = static_cast<std::uint16_t>(length);
+  }
+}
+
+}  // namespace
+
+bool KeptMultinameForm(const AbcPools& pools, std::uint32_t index, std::string_view& kind, std::string_view& rest) {
+  if (index == 0 || index >= pools.multinames.size()) return false;
+  const AbcMultiname& m = pools.multinames[index];
+  const AbcPools::NameCache& cache = pools.names;
+  kind = kKindAttributes[m.kind & 0x1F];
+  rest = {};
   switch (m.kind) {
     case kAbcQName:
     case kAbcQNameA:
       if (m.ns == 0) {
-        Put(xml, " namespaceName=\"*\"");
+        rest = kAnyNamespaceForm;
+        return true;
+      }
+      return m.ns >= pools.namespaces.size() || Kept(cache.namespaceForms, cache.formBytes, m.ns, rest);
+    case kAbcMultiname:
+    case kAbcMultinameA:
+    case kAbcMultinameL:
+    case kAbcMultinameLA:
+      return m.ns >= pools.nsSetEnds.size() || Kept(cache.setForms, cache.formBytes, m.ns, rest);
+    default:
+      return true;
+  }
+}
+
+void PutMultinameForm(RunContext& cx, const AbcPools& pools, std::uint32_t index) {
+  if (index == 0 || index >= pools.multinames.size()) return;
+  XmlOut& xml = cx.xml;
+  const AbcMultiname& m = pools.multinames[index];
+  AbcPools::NameCache& cache = pools.names;
+  Put(xml, kKindAttributes[m.kind & 0x1F]);
+  switch (m.kind) {
+    case kAbcQName:
+    case kAbcQNameA:
+      if (m.ns == 0) {
+        Put(xml, kAnyNamespaceForm);
       } else if (m.ns < pools.namespaces.size()) {
-        const AbcNamespace& ns = pools.namespaces[m.ns];
-        PutKind(xml, " namespaceKind=\"", NamespaceKindName(ns.kind), ns.kind);
-        Put(xml, " namespaceName=\"");
-        TextBudget budget;
-        PutBudgetText(cx, AbcString(pools, ns.name), budget);
-        PutChar(xml, '"');
+        PutKeptForm(cx, cache.namespaceForms, cache.formBytes, m.ns, [&cx, &pools, &m] {
+          const AbcNamespace& ns = pools.namespaces[m.ns];
+          PutKind(cx.xml, " namespaceKind=\"", NamespaceKindName(ns.kind), ns.kind);
+          Put(cx.xml, " namespaceName=\"");
+          TextBudget budget;
+          PutBudgetText(cx, AbcString(pools, ns.name), budget);
+          PutChar(cx.xml, '"');
+        });
       }
       return;
     case kAbcMultiname:
@@ -570,37 +649,15 @@ void PutFormText(RunContext& cx, const AbcPools& pools, const AbcMultiname& m) {
     case kAbcMultinameL:
     case kAbcMultinameLA:
       if (m.ns < pools.nsSetEnds.size()) {
-        Put(xml, " namespaceSet=\"");
-        PutNamespaceSetText(cx, pools, m.ns);
-        PutChar(xml, '"');
+        PutKeptForm(cx, cache.setForms, cache.formBytes, m.ns, [&cx, &pools, &m] {
+          Put(cx.xml, " namespaceSet=\"");
+          PutNamespaceSetText(cx, pools, m.ns);
+          PutChar(cx.xml, '"');
+        });
       }
       return;
     default:
       return;
-  }
-}
-
-}  // namespace
-
-void PutMultinameForm(RunContext& cx, const AbcPools& pools, std::uint32_t index) {
-  if (index == 0 || index >= pools.multinames.size()) return;
-  XmlOut& xml = cx.xml;
-  if (std::string_view text; KeptMultinameForm(pools, index, text)) {
-    Put(xml, text);
-    return;
-  }
-  // Written as always; kept where the buffer holds the whole form.
-  AbcPools::NameCache& cache = pools.names;
-  const bool kept = cache.formEnd.size() == pools.multinames.size();  // the pools are complete
-  const std::size_t start = xml.used;
-  const std::uint64_t written = xml.written;
-  PutFormText(cx, pools, pools.multinames[index]);
-  const std::size_t length = xml.used - start;
-  if (kept && xml.written == written && length <= kFormCacheLongest &&
-      cache.formBytes.size() + length <= kFormCacheBytes) {
-    cache.formBytes.append(xml.buffer.get() + start, length);
-    cache.formEnd[index] = static_cast<std::uint32_t>(cache.formBytes.size() + 1);
-    cache.formLength[index] = static_cast<std::uint16_t>(length);
   }
 }
 
@@ -702,8 +759,10 @@ void WriteConstantPools(RunContext& cx, AbcInput& a, AbcPools& pools) {
   // Its bytes in one allocation: grown by doubling, the old and the new copy
   // would be held at once.
   pools.names.bytes.reserve(kNameCacheBytes);
-  pools.names.formEnd.assign(pools.multinames.size(), 0);
-  pools.names.formLength.assign(pools.multinames.size(), 0);
+  pools.names.namespaceForms.end.assign(pools.namespaces.size(), 0);
+  pools.names.namespaceForms.length.assign(pools.namespaces.size(), 0);
+  pools.names.setForms.end.assign(pools.nsSetEnds.size(), 0);
+  pools.names.setForms.length.assign(pools.nsSetEnds.size(), 0);
   pools.names.formBytes.reserve(kFormCacheBytes);
 }
 

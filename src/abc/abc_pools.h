@@ -82,14 +82,21 @@ struct AbcPools {
   // use once the pools are complete (WriteConstantPools sizes it): a name is
   // written by many instructions. Short texts only, and no more than
   // kNameCacheBytes in all, so that the cache stays small beside the pools.
-  // The form an operand writes after the name (PutMultinameForm) is kept the
-  // same way, in its own kFormCacheBytes.
+  //
+  // The form an operand writes after the name (PutMultinameForm) is made of its
+  // kind's attribute and the text of the namespace or namespace set it names:
+  // those texts are kept the same way, per namespace and per set (far fewer than
+  // the names), in kFormCacheBytes.
+  struct KeptTexts {
+    std::vector<std::uint32_t> end;     // per entry: end of its text in `formBytes` + 1; 0 when not kept
+    std::vector<std::uint16_t> length;  // its length
+  };
   struct NameCache {
     std::vector<std::uint32_t> end;    // per multiname: end of its text in `bytes` + 1; 0 when not kept
     std::vector<std::uint8_t> length;  // its length
     std::string bytes;
-    std::vector<std::uint32_t> formEnd;     // per multiname: end of its form in `formBytes` + 1; 0 when not kept
-    std::vector<std::uint16_t> formLength;  // its length
+    KeptTexts namespaceForms;  // per namespace: ` namespaceKind="..." namespaceName="..."`
+    KeptTexts setForms;        // per namespace set: ` namespaceSet="..."`
     std::string formBytes;
   };
   mutable NameCache names;
@@ -111,7 +118,7 @@ inline constexpr std::string_view kMethodRoles[] = {"method",  "getter", "setter
 
 inline constexpr std::size_t kNameCacheBytes = 64 * 1024;
 inline constexpr std::size_t kNameCacheLongest = 255;
-inline constexpr std::size_t kFormCacheBytes = 64 * 1024;
+inline constexpr std::size_t kFormCacheBytes = 16 * 1024;
 inline constexpr std::size_t kFormCacheLongest = 2047;
 
 // ` role="text" roleIndex="index"`, a reference whose text is known, at a cursor
@@ -133,17 +140,11 @@ inline bool KeptMultinameText(const AbcPools& pools, std::uint32_t index, std::s
   return true;
 }
 
-// The form attributes multiname `index` writes after an operand's reference,
-// where they are kept (at most kFormCacheLongest bytes); false where they are
-// not, or not yet.
-inline bool KeptMultinameForm(const AbcPools& pools, std::uint32_t index, std::string_view& text) {
-  const AbcPools::NameCache& cache = pools.names;
-  if (index >= pools.multinames.size() || cache.formEnd.size() != pools.multinames.size()) return false;
-  const std::uint32_t end = cache.formEnd[index];
-  if (end == 0) return false;
-  text = std::string_view(cache.formBytes).substr(end - 1 - cache.formLength[index], cache.formLength[index]);
-  return true;
-}
+// The form attributes multiname `index` writes after an operand's reference
+// (PutMultinameForm), where they are kept: its kind's attribute and the kept text
+// of its namespace or set (at most kFormCacheLongest bytes; empty where the form
+// has none). False where a part is not kept, or not yet, and for index 0.
+bool KeptMultinameForm(const AbcPools& pools, std::uint32_t index, std::string_view& kind, std::string_view& rest);
 
 // Reads the seven constant pools and writes each as a pool element with its entries.
 void WriteConstantPools(RunContext& cx, AbcInput& a, AbcPools& pools);
