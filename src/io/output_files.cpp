@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -29,17 +30,54 @@ std::string FolderOf(const std::string& name) {
 }
 
 // Gives the file open on `fd`, made without a name, the name `name`; 0 or the
-// error code (EEXIST when the name is taken).
+// error code (EEXIST when the name is taken). The descriptor itself is linked
+// where the system allows it to this process; else its /proc name is, which
+// costs a walk of /proc on every file.
 int LinkUnnamed(int fd, const std::string& name) {
 #ifdef O_TMPFILE
+  static std::atomic<bool> throughProc{false};
+  if (!throughProc.load(std::memory_order_relaxed)) {
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return errno;
+  }
   const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    throughProc.store(true, std::memory_order_relaxed);
+    return 0;
+  }
   return errno;
 #else
   (void)fd;
   (void)name;
   return ENOSYS;
 #endif
+}
+
+// Puts the whole file written as `temp` at `name`, and removes `temp`; 0 or the
+// error code. Where a file holds the name (`taken`), the two names are swapped in
+// one step and the file that held it, now at `temp`, is removed: the name always
+// shows a whole file, and the swap, unlike a rename over a file, does not make the
+// file system write the new file out before it returns (a cost of milliseconds
+// per file when a run replaces an earlier run's files). Whatever was put at the
+// name meanwhile (a link) is removed, never followed. A rename where the name is
+// free, or where the file system cannot swap.
+int PutInPlace(const std::string& temp, const std::string& name, bool taken) {
+#ifdef RENAME_EXCHANGE
+  if (taken && renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) == 0) {
+    if (unlink(temp.c_str()) == 0) return 0;
+    // A folder came to the name: it goes back, and the file is not put in place.
+    const int code = errno;
+    renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE);
+    unlink(temp.c_str());
+    return code;
+  }
+#else
+  (void)taken;
+#endif
+  if (std::rename(temp.c_str(), name.c_str()) == 0) return 0;
+  const int code = errno;
+  unlink(temp.c_str());
+  return code;
 }
 
 // A file without a name in the folder of `name`, that LinkUnnamed names when it
@@ -102,6 +140,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   heldName_ = std::exchange(other.heldName_, false);
   created_ = std::exchange(other.created_, false);
   unnamed_ = std::exchange(other.unnamed_, false);
+  taken_ = std::exchange(other.taken_, false);
   hold_ = other.hold_;
   other.name_.clear();
   other.tempName_.clear();
@@ -127,6 +166,7 @@ void OutputFile::Release() {
 int OutputFile::Create(const OutputGuard& guard, std::string name, OutputMode mode, bool holdName) {
   Release();
   created_ = false;
+  taken_ = false;
   name_ = std::move(name);
   const bool ownName = mode == OutputMode::kOwnName;
   if (ownName && guard.names != nullptr && !guard.names->Claim(name_, guard.movieNumber)) return kOtherMoviesName;
@@ -141,6 +181,7 @@ int OutputFile::Create(const OutputGuard& guard, std::string name, OutputMode mo
     const FileId id = FileIdOf(st);
     if (SameFile(id, guard.movie) || SameFile(id, guard.document) || SameFile(id, guard.report)) return kProtectedName;
   }
+  taken_ = exists;
   if (!exists || S_ISREG(st.st_mode)) {
     if (const int fd = CreateUnnamed(name_); fd >= 0) {
       HoldName(exists, holdName);
@@ -151,7 +192,7 @@ int OutputFile::Create(const OutputGuard& guard, std::string name, OutputMode mo
     }
     for (unsigned attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
       const std::string temp = TemporaryName(name_, attempt);
-      const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         break;  // a folder that takes no new file, a name too long: written in place
@@ -229,23 +270,16 @@ int OutputFile::Place() {
   created_ = false;
   if (unnamed_) return PlaceUnnamed();
   if (tempName_.empty()) return 0;
-  // The empty file that held a new name goes first: a rename over an existing
-  // file makes the file system write the whole file out before it returns (so
-  // that a crash cannot leave the replaced file empty), and the placeholder
-  // holds nothing to keep. A file of an earlier run is replaced in one step.
+  // The empty file that held a new name goes first: it holds nothing to keep,
+  // and the file is then renamed to a free name. A file of an earlier run is
+  // replaced in one step.
   struct stat st {};
   if (heldName_ && lstat(name_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
       SameFile(FileIdOf(st), hold_)) {
     unlink(name_.c_str());
   }
   heldName_ = false;
-  // A link put at the name since the file was created is replaced by the
-  // rename, never followed.
-  int code = 0;
-  if (std::rename(tempName_.c_str(), name_.c_str()) != 0) {
-    code = errno;
-    unlink(tempName_.c_str());
-  }
+  const int code = PutInPlace(tempName_, name_, taken_);
   tempName_.clear();
   return code;
 }
@@ -258,19 +292,16 @@ int OutputFile::PlaceUnnamed() {
     unlink(name_.c_str());
   }
   heldName_ = false;
-  int code = LinkUnnamed(fd_, name_);
+  // A free name is given to the file; a taken one (a file of an earlier run) is
+  // replaced through a temporary name.
+  int code = taken_ ? EEXIST : LinkUnnamed(fd_, name_);
   if (code == EEXIST) {
-    // A file of an earlier run holds the name: the file takes a temporary name
-    // and replaces it in one step.
-    code = EEXIST;
+    std::string temp;
     for (unsigned attempt = 0; attempt < kTemporaryAttempts && code == EEXIST; ++attempt) {
-      const std::string temp = TemporaryName(name_, attempt);
+      temp = TemporaryName(name_, attempt);
       code = LinkUnnamed(fd_, temp);
-      if (code == 0 && std::rename(temp.c_str(), name_.c_str()) != 0) {
-        code = errno;
-        unlink(temp.c_str());
-      }
     }
+    if (code == 0) code = PutInPlace(temp, name_, true);
   }
   const int closed = Close();
   return code != 0 ? code : closed;

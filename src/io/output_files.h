@@ -4,9 +4,11 @@
 // itself, and closes it. A file is written without a name in its folder (or,
 // where the file system cannot, under a temporary name beside its own) and
 // named, or renamed, into place when whole, so that two runs writing one name
-// never mix their bytes in one file and no one sees a file half written. Where the converter made the name, a symbolic link
-// there is refused (never followed), and the name is claimed for its movie: no
-// file of one movie replaces a file of another movie of the run.
+// never mix their bytes in one file and no one sees a file half written; a file
+// of an earlier run is swapped with the new one in one step and then removed.
+// Where the converter made the name, a symbolic link there is refused (never
+// followed), and the name is claimed for its movie: no file of one movie
+// replaces a file of another movie of the run.
 
 #include <sys/stat.h>
 
@@ -121,6 +123,7 @@ class OutputFile {
   bool suspended_ = false;
   bool created_ = false;   // created and not yet put in place (Discard removes it)
   bool unnamed_ = false;   // made without a name: it gets name_ when put in place
+  bool taken_ = false;     // a file held name_ when it was looked at: it is replaced
   bool heldName_ = false;  // an empty file of ours holds name_ until Finish
   FileId hold_;            // that file
 };
