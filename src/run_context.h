@@ -19,6 +19,7 @@ namespace corvanta {
 
 struct MediaFiles;  // media/media_files.h
 struct PictureFiles;  // pictures/picture_files.h
+struct FrameList;     // pictures/frame_picture.h
 
 // The side and media files a run has written, in the order they were made, for
 // the run's report (a file made anew under its name, such as a video stream
@@ -69,6 +70,7 @@ struct RunContext {
   WrittenFiles* writtenFiles = nullptr;  // the files written so far (owned by the driver), or none kept
   bool svg = false;             // also write every drawable character as an SVG file
   PictureFiles* pictures = nullptr;  // their state under -s (owned by the driver)
+  const FrameList* frameList = nullptr;  // --frames: the frames to write as pictures (the options'); null: none
   std::uint16_t spriteId = 0;   // the sprite whose tags are being interpreted; 0: the movie's
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end

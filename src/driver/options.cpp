@@ -9,13 +9,14 @@ namespace corvanta {
 namespace {
 
 enum class OptionId { kWellFormed, kInflate, kExtended, kMedia, kQuiet, kHelp, kVersion, kOutputDir,
-                      kJobs, kFilesFrom, kNul, kReport, kMaxOutput, kSvg };
+                      kJobs, kFilesFrom, kNul, kReport, kMaxOutput, kSvg, kFrames };
 
 struct OptionRow {
   char shortName;  // 0: long form only
   const char* longName;
   bool takesValue;
   OptionId id;
+  bool optionalValue = false;  // long form only: a value only as "--opt=value"
 };
 
 constexpr OptionRow kOptions[] = {
@@ -27,6 +28,7 @@ constexpr OptionRow kOptions[] = {
     {'0', "null", false, OptionId::kNul},               {0, "report", true, OptionId::kReport},
     {0, "max-output", true, OptionId::kMaxOutput},
     {'s', "svg", false, OptionId::kSvg},
+    {0, "frames", false, OptionId::kFrames, true},
 };
 
 const OptionRow* FindShort(char name) {
@@ -66,6 +68,44 @@ std::uint64_t ParseSize(std::string_view text) {
   return number << shift;
 }
 
+// One frame number of a frame list: digits, from 1 to 4294967295.
+bool ParseFrameNumber(std::string_view text, std::uint32_t& number) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return ec == std::errc() && end == text.data() + text.size() && !text.empty() && text[0] != '+' && number != 0;
+}
+
+}  // namespace
+
+std::string ParseFrameList(std::string_view text, FrameList& list) {
+  list.ranges.clear();
+  if (text.empty()) return "an empty list";
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) comma = text.size();
+    const std::string_view item = text.substr(start, comma - start);
+    const std::size_t dash = item.find('-');
+    FrameRange range;
+    bool good = false;
+    if (dash == std::string_view::npos) {
+      good = ParseFrameNumber(item, range.first);
+      range.last = range.first;
+    } else {
+      good = ParseFrameNumber(item.substr(0, dash), range.first) &&
+             (dash + 1 == item.size() || ParseFrameNumber(item.substr(dash + 1), range.last));
+    }
+    std::string quoted(1, '"');
+    quoted.append(item);
+    quoted += '"';
+    if (!good) return quoted + " is not a frame number (from 1) nor a range of them";
+    if (range.last != 0 && range.last < range.first) return "the range " + quoted + " runs backwards";
+    list.ranges.push_back(range);
+    start = comma + 1;
+  }
+  return {};
+}
+
+namespace {
+
 void Refuse(CommandLine& line, const std::string& option, const std::string& error) {
   line.action = CommandAction::kBadOption;
   line.badOption = option;
@@ -81,6 +121,17 @@ bool Apply(CommandLine& line, const OptionRow& row, const std::string& spelling,
     case OptionId::kExtended: o.extended = true; break;
     case OptionId::kMedia: o.media = true; break;
     case OptionId::kSvg: o.svg = true; break;
+    case OptionId::kFrames: {
+      o.frames = true;
+      o.frameList.ranges.clear();
+      if (!line.framesValue) break;
+      const std::string error = ParseFrameList(value, o.frameList);
+      if (!error.empty()) {
+        Refuse(line, spelling, "option " + spelling + " needs a list of frames such as 1-10,25,100-: " + error);
+        return false;
+      }
+      break;
+    }
     case OptionId::kQuiet: o.quiet = true; break;
     case OptionId::kNul: o.nulSeparated = true; break;
     case OptionId::kHelp:
@@ -162,10 +213,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
           Refuse(line, spelling, "option " + spelling + " needs a value");
           return line;
         }
+      } else if (equals != std::string::npos && row->optionalValue) {
+        value = arg.substr(equals + 1);
       } else if (equals != std::string::npos) {
         Refuse(line, spelling, "option " + spelling + " takes no value");
         return line;
       }
+      line.framesValue = equals != std::string::npos;
       if (!Apply(line, *row, spelling, value)) return line;
     } else {
       // A cluster of short options; one with a value takes the rest of the cluster
@@ -212,6 +266,10 @@ std::string UsageText() {
          "  -x, --extended     decode the tags and fields of every format version\n"
          "  -m, --media        also write pictures and sounds as files standard tools open\n"
          "  -s, --svg          also write every shape as an SVG picture (base_shape<ID>.svg)\n"
+         "      --frames[=LIST]\n"
+         "                     also write frames of the main timeline as SVG pictures\n"
+         "                     (base_frame<N>.svg): those of LIST (1-10,25,100-), or\n"
+         "                     all; implies -s; scripts are not run\n"
          "  -q, --quiet        only the console lines that report a failure\n"
          "  -o, --output-dir DIR\n"
          "                     every name is an input movie, or a folder of movies;\n"

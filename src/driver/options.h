@@ -2,6 +2,7 @@
 // The command line: options anywhere before "--", names otherwise.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run_driver.h"
@@ -15,7 +16,12 @@ struct CommandLine {
   RunOptions options;
   std::string badOption;  // the unknown option, for kBadOption
   std::string error;      // what is wrong with the command line, for kBadOption
+  bool framesValue = false;  // the long option being applied came with "=value"
 };
+
+// A frame list ("1-10,25,100-": frames, ranges, a range open at its end) into
+// `list`; the empty text, or what is wrong with the list.
+std::string ParseFrameList(std::string_view text, FrameList& list);
 
 // Any argument before "--" that begins with "-" and is longer than "-" is an
 // option; every other argument is a name. Short options combine ("-wxz"); an

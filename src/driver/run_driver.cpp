@@ -16,6 +16,7 @@
 #include "xml/xml_fields.h"
 #include "tags/interpret_tag.h"
 #include "media/media_files.h"
+#include "display/frame_tags.h"
 #include "pictures/picture_files.h"
 #include "video/video_tags.h"
 
@@ -199,7 +200,8 @@ void WriteDocumentStart(RunContext& cx) {
   const std::uint32_t fileLength = ReadUI32(in);
   PutS32FieldLine(xml, "    size=\"", fileLength, "\"");
   in.bytesLeft = static_cast<std::int32_t>(fileLength - 8u);
-  WriteRect(cx);
+  const RectBounds stage = WriteRect(cx);
+  SetFrameStage(cx, stage.xMin, stage.xMax, stage.yMin, stage.yMax);
   PutEol(xml);
   const std::uint8_t fraction = ReadUI8(in);
   const std::uint8_t integer = ReadUI8(in);
@@ -312,6 +314,10 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
     if (cx.media || cx.svg) cx.mediaFiles = &media;  // -s: the pictures that bitmap fills show
     PictureFiles pictures(console.err);
     if (cx.svg) cx.pictures = &pictures;
+    if (cx.svg && cx.frameList != nullptr) {
+      pictures.frames = std::make_unique<FramePictures>();
+      pictures.frames->wanted = *cx.frameList;
+    }
     std::unique_ptr<CompressedSource> reader;
     DocumentFile doc;
     try {
@@ -402,7 +408,8 @@ void SetUp(RunContext& cx, const RunOptions& options, const Console& console) {
   cx.media = options.media;
   cx.outputBudget.limit = options.maxOutput;
   cx.xml.budget = &cx.outputBudget;
-  cx.svg = options.svg;
+  cx.svg = options.svg || options.frames;
+  cx.frameList = options.frames ? &options.frameList : nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/file_names.h"
+#include "pictures/frame_picture.h"
 #include "run_context.h"
 
 namespace corvanta {
@@ -20,6 +21,8 @@ struct RunOptions {
   bool extended = false;           // decode the tags and fields of every format version
   bool media = false;              // also write pictures and sounds as standard files
   bool svg = false;                // also write every drawable character as an SVG file
+  bool frames = false;             // also write frames of the main timeline as SVG files (implies svg)
+  FrameList frameList;             // which frames; none: every one
   bool quiet = false;              // only the console lines that report a failure
   std::string outputDir;           // -o: the folder of every output; empty: next to the input
   unsigned jobs = 0;               // movies converted at a time with -o; 0: one per processor

@@ -43,14 +43,19 @@ PictureBitmap LookUpBitmap(const void* context, std::uint16_t bitmapId) {
 
 }  // namespace
 
-bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, OutputFile& file,
-                     SvgText& svg) {
-  if (!OpenSideFile(cx, PictureFileName(cx.baseName, kind, characterId), file)) {
+bool OpenNamedPictureFile(RunContext& cx, const std::string& name, OutputFile& file, SvgText& svg) {
+  if (!OpenSideFile(cx, name, file)) {
     ++cx.pictures->failures;
     return false;
   }
   svg = SvgText{};
   svg.file = file.Stream();
+  return true;
+}
+
+bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, OutputFile& file,
+                     SvgText& svg) {
+  if (!OpenNamedPictureFile(cx, PictureFileName(cx.baseName, kind, characterId), file, svg)) return false;
   CharacterStore& store = cx.pictures->store;
   if (store.fileBase.empty()) {
     const std::size_t slash = cx.baseName.find_last_of('/');

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "io/output_files.h"
 #include "pictures/character_store.h"
 #include "pictures/font_store.h"
+#include "pictures/frame_picture.h"
 #include "pictures/shape_picture.h"
 #include "pictures/text_picture.h"
 #include "run_context.h"
@@ -49,6 +51,7 @@ struct PictureFiles {
   std::vector<KeptBitmap> bitmaps;    // by character id, grown to the largest id seen (65536 at most)
   std::uint32_t failures = 0;         // pictures not written
   CharacterStore store;               // the characters written so far, for frames and buttons
+  std::unique_ptr<FramePictures> frames;  // --frames: the display lists and the frames to write
 
   FontStore fonts;                    // the fonts read so far, for the texts
   // The font being read: its glyphs are written to its sheet as they end, and
@@ -136,6 +139,8 @@ void DefinePictureUses(RunContext& cx, SvgText& svg, std::span<const std::uint16
 bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, OutputFile& file,
                      SvgText& svg);
 bool FinishPictureFile(RunContext& cx, OutputFile& file, SvgText& svg);
+// A picture file of that name that holds no character (a frame).
+bool OpenNamedPictureFile(RunContext& cx, const std::string& name, OutputFile& file, SvgText& svg);
 
 template <class Write>
 bool WritePictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, Write write) {

@@ -9,6 +9,7 @@
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
 #include "xml/record_room.h"
+#include "display/frame_tags.h"
 #include "tags/tag_registry.h"
 
 namespace corvanta {
@@ -111,6 +112,10 @@ void CountOverrun(RunContext& cx, const TagHeader& tag) {
   // Under -x a tag of a sprite's body ends with the body at the latest.
   if (cx.inSpriteBody && (tag.tagLength < 0 || BytesToTagEnd(tag, cx.spriteEnd) > 0)) tag.tagEnd = cx.spriteEnd;
 
+  // --frames: the display-list tags' bodies, taken as they pass.
+  const bool framed = cx.pictures != nullptr && IsFrameTag(tagCode) && FramesOf(cx) != nullptr;
+  if (framed) TakeFrameTagHead(cx, tag);
+
   if (const TagRow* row = FindTagRow(tagCode, cx.extended)) {
     tag.variant = row->variant;
     const TagDecoder decoder = row->decoder;
@@ -146,6 +151,7 @@ void CountOverrun(RunContext& cx, const TagHeader& tag) {
     if (static_cast<std::uint32_t>(in.bytesLeft) < count) count = static_cast<std::uint32_t>(in.bytesLeft);
     SkipBytes(in, count);
   }
+  if (framed) TakeFrameTagBody(cx, tag);
 }
 
 // True when the walk has reached the end of the sprite body it is in.
@@ -204,6 +210,7 @@ constexpr std::size_t kShowFrameRoom = std::string_view("</frame >\r\n<ShowFrame
 // frame is opened by the file-wide count, also inside a sprite: with only the
 // closing End tag left no new frame is opened.
 static void PutShowFrame(RunContext& cx, const TagHeader& tag, bool withSize) {
+  if (cx.pictures != nullptr) ShowFrameForPictures(cx);
   char* p = BeginRecord(cx.xml, kShowFrameRoom);
   if (cx.frameOpen) {
     p = Text(p, "</frame >\r\n");
@@ -232,9 +239,10 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   // Under -x the sprite's id and frame count are read inside its body too.
   const bool framed = cx.extended && (tag.tagLength >= 0 || cx.inSpriteBody);
   if (framed) SetBound(cx.in, tag.tagEnd);
+  std::uint16_t frameCount = 0;
   if (BlockHolds(cx.in, 4)) {
     cx.lastId = ReadUI16(cx.in);
-    const std::uint16_t frameCount = ReadUI16(cx.in);
+    frameCount = ReadUI16(cx.in);
     constexpr std::size_t kHeadRoom =
         RecordRoom({"<DefineSprite ", "\r\n", "    spriteId=\"", "\"\r\n", "    frameCount=\"", "\" >\r\n<frame >\r\n"},
                    kTagPrologueRoom + 2 * kS16Room);
@@ -247,12 +255,13 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
     PutEol(xml);
     cx.lastId = ReadUI16(cx.in);
     PutS16FieldLine(xml, "    spriteId=\"", cx.lastId, "\"");
-    const std::uint16_t frameCount = ReadUI16(cx.in);
+    frameCount = ReadUI16(cx.in);
     PutS16FieldLine(xml, "    frameCount=\"", frameCount, "\" >");
     PutLine(xml, "<frame >");
   }
   cx.frameOpen = true;
   if (framed && ClearBound(cx.in)) CountOverrun(cx, tag);
+  if (cx.pictures != nullptr) BeginSpriteFrames(cx, cx.lastId, frameCount);
 
   if (cx.spriteDepth >= kMaxSpriteDepth) {
     throw RunError{0, "sprites nested deeper than 1000 levels at offset " +
@@ -278,6 +287,7 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
   cx.spriteEnd = outerEnd;
   cx.spriteId = outerSprite;
   --cx.spriteDepth;
+  if (cx.pictures != nullptr) EndSpriteFrames(cx);
 
   CloseFrame(cx);
   PutLine(xml, "</DefineSprite >");

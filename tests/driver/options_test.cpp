@@ -141,3 +141,68 @@ TEST(Options, RefusedCommandLines) {
 
 }  // namespace
 }  // namespace corvanta::test
+
+namespace corvanta::test {
+namespace {
+
+// --frames: every frame without a list, else the frames and ranges listed (a
+// range open at its end takes every frame from its first); --frames takes no
+// separate argument, so "--frames 3" names a movie "3".
+TEST(Options, FrameLists) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;  // (first, last); last 0: to the end
+    std::vector<std::string> names;
+  } cases[] = {
+      {{"--frames", "a"}, {}, {"a"}},
+      {{"--frames", "3"}, {}, {"3"}},
+      {{"--frames=1-10,25,100-", "a"}, {{1, 10}, {25, 25}, {100, 0}}, {"a"}},
+      {{"--frames=7", "a"}, {{7, 7}}, {"a"}},
+      {{"--frames=2-2,4294967295", "a"}, {{2, 2}, {4294967295u, 4294967295u}}, {"a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const CommandLine line = ParseCommandLine(c.args);
+    ASSERT_EQ(line.action, CommandAction::kConvert) << line.error;
+    EXPECT_TRUE(line.options.frames);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    for (const FrameRange& r : line.options.frameList.ranges) ranges.emplace_back(r.first, r.last);
+    EXPECT_EQ(ranges, c.ranges);
+    EXPECT_EQ(line.options.names, c.names);
+  }
+  FrameList list;
+  ASSERT_EQ(ParseFrameList("2-3,9-", list), "");
+  EXPECT_FALSE(list.Has(1));
+  EXPECT_TRUE(list.Has(3));
+  EXPECT_FALSE(list.Has(8));
+  EXPECT_TRUE(list.Has(70000));
+  EXPECT_TRUE(FrameList{}.Has(1));
+
+  const struct {
+    const char* arg;
+    const char* error;
+  } refused[] = {
+      {"--frames=", "an empty list"},
+      {"--frames=0", "\"0\" is not a frame number (from 1) nor a range of them"},
+      {"--frames=1,,2", "\"\" is not a frame number (from 1) nor a range of them"},
+      {"--frames=5-", ""},
+      {"--frames=10-5", "the range \"10-5\" runs backwards"},
+      {"--frames=-5", "\"-5\" is not a frame number (from 1) nor a range of them"},
+      {"--frames=1-x", "\"1-x\" is not a frame number (from 1) nor a range of them"},
+      {"--frames=4294967296", "\"4294967296\" is not a frame number (from 1) nor a range of them"},
+      {"--frames=3,", "\"\" is not a frame number (from 1) nor a range of them"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.arg);
+    const CommandLine line = ParseCommandLine({c.arg, "a"});
+    if (*c.error == 0) {
+      EXPECT_EQ(line.action, CommandAction::kConvert) << line.error;
+      continue;
+    }
+    EXPECT_EQ(line.action, CommandAction::kBadOption);
+    EXPECT_EQ(line.error, std::string("option --frames needs a list of frames such as 1-10,25,100-: ") + c.error);
+  }
+}
+
+}  // namespace
+}  // namespace corvanta::test

@@ -1,0 +1,655 @@
+#include "pictures/frame_picture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvanta {
+
+bool FrameList::Has(std::uint32_t frame) const {
+  if (ranges.empty()) return true;
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [frame](const FrameRange& r) { return frame >= r.first && (r.last == 0 || frame <= r.last); });
+}
+
+bool PictureCxform::Identity() const {
+  for (int i = 0; i < 4; ++i) {
+    if (mult[i] != 1 || add[i] != 0) return false;
+  }
+  return true;
+}
+
+PictureCxform ComposeCxform(const PictureCxform& outer, const PictureCxform& inner) {
+  PictureCxform c;
+  for (int i = 0; i < 4; ++i) {
+    c.mult[i] = outer.mult[i] * inner.mult[i];
+    c.add[i] = outer.mult[i] * inner.add[i] + outer.add[i];
+  }
+  return c;
+}
+
+namespace {
+
+std::size_t OpBytes(const Placement& p) {
+  std::size_t bytes = sizeof(TimelineOp) + p.filters.size() * sizeof(PictureFilter);
+  for (const PictureFilter& f : p.filters) bytes += f.gradient.size() * sizeof(PictureStop) + f.matrix.size() * sizeof(double);
+  return bytes;
+}
+
+const SpriteTimeline* TimelineOf(const FramePictures& frames, std::uint16_t id) {
+  return id < frames.sprites.size() ? frames.sprites[id].get() : nullptr;
+}
+
+// The objects of a list, nested lists included.
+std::uint32_t CountObjects(const DisplayList& list) {
+  std::uint32_t n = 0;
+  for (const auto& [depth, object] : list) {
+    ++n;
+    if (object.sprite != nullptr) n += CountObjects(object.sprite->list);
+  }
+  return n;
+}
+
+void Release(FramePictures& frames, const FrameObject& object) {
+  std::uint32_t n = 1;
+  if (object.sprite != nullptr) n += CountObjects(object.sprite->list);
+  frames.objects -= std::min(frames.objects, n);
+}
+
+void ApplyOps(FramePictures& frames, SpriteInstance& instance, int nesting);
+
+// The instance of a sprite placed at nesting level `nesting`, at its frame 1; null
+// for a character that is not a sprite, or one nested too deep.
+std::unique_ptr<SpriteInstance> MakeInstance(FramePictures& frames, std::uint16_t id, int nesting) {
+  if (TimelineOf(frames, id) == nullptr) return nullptr;
+  if (nesting >= kMaxFrameNesting) {
+    ++frames.nestingLeftOut;
+    return nullptr;
+  }
+  auto instance = std::make_unique<SpriteInstance>();
+  instance->spriteId = id;
+  ApplyOps(frames, *instance, nesting + 1);
+  return instance;
+}
+
+void SetCharacter(FramePictures& frames, FrameObject& object, std::uint16_t id, int nesting) {
+  if (object.sprite != nullptr) {
+    frames.objects -= std::min(frames.objects, CountObjects(object.sprite->list));
+    object.sprite.reset();
+  }
+  object.characterId = id;
+  object.sprite = MakeInstance(frames, id, nesting);
+}
+
+void Apply(FramePictures& frames, DisplayList& list, const Placement& p, int nesting) {
+  auto at = list.find(p.depth);
+  FrameObject* object = at != list.end() ? &at->second : nullptr;
+  if (!p.move || object == nullptr) {
+    if (!p.hasCharacter) return;
+    if (object != nullptr) {
+      Release(frames, *object);
+      list.erase(at);
+    }
+    if (frames.objects >= kMaxFrameObjects) {
+      ++frames.objectsLeftOut;
+      return;
+    }
+    ++frames.objects;
+    object = &list[p.depth];
+    SetCharacter(frames, *object, p.characterId, nesting);
+  } else if (p.hasCharacter && p.characterId != object->characterId) {
+    SetCharacter(frames, *object, p.characterId, nesting);
+  }
+  if (p.hasMatrix) object->matrix = p.matrix;
+  if (p.hasCxform) object->cxform = p.cxform;
+  if (p.hasRatio) object->ratio = p.ratio;
+  if (p.hasClipDepth) object->clipDepth = p.clipDepth;
+  if (p.hasFilters) object->filters = p.filters;
+  if (p.hasBlendMode) object->blendMode = p.blendMode;
+  if (p.hasCacheAsBitmap) object->cacheAsBitmap = p.cacheAsBitmap;
+  if (p.hasVisible) object->visible = p.visible;
+  if (p.hasBackground) {
+    object->hasBackground = true;
+    object->background = p.background;
+  }
+}
+
+void Remove(FramePictures& frames, DisplayList& list, std::uint16_t depth) {
+  const auto at = list.find(depth);
+  if (at == list.end()) return;
+  Release(frames, at->second);
+  list.erase(at);
+}
+
+// The operations of the instance's frame.
+void ApplyOps(FramePictures& frames, SpriteInstance& instance, int nesting) {
+  const SpriteTimeline* timeline = TimelineOf(frames, instance.spriteId);
+  if (timeline == nullptr || instance.frame == 0 || instance.frame > timeline->frames.size()) return;
+  for (const TimelineOp& op : timeline->frames[instance.frame - 1]) {
+    if (op.remove) {
+      Remove(frames, instance.list, op.placement.depth);
+    } else {
+      Apply(frames, instance.list, op.placement, nesting);
+    }
+  }
+}
+
+void Tick(FramePictures& frames, DisplayList& list, int nesting);
+
+// The instance's next frame: its frame's operations, from frame 1 again after
+// the last one (a sprite of one frame stays as it is).
+void Advance(FramePictures& frames, SpriteInstance& instance, int nesting) {
+  const SpriteTimeline* timeline = TimelineOf(frames, instance.spriteId);
+  if (timeline == nullptr) return;
+  const std::uint32_t count = std::max<std::uint32_t>(1, timeline->frameCount);
+  if (instance.frame >= count) {
+    if (count > 1) {
+      frames.objects -= std::min(frames.objects, CountObjects(instance.list));
+      instance.list.clear();
+      instance.frame = 1;
+      ApplyOps(frames, instance, nesting);
+    }
+  } else {
+    ++instance.frame;
+    ApplyOps(frames, instance, nesting);
+  }
+  Tick(frames, instance.list, nesting + 1);
+}
+
+// A frame passes for the sprites of a list: those placed in it show their
+// first frame, the others step on.
+void Tick(FramePictures& frames, DisplayList& list, int nesting) {
+  for (auto& [depth, object] : list) {
+    SpriteInstance* instance = object.sprite.get();
+    if (instance == nullptr) continue;
+    if (instance->fresh) {
+      instance->fresh = false;
+      Tick(frames, instance->list, nesting + 1);
+    } else {
+      Advance(frames, *instance, nesting + 1);
+    }
+  }
+}
+
+// The sprite whose body is being read, and the frame of it.
+SpriteTimeline* Defining(FramePictures& frames) {
+  if (frames.defining.empty()) return nullptr;
+  const std::uint16_t id = frames.defining.back();
+  return id < frames.sprites.size() ? frames.sprites[id].get() : nullptr;
+}
+
+void Record(FramePictures& frames, TimelineOp op) {
+  SpriteTimeline* timeline = Defining(frames);
+  if (timeline == nullptr) return;
+  const std::uint32_t frame = frames.definingFrame.back();
+  if (frame >= std::max<std::uint32_t>(1, timeline->frameCount)) return;  // past its frame count: never shown
+  std::size_t bytes = OpBytes(op.placement);
+  if (timeline->frames.size() <= frame) bytes += (frame + 1 - timeline->frames.size()) * sizeof(std::vector<TimelineOp>);
+  if (frames.timelineBytes + bytes > kMaxTimelineBytes) {
+    timeline->cut = true;
+    return;
+  }
+  frames.timelineBytes += bytes;
+  if (timeline->frames.size() <= frame) timeline->frames.resize(frame + 1);
+  timeline->frames[frame].push_back(std::move(op));
+}
+
+}  // namespace
+
+void TakePlacement(FramePictures& frames, Placement placement) {
+  if (!frames.defining.empty()) {
+    Record(frames, TimelineOp{false, std::move(placement)});
+    return;
+  }
+  Apply(frames, frames.list, placement, 0);
+}
+
+void TakeRemoval(FramePictures& frames, std::uint16_t depth) {
+  if (!frames.defining.empty()) {
+    TimelineOp op;
+    op.remove = true;
+    op.placement.depth = depth;
+    Record(frames, std::move(op));
+    return;
+  }
+  Remove(frames, frames.list, depth);
+}
+
+void BeginSpriteTimeline(FramePictures& frames, std::uint16_t spriteId, std::uint16_t frameCount) {
+  if (frames.sprites.size() <= spriteId) frames.sprites.resize(std::size_t{spriteId} + 1);
+  auto timeline = std::make_unique<SpriteTimeline>();
+  timeline->frameCount = frameCount;
+  if (frames.sprites[spriteId] != nullptr) {
+    // A sprite defined again: its earlier timeline's bytes are given back.
+    for (const auto& frame : frames.sprites[spriteId]->frames) {
+      std::size_t bytes = sizeof(std::vector<TimelineOp>);
+      for (const TimelineOp& op : frame) bytes += OpBytes(op.placement);
+      frames.timelineBytes -= std::min(frames.timelineBytes, bytes);
+    }
+  }
+  frames.sprites[spriteId] = std::move(timeline);
+  frames.defining.push_back(spriteId);
+  frames.definingFrame.push_back(0);
+}
+
+void EndSpriteTimeline(FramePictures& frames) {
+  if (frames.defining.empty()) return;
+  frames.defining.pop_back();
+  frames.definingFrame.pop_back();
+}
+
+bool TakeShowFrame(FramePictures& frames) {
+  if (!frames.defining.empty()) {
+    ++frames.definingFrame.back();
+    return false;
+  }
+  Tick(frames, frames.list, 0);
+  ++frames.frame;
+  return frames.wanted.Has(frames.frame);
+}
+
+namespace {
+
+// The writing of one frame file.
+struct FrameWriter {
+  SvgText& svg;
+  const FramePictures& frames;
+  const CharacterStore& store;
+  CharacterUses defined;
+  std::uint32_t nextId = 0;
+  bool solidDefined = false;
+
+  std::string NewId(char kind) {
+    std::string id = "fr_";
+    id += kind;
+    id += std::to_string(++nextId);
+    return id;
+  }
+};
+
+void PutNumbers(SvgText& svg, std::initializer_list<double> values) {
+  bool first = true;
+  for (const double v : values) {
+    if (!first) SvgPut(svg, " ");
+    first = false;
+    SvgNumber(svg, v);
+  }
+}
+
+void PutTransform(SvgText& svg, const PictureMatrix& m) {
+  SvgPut(svg, " transform=\"matrix(");
+  PutNumbers(svg, {m.a, m.b, m.c, m.d, m.tx, m.ty});
+  SvgPut(svg, ")\"");
+}
+
+void PutColourAttribute(SvgText& svg, std::string_view name, const PictureColour& c) {
+  SvgPut(svg, " ");
+  SvgPut(svg, name);
+  SvgPut(svg, "=\"");
+  SvgHexColour(svg, c.r, c.g, c.b);
+  SvgPut(svg, "\"");
+}
+
+// A character placed with the colour transform `cx`: its <use>, with an opacity
+// where only alpha is scaled, else through a colour matrix over its bounds.
+void PutLeaf(FrameWriter& w, std::uint16_t id, const PictureCxform& cx) {
+  SvgText& svg = w.svg;
+  const StoredCharacter* character = FindCharacter(w.store, id);
+  if (character == nullptr) return;
+  DefineCharacter(svg, w.store, w.defined, id);
+  const bool alphaOnly = cx.mult[0] == 1 && cx.mult[1] == 1 && cx.mult[2] == 1 && cx.add[0] == 0 && cx.add[1] == 0 &&
+                         cx.add[2] == 0 && cx.add[3] == 0;
+  std::string filter;
+  if (!alphaOnly) {
+    filter = w.NewId('k');
+    const CharacterBounds& b = character->bounds;
+    SvgPut(svg, "<filter id=\"");
+    SvgPut(svg, filter);
+    SvgPut(svg, "\" filterUnits=\"userSpaceOnUse\" x=\"");
+    SvgInt(svg, b.xMin);
+    SvgPut(svg, "\" y=\"");
+    SvgInt(svg, b.yMin);
+    SvgPut(svg, "\" width=\"");
+    SvgInt(svg, std::max<std::int64_t>(1, std::int64_t{b.xMax} - b.xMin));
+    SvgPut(svg, "\" height=\"");
+    SvgInt(svg, std::max<std::int64_t>(1, std::int64_t{b.yMax} - b.yMin));
+    SvgPut(svg, "\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" values=\"");
+    for (int row = 0; row < 4; ++row) {
+      for (int column = 0; column < 4; ++column) {
+        SvgNumber(svg, row == column ? cx.mult[row] : 0);
+        SvgPut(svg, " ");
+      }
+      SvgNumber(svg, cx.add[row] / 255);
+      SvgPut(svg, row < 3 ? " " : "");
+    }
+    SvgPut(svg, "\"/></filter>\n");
+  }
+  SvgPut(svg, "<use href=\"#");
+  SvgPut(svg, CharacterElementId(id));
+  SvgPut(svg, "\"");
+  if (!filter.empty()) {
+    SvgPut(svg, " filter=\"url(#");
+    SvgPut(svg, filter);
+    SvgPut(svg, ")\"");
+  } else if (cx.mult[3] != 1) {
+    SvgPut(svg, " opacity=\"");
+    SvgNumber(svg, std::clamp(cx.mult[3], 0.0, 1.0));
+    SvgPut(svg, "\"");
+  }
+  SvgPut(svg, "/>\n");
+}
+
+constexpr std::string_view kBlendModes[] = {
+    "", "", "", "multiply", "screen", "lighten", "darken", "difference", "plus-lighter", "", "", "", "", "overlay",
+    "hard-light"};
+
+void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, int nesting, bool asClip);
+
+// The filter list as one SVG filter, each filter taking the one before it.
+void PutFilters(FrameWriter& w, const std::vector<PictureFilter>& filters, const std::string& id) {
+  SvgText& svg = w.svg;
+  SvgPut(svg, "<filter id=\"");
+  SvgPut(svg, id);
+  SvgPut(svg, "\" x=\"-1\" y=\"-1\" width=\"3\" height=\"3\" color-interpolation-filters=\"sRGB\">");
+  std::string in = "SourceGraphic";
+  int step = 0;
+  const auto name = [&step](const char* what) {
+    std::string text(what);
+    text += std::to_string(step);
+    return text;
+  };
+  const auto blur = [&svg](const std::string& from, const PictureFilter& f, const std::string& result) {
+    // A box blur of width b repeated n times is near a Gaussian of deviation b sqrt(n / 12).
+    const double passes = std::max(1, f.passes);
+    SvgPut(svg, "<feGaussianBlur in=\"");
+    SvgPut(svg, from);
+    SvgPut(svg, "\" stdDeviation=\"");
+    PutNumbers(svg, {std::max(0.0, f.blurX) * std::sqrt(passes / 12) * 20, std::max(0.0, f.blurY) * std::sqrt(passes / 12) * 20});
+    SvgPut(svg, "\" result=\"");
+    SvgPut(svg, result);
+    SvgPut(svg, "\"/>");
+  };
+  const auto alphaOf = [&svg](const std::string& from, const std::string& result, bool inverted) {
+    SvgPut(svg, "<feColorMatrix in=\"");
+    SvgPut(svg, from);
+    SvgPut(svg, inverted ? "\" type=\"matrix\" values=\"0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -1 1\" result=\""
+                         : "\" type=\"matrix\" values=\"0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0\" result=\"");
+    SvgPut(svg, result);
+    SvgPut(svg, "\"/>");
+  };
+  // The mask `from` painted in colour c at the filter's strength.
+  const auto paint = [&svg](const std::string& from, const PictureColour& c, double strength, const std::string& result) {
+    SvgPut(svg, "<feFlood");
+    PutColourAttribute(svg, "flood-color", c);
+    SvgPut(svg, " flood-opacity=\"");
+    SvgNumber(svg, c.a / 255.0);
+    SvgPut(svg, "\"/><feComposite in2=\"");
+    SvgPut(svg, from);
+    SvgPut(svg, "\" operator=\"in\"/><feComponentTransfer result=\"");
+    SvgPut(svg, result);
+    SvgPut(svg, "\"><feFuncA type=\"linear\" slope=\"");
+    SvgNumber(svg, std::max(0.0, strength));
+    SvgPut(svg, "\"/></feComponentTransfer>");
+  };
+  const auto composite = [&svg](const std::string& a, const std::string& b, const char* op, const std::string& result) {
+    SvgPut(svg, "<feComposite in=\"");
+    SvgPut(svg, a);
+    SvgPut(svg, "\" in2=\"");
+    SvgPut(svg, b);
+    SvgPut(svg, "\" operator=\"");
+    SvgPut(svg, op);
+    SvgPut(svg, "\" result=\"");
+    SvgPut(svg, result);
+    SvgPut(svg, "\"/>");
+  };
+  const auto merge = [&svg](std::initializer_list<std::string> layers, const std::string& result) {
+    SvgPut(svg, "<feMerge result=\"");
+    SvgPut(svg, result);
+    SvgPut(svg, "\">");
+    for (const std::string& layer : layers) {
+      SvgPut(svg, "<feMergeNode in=\"");
+      SvgPut(svg, layer);
+      SvgPut(svg, "\"/>");
+    }
+    SvgPut(svg, "</feMerge>");
+  };
+  const auto offset = [&svg](const std::string& from, double dx, double dy, const std::string& result) {
+    SvgPut(svg, "<feOffset in=\"");
+    SvgPut(svg, from);
+    SvgPut(svg, "\" dx=\"");
+    SvgNumber(svg, dx);
+    SvgPut(svg, "\" dy=\"");
+    SvgNumber(svg, dy);
+    SvgPut(svg, "\" result=\"");
+    SvgPut(svg, result);
+    SvgPut(svg, "\"/>");
+  };
+  for (const PictureFilter& f : filters) {
+    ++step;
+    const std::string out = name("r");
+    const double dx = std::cos(f.angle) * f.distance * 20, dy = std::sin(f.angle) * f.distance * 20;
+    // The gradient filters are drawn in the colour of their strongest stop.
+    PictureColour colour = f.colour;
+    if (!f.gradient.empty()) {
+      colour = std::max_element(f.gradient.begin(), f.gradient.end(), [](const PictureStop& a, const PictureStop& b) {
+                 return a.colour.a < b.colour.a;
+               })->colour;
+    }
+    switch (f.kind) {
+      case PictureFilterKind::kBlur:
+        blur(in, f, out);
+        break;
+      case PictureFilterKind::kDropShadow:
+      case PictureFilterKind::kGlow:
+      case PictureFilterKind::kGradientGlow: {
+        const bool moved = f.kind == PictureFilterKind::kDropShadow;
+        alphaOf(in, name("a"), f.inner);
+        blur(name("a"), f, name("b"));
+        offset(name("b"), moved ? dx : 0, moved ? dy : 0, name("o"));
+        paint(name("o"), colour, f.strength, name("s"));
+        if (f.inner) {
+          alphaOf(in, name("m"), false);
+          composite(name("s"), name("m"), "in", name("i"));
+          if (f.knockout) {
+            SvgPut(svg, "<feMerge result=\"");
+            SvgPut(svg, out);
+            SvgPut(svg, "\"><feMergeNode in=\"");
+            SvgPut(svg, name("i"));
+            SvgPut(svg, "\"/></feMerge>");
+          } else {
+            merge({in, name("i")}, out);
+          }
+        } else if (f.knockout) {
+          composite(name("s"), in, "out", out);
+        } else if (!f.compositeSource) {
+          merge({name("s")}, out);
+        } else {
+          merge({name("s"), in}, out);
+        }
+        break;
+      }
+      case PictureFilterKind::kBevel:
+      case PictureFilterKind::kGradientBevel: {
+        PictureColour shadow = f.shadowColour;
+        if (!f.gradient.empty()) shadow = f.gradient.front().colour;
+        alphaOf(in, name("a"), false);
+        blur(name("a"), f, name("b"));
+        offset(name("b"), dx, dy, name("p"));
+        offset(name("b"), -dx, -dy, name("n"));
+        composite(name("a"), name("p"), "out", name("h"));  // the edges towards the light
+        composite(name("a"), name("n"), "out", name("d"));  // the edges away from it
+        paint(name("h"), colour, f.strength, name("hc"));
+        paint(name("d"), shadow, f.strength, name("dc"));
+        if (f.knockout) {
+          merge({name("hc"), name("dc")}, out);
+        } else {
+          merge({in, name("hc"), name("dc")}, out);
+        }
+        break;
+      }
+      case PictureFilterKind::kConvolution: {
+        const int x = std::max(1, f.matrixX), y = std::max(1, f.matrixY);
+        if (f.matrix.size() < static_cast<std::size_t>(x) * static_cast<std::size_t>(y)) continue;
+        SvgPut(svg, "<feConvolveMatrix in=\"");
+        SvgPut(svg, in);
+        SvgPut(svg, "\" order=\"");
+        PutNumbers(svg, {static_cast<double>(x), static_cast<double>(y)});
+        SvgPut(svg, "\" kernelMatrix=\"");
+        for (std::size_t k = 0; k < static_cast<std::size_t>(x) * static_cast<std::size_t>(y); ++k) {
+          if (k != 0) SvgPut(svg, " ");
+          SvgNumber(svg, f.matrix[k]);
+        }
+        SvgPut(svg, "\" divisor=\"");
+        SvgNumber(svg, f.divisor == 0 ? 1 : f.divisor);
+        SvgPut(svg, "\" bias=\"");
+        SvgNumber(svg, f.bias / 255);
+        SvgPut(svg, "\" edgeMode=\"duplicate\" preserveAlpha=\"");
+        SvgPut(svg, f.preserveAlpha ? "true" : "false");
+        SvgPut(svg, "\" result=\"");
+        SvgPut(svg, out);
+        SvgPut(svg, "\"/>");
+        break;
+      }
+      case PictureFilterKind::kColorMatrix: {
+        if (f.matrix.size() < 20) continue;
+        SvgPut(svg, "<feColorMatrix in=\"");
+        SvgPut(svg, in);
+        SvgPut(svg, "\" type=\"matrix\" values=\"");
+        for (std::size_t k = 0; k < 20; ++k) {
+          if (k != 0) SvgPut(svg, " ");
+          SvgNumber(svg, k % 5 == 4 ? f.matrix[k] / 255 : f.matrix[k]);
+        }
+        SvgPut(svg, "\" result=\"");
+        SvgPut(svg, out);
+        SvgPut(svg, "\"/>");
+        break;
+      }
+    }
+    in = out;
+  }
+  SvgPut(svg, "</filter>\n");
+}
+
+// One object of a list, over the transform `cx` of the lists it is in.
+void PutObject(FrameWriter& w, const FrameObject& object, const PictureCxform& cx, int nesting, bool asClip) {
+  SvgText& svg = w.svg;
+  if (!object.visible && !asClip) return;
+  const PictureCxform own = asClip ? PictureCxform{} : ComposeCxform(cx, object.cxform);
+  std::string filter;
+  if (!asClip && !object.filters.empty()) {
+    filter = w.NewId('f');
+    PutFilters(w, object.filters, filter);
+  }
+  const std::string_view blend = object.blendMode < std::size(kBlendModes) ? kBlendModes[object.blendMode] : "";
+  const bool outer = !filter.empty() || (!asClip && !blend.empty());
+  if (outer) {
+    SvgPut(svg, "<g");
+    if (!filter.empty()) {
+      SvgPut(svg, " filter=\"url(#");
+      SvgPut(svg, filter);
+      SvgPut(svg, ")\"");
+    }
+    if (!asClip && !blend.empty()) {
+      SvgPut(svg, " style=\"mix-blend-mode:");
+      SvgPut(svg, blend);
+      SvgPut(svg, "\"");
+    }
+    SvgPut(svg, ">");
+  }
+  SvgPut(svg, "<g");
+  PutTransform(svg, object.matrix);
+  SvgPut(svg, ">\n");
+  if (!asClip && object.hasBackground && object.cacheAsBitmap) {
+    if (const StoredCharacter* character = FindCharacter(w.store, object.characterId)) {
+      const CharacterBounds& b = character->bounds;
+      SvgPut(svg, "<rect x=\"");
+      SvgInt(svg, b.xMin);
+      SvgPut(svg, "\" y=\"");
+      SvgInt(svg, b.yMin);
+      SvgPut(svg, "\" width=\"");
+      SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{b.xMax} - b.xMin));
+      SvgPut(svg, "\" height=\"");
+      SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{b.yMax} - b.yMin));
+      SvgPut(svg, "\"");
+      PutColourAttribute(svg, "fill", object.background);
+      SvgPut(svg, "/>\n");
+    }
+  }
+  if (object.sprite != nullptr) {
+    if (nesting < kMaxFrameNesting) PutList(w, object.sprite->list, own, nesting + 1, asClip);
+  } else {
+    PutLeaf(w, object.characterId, own);
+  }
+  SvgPut(svg, outer ? "</g></g>\n" : "</g>\n");
+}
+
+// The objects of a list in depth order; a clip object masks the depths up to its
+// clip depth with its shape (any paint of it, opaque).
+void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, int nesting, bool asClip) {
+  SvgText& svg = w.svg;
+  std::vector<std::uint16_t> clips;
+  for (const auto& [depth, object] : list) {
+    while (!clips.empty() && depth > clips.back()) {
+      SvgPut(svg, "</g>\n");
+      clips.pop_back();
+    }
+    // (The mask covers the masked objects' box: a browser draws nothing for a
+    // mask region of the whole plane.)
+    if (object.clipDepth != 0 && !asClip) {
+      if (object.clipDepth <= depth) continue;  // masks nothing
+      if (!w.solidDefined) {
+        w.solidDefined = true;
+        SvgPut(svg,
+               "<filter id=\"fr_solid\" x=\"-0.1\" y=\"-0.1\" width=\"1.2\" height=\"1.2\"><feComponentTransfer>"
+               "<feFuncA type=\"discrete\" tableValues=\"0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 "
+               "1 1\"/></feComponentTransfer></filter>\n");
+      }
+      const std::string mask = w.NewId('m');
+      SvgPut(svg, "<mask id=\"");
+      SvgPut(svg, mask);
+      SvgPut(svg,
+             "\" x=\"-0.1\" y=\"-0.1\" width=\"1.2\" height=\"1.2\" style=\"mask-type:alpha\">"
+             "<g filter=\"url(#fr_solid)\">\n");
+      PutObject(w, object, cx, nesting, true);
+      SvgPut(svg, "</g></mask>\n<g mask=\"url(#");
+      SvgPut(svg, mask);
+      SvgPut(svg, ")\">\n");
+      clips.push_back(object.clipDepth);
+      continue;
+    }
+    PutObject(w, object, cx, nesting, asClip);
+  }
+  for (; !clips.empty(); clips.pop_back()) SvgPut(svg, "</g>\n");
+}
+
+}  // namespace
+
+void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterStore& store) {
+  WriteSvgHead(svg, frames.xMin, frames.xMax, frames.yMin, frames.yMax);
+  SvgPut(svg, "<rect x=\"");
+  SvgInt(svg, frames.xMin);
+  SvgPut(svg, "\" y=\"");
+  SvgInt(svg, frames.yMin);
+  SvgPut(svg, "\" width=\"");
+  SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{frames.xMax} - frames.xMin));
+  SvgPut(svg, "\" height=\"");
+  SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{frames.yMax} - frames.yMin));
+  SvgPut(svg, "\"");
+  PutColourAttribute(svg, "fill", frames.background);
+  SvgPut(svg, "/>\n");
+  FrameWriter writer{svg, frames, store, {}, 0, false};
+  PutList(writer, frames.list, PictureCxform{}, 0, false);
+  if (frames.objectsLeftOut != 0 || frames.nestingLeftOut != 0) {
+    SvgPut(svg, "<!-- left out: ");
+    SvgInt(svg, static_cast<std::int64_t>(frames.objectsLeftOut));
+    SvgPut(svg, " placements past ");
+    SvgInt(svg, kMaxFrameObjects);
+    SvgPut(svg, " objects, ");
+    SvgInt(svg, static_cast<std::int64_t>(frames.nestingLeftOut));
+    SvgPut(svg, " sprites nested past ");
+    SvgInt(svg, kMaxFrameNesting);
+    SvgPut(svg, " levels -->\n");
+  }
+  SvgPut(svg, "</svg>\n");
+}
+
+}  // namespace corvanta

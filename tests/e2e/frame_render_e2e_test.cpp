@@ -1,0 +1,333 @@
+// The frames (--frames) against a real player: small movies of each display-list
+// operation, one frame of each drawn by the player in a headless browser and
+// from its SVG file by the same browser (../shared/render/render.py); the two
+// pictures may differ by more than 48 in some channel on at most 2 % of their
+// pixels. Skipped with a message where the browser, the player's package client
+// or the render script is absent.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/display_shape_records.h"
+#include "support/test_run.h"
+
+namespace corvanta::test {
+namespace {
+
+const std::string kRenderScript = std::string(CORVANTA_SHARED_DIR) + "/render/render.py";
+
+std::string MissingRenderTools() {
+  if (std::FILE* f = std::fopen(kRenderScript.c_str(), "r")) {
+    std::fclose(f);
+  } else {
+    return "no render script at " + kRenderScript;
+  }
+  const BinaryResult probe = RunBinary("/bin/sh", "/", {"-c",
+                                                         "command -v chromium >/dev/null || command -v "
+                                                         "chromium-browser >/dev/null || { echo chromium; exit 1; }; "
+                                                         "command -v npm >/dev/null || { echo npm; exit 1; }; "
+                                                         "/usr/bin/python3 -c 'import numpy, PIL' 2>/dev/null || "
+                                                         "{ echo python3-numpy python3-pil; exit 1; }"},
+                                       "", true);
+  if (probe.exitCode != 0) return "not installed: " + probe.out;
+  return {};
+}
+
+double FarOf(const std::string& out) {
+  const std::size_t at = out.find("far=");
+  return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 4);
+}
+
+// A movie on a 4000 by 3000 twip stage, a pale background, the tags given.
+std::vector<std::uint8_t> StageMovie(const SwfBytes& tags, std::uint16_t frameCount, std::uint8_t version = 8) {
+  SwfBytes body;
+  body.Tag(9, SwfBytes().U8(240).U8(240).U8(220));
+  body.Append(tags);
+  body.Tag(0, SwfBytes());
+  SwfBytes movie;
+  movie.Chars("FWS").U8(version).U32(0).Rect(16, 0, 4000, 0, 3000).U8(0).U8(12).U16(frameCount).Append(body);
+  const auto size = static_cast<std::uint32_t>(movie.size());
+  for (int i = 0; i < 4; ++i) movie.bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+  return movie.bytes;
+}
+
+// DefineShape3 `id`: a w by h box from (0, 0) in one solid colour.
+SwfBytes BoxShape(std::uint16_t id, Rgba colour, int w, int h) {
+  SwfBytes styles;
+  styles.U8(1);
+  SolidFill(styles, colour);
+  styles.U8(0);
+  ShapeIndexWidths(styles, 4, 4);
+  SwfBytes r;
+  StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 0, .moveDeltaY = 0, .fillStyle0 = 0,
+                                         .fillStyle1 = 1, .lineStyle = 0},
+                    4, 4);
+  HorizontalEdgeRecord(r, 16, w);
+  VerticalEdgeRecord(r, 16, h);
+  HorizontalEdgeRecord(r, 16, -w);
+  VerticalEdgeRecord(r, 16, -h);
+  EndShape(r);
+  SwfBytes body;
+  body.U16(id).Rect(16, 0, w, 0, h).Append(styles).Append(r);
+  return SwfBytes().Tag(32, body, true);
+}
+
+// DefineShape3 `id`: a disc of radius r around (r, r).
+SwfBytes DiscShape(std::uint16_t id, Rgba colour, int r) {
+  SwfBytes styles;
+  styles.U8(1);
+  SolidFill(styles, colour);
+  styles.U8(0);
+  ShapeIndexWidths(styles, 4, 4);
+  SwfBytes e;
+  StyleChangeRecord(e, StyleChangeFields{.moveBits = 16, .moveDeltaX = 2 * r, .moveDeltaY = r, .fillStyle0 = 0,
+                                         .fillStyle1 = 1, .lineStyle = 0},
+                    4, 4);
+  CurvedEdgeRecord(e, 16, 0, r, -r, 0);
+  CurvedEdgeRecord(e, 16, -r, 0, 0, -r);
+  CurvedEdgeRecord(e, 16, 0, -r, r, 0);
+  CurvedEdgeRecord(e, 16, r, 0, 0, r);
+  EndShape(e);
+  SwfBytes body;
+  body.U16(id).Rect(16, 0, 2 * r, 0, 2 * r).Append(styles).Append(e);
+  return SwfBytes().Tag(32, body, true);
+}
+
+MatrixFields At(int x, int y, double scale = 1) {
+  MatrixFields m;
+  if (scale != 1) {
+    m.scaleBits = 24;
+    m.scaleX = m.scaleY = static_cast<std::int32_t>(scale * 65536);
+  }
+  m.translateBits = 16;
+  m.translateX = x;
+  m.translateY = y;
+  return m;
+}
+
+// One PlaceObject2, or PlaceObject3 where it has a filter list or blend mode.
+struct Place {
+  std::uint16_t depth = 1;
+  int character = -1;  // -1: none
+  bool move = false;
+  std::optional<MatrixFields> matrix = std::nullopt;
+  std::optional<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>> cxform = std::nullopt;  // mult, add (RGBA, 8.8 and units)
+  int clipDepth = -1;
+  SwfBytes filters = SwfBytes();  // the filters, without their count
+  int filterCount = 0;
+  int blendMode = -1;
+};
+
+SwfBytes PlaceTag(const Place& p) {
+  const bool three = p.filterCount > 0 || p.blendMode >= 0;
+  SwfBytes b;
+  std::uint8_t flags = (p.move ? 0x01 : 0) | (p.character >= 0 ? 0x02 : 0) | (p.matrix ? 0x04 : 0) |
+                       (p.cxform ? 0x08 : 0) | (p.clipDepth >= 0 ? 0x40 : 0);
+  b.U8(flags);
+  if (three) b.U8(static_cast<std::uint8_t>((p.filterCount > 0 ? 0x01 : 0) | (p.blendMode >= 0 ? 0x02 : 0)));
+  b.U16(p.depth);
+  if (p.character >= 0) b.U16(static_cast<std::uint16_t>(p.character));
+  if (p.matrix) MATRIX(b, *p.matrix);
+  if (p.cxform) {
+    const auto& [mult, add] = *p.cxform;
+    CxformTerms(b, 10, true, {mult[0], mult[1], mult[2], mult[3]}, {add[0], add[1], add[2], add[3]});
+  }
+  b.Align();
+  if (p.clipDepth >= 0) b.U16(static_cast<std::uint16_t>(p.clipDepth));
+  if (p.filterCount > 0) b.U8(static_cast<std::uint8_t>(p.filterCount)).Append(p.filters);
+  if (p.blendMode >= 0) b.U8(static_cast<std::uint8_t>(p.blendMode));
+  return SwfBytes().Tag(three ? 70 : 26, b);
+}
+
+SwfBytes ShowFrame() { return SwfBytes().Tag(1, SwfBytes()); }
+SwfBytes Remove(std::uint16_t depth) { return SwfBytes().Tag(28, SwfBytes().U16(depth)); }
+
+const Rgba kRed{220, 40, 40, 255}, kBlue{40, 60, 210, 255}, kGreen{40, 170, 60, 255}, kGrey{120, 120, 120, 255};
+
+// Red, blue and green boxes (ids 1 to 3) and a yellow disc (id 4).
+SwfBytes Shapes() {
+  SwfBytes s = BoxShape(1, kRed, 1200, 900);
+  s.Append(BoxShape(2, kBlue, 1200, 900)).Append(BoxShape(3, kGreen, 1600, 600));
+  s.Append(DiscShape(4, Rgba{230, 200, 30, 255}, 700));
+  return s;
+}
+
+struct FrameCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>()> movie;
+  std::uint32_t frame;  // the frame compared
+  // The player of the render script draws no filter (it shows the object as if
+  // it had none): a frame with one is checked to be drawn, and to differ from
+  // that picture, not to match it.
+  bool filtered = false;
+};
+
+const std::vector<FrameCase>& Cases() {
+  static const std::vector<FrameCase> cases = {
+      {"AMove",
+       [] {
+         SwfBytes t = Shapes();
+         t.Append(PlaceTag({.depth = 1, .character = 1, .matrix = At(200, 200)})).Append(ShowFrame());
+         t.Append(PlaceTag({.depth = 1, .move = true, .matrix = At(2000, 1500, 1.5)})).Append(ShowFrame());
+         return StageMovie(t, 2);
+       },
+       2},
+      {"AReplacement",
+       [] {
+         SwfBytes t = Shapes();
+         t.Append(PlaceTag({.depth = 1, .character = 1, .matrix = At(600, 600)})).Append(ShowFrame());
+         t.Append(PlaceTag({.depth = 1, .character = 2, .move = true})).Append(ShowFrame());
+         return StageMovie(t, 2);
+       },
+       2},
+      {"ARemoval",
+       [] {
+         SwfBytes t = Shapes();
+         t.Append(PlaceTag({.depth = 1, .character = 1, .matrix = At(300, 300)}));
+         t.Append(PlaceTag({.depth = 2, .character = 2, .matrix = At(2200, 1500)})).Append(ShowFrame());
+         t.Append(Remove(1)).Append(ShowFrame());
+         return StageMovie(t, 2);
+       },
+       2},
+      {"AClipDepthOverTwoDepths",
+       [] {
+         SwfBytes t = Shapes();
+         t.Append(PlaceTag({.depth = 1, .character = 4, .matrix = At(800, 600, 1.5), .clipDepth = 3}));
+         t.Append(PlaceTag({.depth = 2, .character = 1, .matrix = At(500, 500)}));
+         t.Append(PlaceTag({.depth = 3, .character = 3, .matrix = At(1300, 1600)}));
+         t.Append(PlaceTag({.depth = 4, .character = 2, .matrix = At(2600, 300)})).Append(ShowFrame());
+         return StageMovie(t, 1);
+       },
+       1},
+      {"AColourTransformWithAlpha",
+       [] {
+         SwfBytes t = Shapes();
+         t.Append(PlaceTag({.depth = 1, .character = 3, .matrix = At(400, 1000, 1.5)}));
+         t.Append(PlaceTag({.depth = 2,
+                            .character = 1,
+                            .matrix = At(1200, 700, 1.5),
+                            .cxform = std::pair{std::vector<std::int32_t>{128, 256, 256, 128},
+                                                std::vector<std::int32_t>{0, 60, 120, 0}}}));
+         t.Append(ShowFrame());
+         return StageMovie(t, 1);
+       },
+       1},
+  };
+  return cases;
+}
+
+// A sprite (id 10) of three frames: a red box moving right; placed at frame 2 of
+// a movie of five frames, so that frame 4 shows its frame 3 and frame 5 its frame 1.
+std::vector<std::uint8_t> SpriteMovie() {
+  SwfBytes t = Shapes();
+  SwfBytes sprite;
+  sprite.U16(10).U16(3);
+  sprite.Append(PlaceTag({.depth = 1, .character = 1, .matrix = At(0, 0)})).Append(ShowFrame());
+  sprite.Append(PlaceTag({.depth = 1, .move = true, .matrix = At(1000, 0)})).Append(ShowFrame());
+  sprite.Append(PlaceTag({.depth = 1, .move = true, .matrix = At(2000, 0)}));
+  sprite.Append(PlaceTag({.depth = 2, .character = 3, .matrix = At(0, 1500)})).Append(ShowFrame());
+  sprite.Tag(0, SwfBytes());
+  t.Tag(39, sprite, true);
+  t.Append(PlaceTag({.depth = 1, .character = 2, .matrix = At(2600, 2000)})).Append(ShowFrame());
+  t.Append(PlaceTag({.depth = 2, .character = 10, .matrix = At(200, 300)})).Append(ShowFrame());
+  t.Append(ShowFrame()).Append(ShowFrame()).Append(ShowFrame());
+  return StageMovie(t, 5);
+}
+
+// Pairs of overlapping boxes, the upper one drawn in each blend mode that has a
+// browser form (multiply, screen, lighten, darken, difference, add, overlay, hard light).
+std::vector<std::uint8_t> BlendMovie() {
+  SwfBytes t = Shapes();
+  const int modes[] = {3, 4, 5, 6, 7, 8, 13, 14};
+  std::uint16_t depth = 1;
+  for (int i = 0; i < 8; ++i) {
+    const int x = 100 + (i % 4) * 980, y = 200 + (i / 4) * 1400;
+    t.Append(PlaceTag({.depth = depth++, .character = 3, .matrix = At(x, y, 0.5)}));
+    t.Append(PlaceTag({.depth = depth++, .character = 2, .matrix = At(x + 250, y + 150, 0.5), .blendMode = modes[i]}));
+  }
+  t.Append(ShowFrame());
+  return StageMovie(t, 1);
+}
+
+// One filter of each kind on a box of its own.
+std::vector<std::uint8_t> FilterMovie(int kind) {
+  SwfBytes t = Shapes();
+  SwfBytes f;
+  switch (kind) {
+    case 0: DropShadowFilter(f, Rgba{0, 0, 0, 200}, 6 << 16, 6 << 16, 51472, 8 << 16, 256, false, false, true, 1); break;
+    case 1: BlurFilter(f, 8 << 16, 8 << 16, 1); break;
+    case 2: GlowFilter(f, Rgba{255, 0, 255, 255}, 10 << 16, 10 << 16, 512, false, false, true, 1); break;
+    case 3: BevelFilter(f, Rgba{255, 255, 255, 255}, Rgba{0, 0, 0, 255}, 5 << 16, 5 << 16, 51472, 5 << 16, 256, true, false, true, false, 1); break;
+    case 5: ConvolutionFilter(f, 3, 3, 1, 0, {0, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f}, Rgba{0, 0, 0, 0}, false, false); break;
+    case 6: ColorMatrixFilter(f, {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}); break;
+    default: break;
+  }
+  t.Append(PlaceTag({.depth = 1, .character = 1, .matrix = At(1200, 900, 1.2), .filters = f, .filterCount = 1}));
+  t.Append(ShowFrame());
+  return StageMovie(t, 1);
+}
+
+const std::vector<FrameCase>& MoreCases() {
+  static const std::vector<FrameCase> cases = {
+      {"ASpriteOfThreeFramesAtItsThird", SpriteMovie, 4},
+      {"ASpriteOfThreeFramesAgainAtItsFirst", SpriteMovie, 5},
+      {"BlendModes", BlendMovie, 1},
+      {"DropShadowFilter", [] { return FilterMovie(0); }, 1, true},
+      {"BlurFilter", [] { return FilterMovie(1); }, 1, true},
+      {"GlowFilter", [] { return FilterMovie(2); }, 1, true},
+      {"BevelFilter", [] { return FilterMovie(3); }, 1, true},
+      {"ConvolutionFilter", [] { return FilterMovie(5); }, 1, true},
+      {"ColorMatrixFilter", [] { return FilterMovie(6); }, 1, true},
+  };
+  return cases;
+}
+
+class FrameRender : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(FrameRender, DrawnAsThePlayerDrawsIt) {
+  const std::string missing = MissingRenderTools();
+  if (!missing.empty()) GTEST_SKIP() << "the render check needs a browser and its player: " << missing;
+  const FrameCase& c = GetParam();
+  TempDir dir;
+  WriteFile(dir.File("m.swf"), c.movie());
+  const std::string frame = std::to_string(c.frame);
+  const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), {"--frames=" + frame, "m.swf"}, "", true);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string svg = dir.File("m_frame" + frame + ".svg");
+  const BinaryResult wellFormed = RunBinary("/usr/bin/xmllint", dir.path(), {"--noout", svg}, "", true);
+  ASSERT_EQ(wellFormed.exitCode, 0) << wellFormed.err;
+  const BinaryResult player = RunBinary("/usr/bin/python3", dir.path(),
+                                        {kRenderScript, "swf", "m.swf", "player.png", "--frame", frame}, "", true);
+  ASSERT_EQ(player.exitCode, 0) << player.err;
+  const BinaryResult drawn = RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "svg", svg, "svg.png"}, "", true);
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  const BinaryResult diff =
+      RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "diff", "player.png", "svg.png"}, "", true);
+  ASSERT_EQ(diff.exitCode, 0) << diff.err;
+  // CORVANTA_RENDER_KEEP=DIR keeps each case's movie and pictures in DIR/<case>, to look at.
+  if (const char* keep = std::getenv("CORVANTA_RENDER_KEEP")) {
+    RunBinary("/bin/sh", dir.path(),
+              {"-c", std::string("mkdir -p '") + keep + "/" + c.name + "' && cp * '" + keep + "/" + c.name + "'"}, "",
+              true);
+  }
+  const double far = FarOf(diff.out);
+  EXPECT_GE(far, 0) << diff.out;
+  if (c.filtered) {
+    EXPECT_GT(far, 0.002) << "the filter drew nothing: " << diff.out;
+  } else {
+    EXPECT_LE(far, 0.02) << diff.out;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayList, FrameRender, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<FrameCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(SpritesBlendsFilters, FrameRender, ::testing::ValuesIn(MoreCases()),
+                         [](const ::testing::TestParamInfo<FrameCase>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace corvanta::test
