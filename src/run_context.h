@@ -20,6 +20,7 @@ namespace corvanta {
 struct MediaFiles;  // media/media_files.h
 struct PictureFiles;  // pictures/picture_files.h
 struct FrameList;     // pictures/frame_picture.h
+struct FontCodes;  // text/font_codes.h
 
 // The side and media files a run has written, in the order they were made, for
 // the run's report (a file made anew under its name, such as a video stream
@@ -71,6 +72,7 @@ struct RunContext {
   bool svg = false;             // also write every drawable character as an SVG file
   PictureFiles* pictures = nullptr;  // their state under -s (owned by the driver)
   const FrameList* frameList = nullptr;  // --frames: the frames to write as pictures (the options'); null: none
+  FontCodes* fontCodes = nullptr;  // the fonts' code tables for the extended document's static text (owned by the driver)
   std::uint16_t spriteId = 0;   // the sprite whose tags are being interpreted; 0: the movie's
   MovieText text;               // state of the movie string being copied (well-formed mode)
   std::uint32_t overrunTags = 0;  // tags whose decoder read past their end

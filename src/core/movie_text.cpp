@@ -13,42 +13,12 @@ constexpr std::uint16_t kWindows1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void PutUtf8(XmlOut& xml, std::uint32_t cp) {
-  if (cp < 0x80) {
-    PutChar(xml, static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    PutChar(xml, static_cast<char>(0xC0 | cp >> 6));
-    PutChar(xml, static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    PutChar(xml, static_cast<char>(0xE0 | cp >> 12));
-    PutChar(xml, static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
-    PutChar(xml, static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+// One character at the buffer, as EscapedCharacterAt writes it.
+void PutCharacter(XmlOut& xml, std::uint32_t cp) {
+  EndRecord(xml, EscapedCharacterAt(BeginRecord(xml, kEscapedCharacterRoom), cp));
 }
 
-void PutWindows1252(XmlOut& xml, std::uint8_t byte) {
-  PutUtf8(xml, byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
-}
-
-void PutAscii(XmlOut& xml, std::uint8_t byte) {
-  switch (byte) {
-    case '&': Put(xml, "&amp;"); return;
-    case '<': Put(xml, "&lt;"); return;
-    case '>': Put(xml, "&gt;"); return;
-    case '"': Put(xml, "&quot;"); return;
-    case '\t': Put(xml, "&#9;"); return;
-    case '\n': Put(xml, "&#10;"); return;
-    case '\r': Put(xml, "&#13;"); return;
-    default: break;
-  }
-  if (byte < 0x20) {
-    PutUtf8(xml, 0x2400u + byte);  // control pictures: 0x01 becomes U+2401
-  } else if (byte == 0x7F) {
-    PutUtf8(xml, 0x2421);
-  } else {
-    PutChar(xml, static_cast<char>(byte));
-  }
-}
+void PutWindows1252(XmlOut& xml, std::uint8_t byte) { PutCharacter(xml, Windows1252CodePoint(byte)); }
 
 // The pending sequence is complete: it passes when it encodes an XML character
 // in its shortest form.
@@ -80,7 +50,7 @@ void PutEscapedMovieByte(XmlOut& xml, MovieText& text, std::uint8_t byte, bool u
     EndMovieText(xml, text);
   }
   if (byte < 0x80) {
-    PutAscii(xml, byte);
+    PutCharacter(xml, byte);
   } else if (utf8 && byte >= 0xC2 && byte <= 0xF4) {
     text.pending[0] = byte;
     text.count = 1;
@@ -93,6 +63,48 @@ void PutEscapedMovieByte(XmlOut& xml, MovieText& text, std::uint8_t byte, bool u
 void EndMovieText(XmlOut& xml, MovieText& text) {
   for (int i = 0; i < text.count; ++i) PutWindows1252(xml, text.pending[i]);
   text.count = 0;
+}
+
+std::uint32_t Windows1252CodePoint(std::uint8_t byte) {
+  return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+}
+
+char* EscapedCharacterAt(char* p, std::uint32_t cp) {
+  switch (cp) {
+    case '&': return Text(p, "&amp;");
+    case '<': return Text(p, "&lt;");
+    case '>': return Text(p, "&gt;");
+    case '"': return Text(p, "&quot;");
+    case '\t': return Text(p, "&#9;");
+    case '\n': return Text(p, "&#10;");
+    case '\r': return Text(p, "&#13;");
+    default: break;
+  }
+  if (cp < 0x20) {
+    cp += 0x2400;  // control pictures: 0x01 becomes U+2401
+  } else if (cp == 0x7F) {
+    cp = 0x2421;
+  }
+  if (cp < 0x80) {
+    *p = static_cast<char>(cp);
+    return p + 1;
+  }
+  if (cp < 0x800) {
+    p[0] = static_cast<char>(0xC0 | cp >> 6);
+    p[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return p + 2;
+  }
+  if (cp < 0x10000) {
+    p[0] = static_cast<char>(0xE0 | cp >> 12);
+    p[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    p[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return p + 3;
+  }
+  p[0] = static_cast<char>(0xF0 | cp >> 18);
+  p[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+  p[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+  p[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return p + 4;
 }
 
 }  // namespace corvanta

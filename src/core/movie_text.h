@@ -6,6 +6,7 @@
 // either as the valid UTF-8 they form (movies of version 6 and later) or read as
 // Windows-1252 and written in UTF-8.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -40,5 +41,19 @@ void PutEscapedMovieByte(XmlOut& xml, MovieText& text, std::uint8_t byte, bool u
 // Ends a movie string: bytes of an unfinished UTF-8 sequence are written as
 // Windows-1252. Every run of PutEscapedMovieByte calls ends with it.
 void EndMovieText(XmlOut& xml, MovieText& text);
+
+// The code point a byte from 0x80 up stands for when read as Windows-1252 (the
+// five bytes it leaves undefined: the C1 control of the same value).
+std::uint32_t Windows1252CodePoint(std::uint8_t byte);
+
+// Room for one character written by EscapedCharacterAt.
+inline constexpr std::size_t kEscapedCharacterRoom = 6;
+
+// A character (a code point up to U+10FFFF, not a surrogate) at a cursor, as
+// well-formed mode writes the characters of movie strings: markup characters as
+// entity references, tab, line feed and carriage return as character
+// references, other control characters as their control pictures, the rest in
+// UTF-8.
+char* EscapedCharacterAt(char* p, std::uint32_t codePoint);
 
 }  // namespace corvanta

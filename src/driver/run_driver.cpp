@@ -18,6 +18,7 @@
 #include "media/media_files.h"
 #include "display/frame_tags.h"
 #include "pictures/picture_files.h"
+#include "text/font_codes.h"
 #include "video/video_tags.h"
 
 namespace corvanta {
@@ -318,6 +319,8 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
       pictures.frames = std::make_unique<FramePictures>();
       pictures.frames->wanted = *cx.frameList;
     }
+    FontCodes fontCodes;  // filled by the extended font tags only
+    cx.fontCodes = &fontCodes;
     std::unique_ptr<CompressedSource> reader;
     DocumentFile doc;
     try {
@@ -354,6 +357,7 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
     }
     cx.mediaFiles = nullptr;
     cx.pictures = nullptr;
+    cx.fontCodes = nullptr;
   }  // the stream sound files are closed and listed
   outcome.tagElements = cx.tagElements;
   // Every side and media file the run wrote, each name once.

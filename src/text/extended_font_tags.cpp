@@ -13,6 +13,7 @@
 #include "shapes/shape_records.h"
 #include "sidefiles/side_file.h"
 #include "text/extended_attributes.h"
+#include "text/font_codes.h"
 
 namespace corvanta {
 
@@ -21,10 +22,11 @@ namespace {
 constexpr std::uint8_t kHasLayout = 0x80;
 constexpr std::uint8_t kWideOffsets = 0x08;
 constexpr std::uint8_t kWideCodes = 0x04;
+constexpr std::uint8_t kShiftJis = 0x40;
 
 // The flag byte of DefineFont2 and DefineFont3, most significant bit first.
 constexpr FlagAttribute kFont2Flags[] = {
-    {kHasLayout, "    hasLayout=\"true\""}, {0x40, "    shiftJIS=\"true\""},
+    {kHasLayout, "    hasLayout=\"true\""}, {kShiftJis, "    shiftJIS=\"true\""},
     {0x20, "    smallText=\"true\""},      {0x10, "    ansi=\"true\""},
     {kWideOffsets, "    wideOffsets=\"true\""}, {kWideCodes, "    wideCodes=\"true\""},
     {0x02, "    italic=\"true\""},         {0x01, "    bold=\"true\""},
@@ -32,8 +34,9 @@ constexpr FlagAttribute kFont2Flags[] = {
 
 // The flag byte of DefineFontInfo and DefineFontInfo2; the two high bits are reserved.
 constexpr std::uint8_t kInfoWideCodes = 0x01;
+constexpr std::uint8_t kInfoShiftJis = 0x10;
 constexpr FlagAttribute kFontInfoFlags[] = {
-    {0x20, "    smallText=\"true\""}, {0x10, "    shiftJIS=\"true\""}, {0x08, "    ansi=\"true\""},
+    {0x20, "    smallText=\"true\""}, {kInfoShiftJis, "    shiftJIS=\"true\""}, {0x08, "    ansi=\"true\""},
     {0x04, "    italic=\"true\""},    {0x02, "    bold=\"true\""},     {kInfoWideCodes, "    wideCodes=\"true\""},
 };
 
@@ -196,13 +199,17 @@ void WriteDefineFont2Extended(RunContext& cx, const TagHeader& tag) {
     drawn->hasCodes = true;
     drawn->wideCodes = wideCodes;
   }
+  FontCodes* kept = cx.fontCodes;
+  if (kept != nullptr) BeginFontCodes(*kept, fontId, FontCodeEncoding(wideCodes, (flags & kShiftJis) != 0, cx.swfVersion));
   Put(xml, "<CodeTable codes=\"");
   for (std::uint16_t i = 0; i < numGlyphs && EntryInsideTag(cx, tag); ++i) {
     if (i > 0) PutChar(xml, ' ');
     const std::uint16_t code = ReadCode(in, wideCodes);
     PutUnsigned(xml, code);
     if (drawn != nullptr) drawn->codes.push_back(code);
+    if (kept != nullptr) AddFontCode(*kept, code);
   }
+  if (kept != nullptr) EndFontCodes(*kept);
   PutLine(xml, "\" />");
   if (hasLayout) WriteFontLayout(cx, tag, numGlyphs, wideCodes);
   EndFontPicture(cx);
@@ -228,13 +235,19 @@ void WriteDefineFontInfoExtended(RunContext& cx, const TagHeader& tag) {
   PutEol(xml);
   Put(xml, "    codeTable=\"");
   std::vector<std::uint16_t> codes;
+  FontCodes* kept = cx.fontCodes;
+  if (kept != nullptr) {
+    BeginFontCodes(*kept, fontId, FontCodeEncoding(wideCodes, (flags & kInfoShiftJis) != 0, cx.swfVersion));
+  }
   for (bool first = true; BytesLeftInTag(cx, tag) >= (wideCodes ? 2u : 1u); first = false) {
     if (!first) PutChar(xml, ' ');
     const std::uint16_t code = ReadCode(in, wideCodes);
     PutUnsigned(xml, code);
     // A font has at most 65535 glyphs: codes past that name none.
     if (drawn && codes.size() < 0xFFFF) codes.push_back(code);
+    if (kept != nullptr) AddFontCode(*kept, code);
   }
+  if (kept != nullptr) EndFontCodes(*kept);
   PutLine(xml, "\" />");
   if (drawn) KeepFontInfo(cx, fontId, name, (flags & 0x02) != 0, (flags & 0x04) != 0, wideCodes, std::move(codes));
 }

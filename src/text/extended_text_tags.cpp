@@ -4,11 +4,13 @@
 #include <string_view>
 
 #include "context/primitives.h"
+#include "core/movie_text.h"
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
 #include "xml/record_room.h"
 #include "shapes/extended_records.h"
 #include "text/extended_attributes.h"
+#include "text/font_codes.h"
 #include "text/text_pictures.h"
 #include "text/text_values.h"
 
@@ -16,14 +18,23 @@ namespace corvanta {
 
 namespace {
 
-// The longest GlyphEntry element: a 32-bit index and a signed 32-bit advance.
+// The longest GlyphEntry element: a 32-bit index, a signed 32-bit advance and a
+// character.
 constexpr std::size_t kGlyphEntryRoom =
-    RecordRoom({"<GlyphEntry glyphIndex=\"", "\" glyphAdvance=\"", "\" />\r\n"}, kUnsignedRoom + kS32Room);
+    RecordRoom({"<GlyphEntry glyphIndex=\"", "\" glyphAdvance=\"", "\" character=\"", "\"", " />\r\n"},
+               kUnsignedRoom + kS32Room + kEscapedCharacterRoom);
 // The closing line of a TextRecord element.
 constexpr std::size_t kTextRecordEndRoom = RecordRoom({"</TextRecord >\r\n"});
 
-// One text record: the style fields its flags announce, then its glyph entries.
-void PutTextRecord(XmlOut& xml, const TextRecord& r) {
+// The code table of the font in force, where it is kept.
+struct TextCodes {
+  const FontCodes* store = nullptr;
+  const FontCodeTable* table = nullptr;
+};
+
+// One text record: the style fields its flags announce, then its glyph entries,
+// each with the character its glyph stands for in `codes`, where it shows one.
+void PutTextRecord(XmlOut& xml, const TextRecord& r, const TextCodes& codes) {
   PutU8Field(xml, "<TextRecord textRecordType=\"", static_cast<std::uint8_t>(r.first >> 7), "\"");
   if (r.hasFont) Put(xml, " hasFont=\"true\"");
   if (r.hasColour) Put(xml, " hasColor=\"true\"");
@@ -43,7 +54,12 @@ void PutTextRecord(XmlOut& xml, const TextRecord& r) {
   char* p = BeginRecord(xml, kTextRecordEndRoom + kGlyphEntryRoom * r.entryCount);
   for (int i = 0; i < r.entryCount; ++i) {
     p = Text(Unsigned(Text(p, "<GlyphEntry glyphIndex=\""), r.entries[i].glyphIndex), "\" glyphAdvance=\"");
-    p = Text(S32(p, static_cast<std::uint32_t>(r.entries[i].glyphAdvance)), "\" />\r\n");
+    p = Text(S32(p, static_cast<std::uint32_t>(r.entries[i].glyphAdvance)), "\"");
+    if (codes.table != nullptr) {
+      const std::uint32_t character = GlyphCharacter(*codes.store, *codes.table, r.entries[i].glyphIndex);
+      if (character != kNoCharacter) p = Text(EscapedCharacterAt(Text(p, " character=\""), character), "\"");
+    }
+    p = Text(p, " />\r\n");
   }
   EndRecord(xml, Text(p, "</TextRecord >\r\n"));
 }
@@ -103,9 +119,11 @@ void WriteDefineTextExtended(RunContext& cx, const TagHeader& tag) {
   PutU8Field(xml, "<TextRecords glyphBits=\"", form.glyphBits, "\"");
   PutU8FieldLine(xml, " advanceBits=\"", form.advanceBits, "\" >");
   TextRecord record;
+  TextCodes codes{cx.fontCodes, nullptr};
   while (ReadTextRecord(in, form, record)) {
     DrawTextRecord(cx, record);
-    PutTextRecord(xml, record);
+    if (record.hasFont && codes.store != nullptr) codes.table = FindFontCodes(*codes.store, record.fontId);
+    PutTextRecord(xml, record, codes);
   }
   EndTextPicture(cx);
   PutLine(xml, "</TextRecords >");

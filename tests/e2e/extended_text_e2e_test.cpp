@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/binary_run.h"
@@ -136,6 +137,33 @@ TEST(ExtendedTextE2E, CorpusFontsAndTextKeepToTheirRecords) {
   }
   EXPECT_GT(fonts, 0);
   EXPECT_GT(zoneTags, 0);
+}
+
+// Static text of real movies reads as the text they show, through their fonts'
+// code tables: Latin, accented (UCS-2 codes) and Japanese.
+TEST(ExtendedTextE2E, CorpusStaticTextReadsThroughTheCodeTables) {
+  const fs::path corpus = fs::path(CORVANTA_SHARED_DIR) / "corpus";
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no shared corpus at " << corpus << "; skipped";
+  const std::pair<const char*, const char*> movies[] = {
+      {"gnash-text-sizes.fws.swf", "The quick brown fox jumped over the lazy dog 1234567890"},
+      {"shumway-movilidad.fws.swf", "Duracióndelrecorrido"},
+      {"swf2js-yomi.fws.swf", "漢字テスト"},
+  };
+  for (const auto& [name, text] : movies) {
+    SCOPED_TRACE(name);
+    if (!fs::exists(corpus / name)) GTEST_SKIP() << name << " not in the corpus; skipped";
+    TempDir dir;
+    fs::create_symlink(corpus / name, dir.File("movie.swf"));
+    ASSERT_EQ(RunBinary(kBinary, dir.path(), {"-x", "movie.swf", "movie.xml"}).exitCode, 0);
+    const std::string xml = ReadFile(dir.File("movie.xml"));
+    std::string characters;
+    const std::string key = "\" character=\"";
+    for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
+      const std::size_t start = at + key.size();
+      characters += xml.substr(start, xml.find('"', start) - start);
+    }
+    EXPECT_NE(characters.find(text), std::string::npos) << characters.substr(0, 200);
+  }
 }
 
 }  // namespace

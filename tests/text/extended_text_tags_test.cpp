@@ -1,5 +1,6 @@
 // The text tags of the extended mode: one row per body.
 #include "text/extended_text_tags.h"
+#include "text/font_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,62 @@ TEST(ExtendedTextTags, EntriesInTheTagsLastByte) {
   for (std::size_t at = xml.find("<GlyphEntry"); at != std::string::npos; at = xml.find("<GlyphEntry", at + 1)) ++entries;
   EXPECT_EQ(entries, 2u) << xml;
   EXPECT_NE(xml.find(R"(<GlyphEntry glyphIndex="3" glyphAdvance="4" />)"), std::string::npos) << xml;
+}
+
+// The GlyphEntry lines of a document, one after another.
+std::string GlyphEntryLines(const std::string& xml) {
+  std::string lines;
+  for (std::size_t at = xml.find("<GlyphEntry"); at != std::string::npos; at = xml.find("<GlyphEntry", at + 1)) {
+    lines += xml.substr(at, xml.find("\r\n", at) + 2 - at);
+  }
+  return lines;
+}
+
+// Each glyph entry shows the character its glyph stands for in the code table
+// of the font in force: DefineFont2's own, DefineFontInfo's for DefineFont.
+TEST(ExtendedTextTags, GlyphEntriesShowTheirFontsCharacters) {
+  const SwfBytes glyph = SwfBytes().U8(0x10).U8(0x00);  // one fill bit, the end record
+  SwfBytes tags;
+  // Font 1: DefineFont2 of wide codes H, <, U+0001.
+  tags.Tag(48, SwfBytes().U16(1).U8(0x04).U8(0).Append(LengthPrefixedName("F"))
+                   .Append(FontGlyphTables(false, true, {glyph, glyph, glyph}, {'H', '<', 0x0001})));
+  // Font 2: DefineFont and its DefineFontInfo of ANSI one-byte codes 0x80 and i.
+  tags.Tag(10, SwfBytes().U16(2).U16(4).U16(6).Append(glyph).Append(glyph));
+  tags.Tag(13, SwfBytes().U16(2).Append(LengthPrefixedName("G")).U8(0x08).U8(0x80).U8('i'));
+  TextStyle font1;
+  font1.fontId = 1;
+  font1.textHeight = 200;
+  TextStyle moved;
+  moved.xOffset = 100;
+  TextStyle font2;
+  font2.fontId = 2;
+  font2.textHeight = 200;
+  TextStyle unknown;
+  unknown.fontId = 3;
+  unknown.textHeight = 200;
+  tags.Tag(33, TextHead().U8(4).U8(8)
+                   .Append(TextRecord(font1, 4, 8, {{0, 10}, {1, 10}, {2, 10}, {3, 10}}))
+                   .Append(TextRecord(moved, 4, 8, {{0, 10}}))
+                   .Append(TextRecord(font2, 4, 8, {{0, 10}, {1, 10}}))
+                   .Append(TextRecord(unknown, 4, 8, {{0, 10}}))
+                   .U8(0));
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  TestRun run(tags);
+  run.cx.extended = true;
+  run.cx.swfVersion = 5;
+  FontCodes store;
+  run.cx.fontCodes = &store;
+  InterpretTagStream(run.cx);
+  EXPECT_TRUE(SameText(GlyphEntryLines(run.Xml()), Lines({
+      R"(<GlyphEntry glyphIndex="0" glyphAdvance="10" character="H" />)",
+      R"(<GlyphEntry glyphIndex="1" glyphAdvance="10" character="&lt;" />)",
+      "<GlyphEntry glyphIndex=\"2\" glyphAdvance=\"10\" character=\"\u2401\" />",
+      R"(<GlyphEntry glyphIndex="3" glyphAdvance="10" />)",  // past the table
+      R"(<GlyphEntry glyphIndex="0" glyphAdvance="10" character="H" />)",  // the font stays in force
+      "<GlyphEntry glyphIndex=\"0\" glyphAdvance=\"10\" character=\"\u20AC\" />",
+      R"(<GlyphEntry glyphIndex="1" glyphAdvance="10" character="i" />)",
+      R"(<GlyphEntry glyphIndex="0" glyphAdvance="10" />)",  // a font the movie does not define
+  })));
 }
 
 }  // namespace
