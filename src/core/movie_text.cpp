@@ -69,7 +69,7 @@ std::uint32_t Windows1252CodePoint(std::uint8_t byte) {
   return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
 }
 
-char* EscapedCharacterAt(char* p, std::uint32_t cp) {
+char* EscapedOtherCharacterAt(char* p, std::uint32_t cp) {
   switch (cp) {
     case '&': return Text(p, "&amp;");
     case '<': return Text(p, "&lt;");

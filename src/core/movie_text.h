@@ -33,6 +33,25 @@ constexpr PlainMovieBytes MakePlainMovieBytes() {
 }
 inline constexpr PlainMovieBytes kPlainMovieByte = MakePlainMovieBytes();
 
+// Room for one character written by EscapedCharacterAt.
+inline constexpr std::size_t kEscapedCharacterRoom = 6;
+
+// A character (a code point up to U+10FFFF, not a surrogate) at a cursor, as
+// well-formed mode writes the characters of movie strings: markup characters as
+// entity references, tab, line feed and carriage return as character
+// references, other control characters as their control pictures, the rest in
+// UTF-8. Printable ASCII is copied here, the rest left to
+// EscapedOtherCharacterAt.
+char* EscapedOtherCharacterAt(char* p, std::uint32_t codePoint);
+
+[[gnu::always_inline]] inline char* EscapedCharacterAt(char* p, std::uint32_t codePoint) {
+  if (codePoint < 0x80 && kPlainMovieByte.plain[codePoint]) {
+    *p = static_cast<char>(codePoint);
+    return p + 1;
+  }
+  return EscapedOtherCharacterAt(p, codePoint);
+}
+
 // Writes one byte of a movie string in well-formed mode; utf8 says whether bytes
 // from 0x80 up may form UTF-8. (PutMovieByte in context/primitives.h writes a
 // byte in the run's mode.)
@@ -45,15 +64,5 @@ void EndMovieText(XmlOut& xml, MovieText& text);
 // The code point a byte from 0x80 up stands for when read as Windows-1252 (the
 // five bytes it leaves undefined: the C1 control of the same value).
 std::uint32_t Windows1252CodePoint(std::uint8_t byte);
-
-// Room for one character written by EscapedCharacterAt.
-inline constexpr std::size_t kEscapedCharacterRoom = 6;
-
-// A character (a code point up to U+10FFFF, not a surrogate) at a cursor, as
-// well-formed mode writes the characters of movie strings: markup characters as
-// entity references, tab, line feed and carriage return as character
-// references, other control characters as their control pictures, the rest in
-// UTF-8.
-char* EscapedCharacterAt(char* p, std::uint32_t codePoint);
 
 }  // namespace corvanta

@@ -62,7 +62,16 @@ const FontCodeTable* FindFontCodes(const FontCodes& store, std::uint16_t fontId)
 // No character: the glyph's code is not kept, or stands for no character.
 inline constexpr std::uint32_t kNoCharacter = 0xFFFFFFFF;
 
+// The character of a code that is not UCS-2 (GlyphCharacter).
+std::uint32_t EncodedCharacter(CodeEncoding encoding, std::uint32_t code);
+
 // The character (a code point) glyph `glyph` of `table` stands for, or kNoCharacter.
-std::uint32_t GlyphCharacter(const FontCodes& store, const FontCodeTable& table, std::uint32_t glyph);
+inline std::uint32_t GlyphCharacter(const FontCodes& store, const FontCodeTable& table, std::uint32_t glyph) {
+  if (glyph >= table.count) return kNoCharacter;
+  const std::uint32_t code = store.codes[table.start + glyph];
+  if (table.encoding != CodeEncoding::kUcs2) return EncodedCharacter(table.encoding, code);
+  // A surrogate stands for no character on its own; U+FFFE and U+FFFF are none.
+  return (code >= 0xD800 && code <= 0xDFFF) || code >= 0xFFFE ? kNoCharacter : code;
+}
 
 }  // namespace corvanta
