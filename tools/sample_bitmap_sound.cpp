@@ -46,12 +46,17 @@ void AddBitmapAndSoundTags(SwfBytes& tags) {
   tags.Tag(8, SwfBytes().Raw({0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x00, 0x01, 0xFF, 0xD9}));
   // DefineBitsJpeg2, bitmap 60: a few JPEG-like bytes.
   tags.Tag(21, SwfBytes().U16(60).Raw({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0xFF, 0xD9}));
-  // DefineBitsLossless, bitmap 61: 2 x 2 pixels of 32 bits (format 5).
+  // DefineBitsLossless, bitmap 61: 2 x 2 pixels of a colour table of two
+  // colours (format 3), each row of indices padded to 4 bytes.
+  SwfBytes mapped;
+  mapped.Raw({0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF}).Raw({0, 1, 0, 0, 1, 0, 0, 0});
+  tags.Tag(20, SwfBytes().U16(61).U8(3).U16(2).U16(2).U8(1).Append(StoredZlib(mapped)));
+  // DefineBits, DefineBitsJpeg3 and DefineBitsLossless2, bitmaps 62 to 64; the
+  // first with a frame header giving its size, 3 x 2.
   SwfBytes pixels;
   pixels.Raw({0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
-  tags.Tag(20, SwfBytes().U16(61).U8(5).U16(2).U16(2).Append(StoredZlib(pixels)));
-  // DefineBits, DefineBitsJpeg3 and DefineBitsLossless2, bitmaps 62 to 64.
-  tags.Tag(6, SwfBytes().U16(62).Raw({0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9}));
+  tags.Tag(6, SwfBytes().U16(62).Raw({0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x02, 0x00, 0x03, 0x01, 0x01,
+                                      0x11, 0x00, 0xFF, 0xD9}));
   tags.Tag(35, SwfBytes().U16(63).U32(6).Raw({0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9}).Raw({0x78, 0x01, 0x03, 0x00}));
   tags.Tag(36, SwfBytes().U16(64).U8(5).U16(2).U16(2).Append(StoredZlib(pixels)));
   // DefineSound 70: uncompressed, mono, 16 bits, 44 kHz, 64 samples.
@@ -68,7 +73,7 @@ void AddBitmapAndSoundTags(SwfBytes& tags) {
   tags.Tag(17, SwfBytes().U16(80).U16(0).U16(71).U8(0x04).U16(2).U16(70).U8(0x20).U16(0));
   // Streaming sound: heads of both kinds, then one block.
   tags.Tag(18, SwfBytes().U8(0x0E).U8(0x22).U16(576));
-  tags.Tag(45, SwfBytes().U8(0x0E).U8(0x22).U16(576));
+  tags.Tag(45, SwfBytes().U8(0x0E).U8(0x22).U16(576).U16(static_cast<std::uint16_t>(-10)));  // latency seek -10
   tags.Tag(19, SwfBytes().U16(0).Raw({0xFF, 0xFB, 0x90, 0x64, 0x00, 0x0F, 0xF0, 0x00, 0x00, 0x69, 0x00, 0x00,
                                       0x00, 0x08, 0x00, 0x00, 0x0D, 0x20, 0x00, 0x00}));
 }
