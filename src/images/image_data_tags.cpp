@@ -6,6 +6,7 @@
 #include "context/primitives.h"
 #include "core/tag_prologue.h"
 #include "xml/xml_fields.h"
+#include "images/bitmap_tags.h"
 #include "media/media_files.h"
 #include "pictures/picture_files.h"
 #include "sidefiles/side_file.h"
@@ -30,22 +31,32 @@ void WriteDefineBitsJpeg4(RunContext& cx, const TagHeader& tag) {
   PutFixedField(xml, "    deblockParam=\"", deblockParam, 8, "\"");
   PutEol(xml);
   const std::string sideFileName = BitmapFileName(cx.baseName, cx.bitmapCount);
-  Put(xml, "    jpegFileName=\"");
-  PutFileName(cx, sideFileName);
-  PutLine(xml, "\" />");
   ++cx.bitmapCount;
   OutputFile file;
-  if (!OpenSideFile(cx, sideFileName, file)) return;
+  if (!OpenSideFile(cx, sideFileName, file)) {
+    Put(xml, "    jpegFileName=\"");
+    PutFileName(cx, sideFileName);
+    PutLine(xml, "\" />");
+    return;
+  }
   const std::uint8_t fields[6] = {
       static_cast<std::uint8_t>(alphaDataOffset),       static_cast<std::uint8_t>(alphaDataOffset >> 8),
       static_cast<std::uint8_t>(alphaDataOffset >> 16), static_cast<std::uint8_t>(alphaDataOffset >> 24),
       static_cast<std::uint8_t>(deblockParam),          static_cast<std::uint8_t>(deblockParam >> 8)};
-  // The side file's bytes go on to the picture's media file (-m) as they are copied.
+  // The side file's bytes go on to the picture's media file (-m) as they are copied;
+  // the picture's size is read from its header bytes as they pass.
   PictureMedia media(cx, tag, PictureForm::kJpegAlphaDeblock, sideFileName);
   WriteSideFile(cx.outputBudget, file.Stream(), sideFileName, fields, static_cast<std::size_t>(fieldBytes));
   const PayloadSink sink = media.Sink();
   if (sink) sink(fields, static_cast<std::size_t>(fieldBytes));
-  CopyToSideFile(cx, file, BytesToTagEnd(tag, in.filePos), sink);
+  const PictureSize size = CopyPictureFindingSize(cx, file, BytesToTagEnd(tag, in.filePos), alphaDataOffset, sink);
+  if (size.known) {
+    PutUnsignedFieldLine(xml, "    bitmapWidth=\"", size.width, "\"");
+    PutUnsignedFieldLine(xml, "    bitmapHeight=\"", size.height, "\"");
+  }
+  Put(xml, "    jpegFileName=\"");
+  PutFileName(cx, sideFileName);
+  PutLine(xml, "\" />");
   CloseSideFile(file);
   const MediaPictureFile written = media.Finish();
   KeepPictureBitmap(cx, cx.lastId, written.name, written.width, written.height);

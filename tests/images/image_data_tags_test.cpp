@@ -76,5 +76,29 @@ TEST(ImageDataTags, ShortBodies) {
   EXPECT_EQ(ReadFile(dir.File("movie_0.bin")), "");
 }
 
+// The picture's size as its frame header gives it, read as the image bytes pass
+// (not from the alpha data after them); the side file is the payload as stored.
+TEST(ImageDataTags, Jpeg4SizeFromItsFrameHeader) {
+  TempDir dir;
+  const SwfBytes jpeg = SwfBytes().Raw({0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC2, 0x00, 0x0B,
+                                        0x08, 0x01, 0x2C, 0x02, 0x80, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xD9});
+  const SwfBytes alphaLike = SwfBytes().Raw({0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x09, 0x00, 0x09});
+  SwfBytes tags;
+  tags.Tag(90, SwfBytes().U16(2).U32(static_cast<std::uint32_t>(jpeg.size())).U16(0).Append(jpeg))
+      .Tag(90, SwfBytes().U16(3).U32(2).U16(0).Raw({0xFF, 0xD8}).Append(alphaLike))
+      .Tag(0, SwfBytes());
+  TestRun run(tags);
+  const std::string xml = WalkExtended(run, dir);
+  EXPECT_NE(xml.find(Lines({R"(    deblockParam="0")", R"(    bitmapWidth="640")", R"(    bitmapHeight="300")",
+                            "    jpegFileName=\"" + dir.File("movie_0.jpx") + "\" />"})),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find(Lines({R"(    characterId="3")", R"(    alphaDataOffset="2")", R"(    deblockParam="0")",
+                            "    jpegFileName=\"" + dir.File("movie_1.jpx") + "\" />"})),
+            std::string::npos)
+      << xml;
+  EXPECT_EQ(ReadFile(dir.File("movie_0.jpx")), Text(SwfBytes().U32(static_cast<std::uint32_t>(jpeg.size())).U16(0).Append(jpeg)));
+}
+
 }  // namespace
 }  // namespace corvanta::test
