@@ -124,7 +124,13 @@ void Remove(FramePictures& frames, DisplayList& list, std::uint16_t depth) {
 void ApplyOps(FramePictures& frames, SpriteInstance& instance, int nesting) {
   const SpriteTimeline* timeline = TimelineOf(frames, instance.spriteId);
   if (timeline == nullptr || instance.frame == 0 || instance.frame > timeline->frames.size()) return;
-  for (const TimelineOp& op : timeline->frames[instance.frame - 1]) {
+  const auto& ops = timeline->frames[instance.frame - 1];
+  if (frames.steps + ops.size() > kMaxSpriteSteps) {
+    frames.stoodStill = true;
+    return;
+  }
+  frames.steps += ops.size();
+  for (const TimelineOp& op : ops) {
     if (op.remove) {
       Remove(frames, instance.list, op.placement.depth);
     } else {
@@ -161,6 +167,11 @@ void Tick(FramePictures& frames, DisplayList& list, int nesting) {
   for (auto& [depth, object] : list) {
     SpriteInstance* instance = object.sprite.get();
     if (instance == nullptr) continue;
+    if (frames.steps >= kMaxSpriteSteps) {
+      frames.stoodStill = true;
+      return;
+    }
+    ++frames.steps;
     if (instance->fresh) {
       instance->fresh = false;
       Tick(frames, instance->list, nesting + 1);
@@ -638,6 +649,16 @@ void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterSto
   SvgPut(svg, "/>\n");
   FrameWriter writer{svg, frames, store, {}, 0, false};
   PutList(writer, frames.list, PictureCxform{}, 0, false);
+  if (frames.stoodStill) {
+    SvgPut(svg, "<!-- sprites stand still past ");
+    SvgInt(svg, static_cast<std::int64_t>(kMaxSpriteSteps));
+    SvgPut(svg, " steps of their timelines -->\n");
+  }
+  if (frames.tagsLeftOut != 0) {
+    SvgPut(svg, "<!-- left out: ");
+    SvgInt(svg, static_cast<std::int64_t>(frames.tagsLeftOut));
+    SvgPut(svg, " display-list tags whose body could not be taken -->\n");
+  }
   if (frames.objectsLeftOut != 0 || frames.nestingLeftOut != 0) {
     SvgPut(svg, "<!-- left out: ");
     SvgInt(svg, static_cast<std::int64_t>(frames.objectsLeftOut));

@@ -13,8 +13,9 @@
 // Memory: the sprites' timelines take at most kMaxTimelineBytes in all (a sprite
 // past it draws nothing); the display lists at most kMaxFrameObjects objects in
 // all (a placement of a new object past it is left out); sprites nest at most
-// kMaxFrameNesting deep (a deeper one draws nothing). Each frame file says in a
-// comment what it left out.
+// kMaxFrameNesting deep (a deeper one draws nothing), and take at most kMaxSpriteSteps
+// steps in a run. Each frame file says in a comment
+// what it left out.
 
 #include <cstdint>
 #include <map>
@@ -32,6 +33,11 @@ namespace corvanta {
 inline constexpr std::size_t kMaxTimelineBytes = std::size_t{16} << 20;
 inline constexpr std::uint32_t kMaxFrameObjects = std::uint32_t{1} << 16;
 inline constexpr int kMaxFrameNesting = 16;
+// The most steps of sprites a run takes: a sprite stepping to its next frame, or
+// one operation of its timeline replayed (a sprite plays its placements again
+// every time it loops). Past it the sprites stand still, so that sprites placed
+// many times over cannot make a movie of many frames slow.
+inline constexpr std::uint64_t kMaxSpriteSteps = std::uint64_t{1} << 23;
 
 // The frames to draw: ranges of frame numbers (from 1), `last` 0 for "to the end".
 struct FrameRange {
@@ -153,6 +159,8 @@ struct FramePictures {
   std::uint64_t objectsLeftOut = 0;  // placements past kMaxFrameObjects
   std::uint64_t nestingLeftOut = 0;  // sprites past kMaxFrameNesting
   std::uint64_t tagsLeftOut = 0;     // display-list tags whose body could not be taken
+  std::uint64_t steps = 0;           // sprite steps taken (up to kMaxSpriteSteps)
+  bool stoodStill = false;           // sprites stopped for that bound
   // The body of the display-list tag being read, and a reader over it.
   std::vector<std::uint8_t> body;
   std::size_t bodyHead = 0;          // bytes of it taken before its decoder ran

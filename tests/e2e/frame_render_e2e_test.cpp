@@ -287,6 +287,37 @@ const std::vector<FrameCase>& MoreCases() {
   return cases;
 }
 
+// Hostile movies: a frame count of 65535 without a ShowFrame writes no frame;
+// 16,000 depths in use make one large frame of them all.
+TEST(FramePictures, HostileFrameCountsAndDepths) {
+  {
+    TempDir dir;
+    SwfBytes t = Shapes();
+    t.Append(PlaceTag({.depth = 1, .character = 1, .matrix = At(0, 0)}));
+    WriteFile(dir.File("m.swf"), StageMovie(t, 65535));
+    const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), {"--frames", "m.swf"}, "", true);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(FileExists(dir.File("m_frame1.svg")));
+    EXPECT_TRUE(FileExists(dir.File("m_shape1.svg")));
+  }
+  TempDir dir;
+  SwfBytes t = Shapes();
+  for (int depth = 1; depth <= 16000; ++depth) {
+    t.Append(PlaceTag({.depth = static_cast<std::uint16_t>(depth), .character = 1 + depth % 3,
+                       .matrix = At(depth % 160 * 25, depth / 160 * 30)}));
+  }
+  t.Append(ShowFrame()).Append(Remove(5)).Append(ShowFrame());
+  WriteFile(dir.File("m.swf"), StageMovie(t, 2));
+  const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), {"--frames=2-", "m.swf"}, "", true);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(FileExists(dir.File("m_frame1.svg")));
+  const std::string frame = ReadFile(dir.File("m_frame2.svg"));
+  std::size_t uses = 0;
+  for (std::size_t at = frame.find("<use "); at != std::string::npos; at = frame.find("<use ", at + 1)) ++uses;
+  EXPECT_EQ(uses, 15999u);
+  EXPECT_EQ(frame.find("left out"), std::string::npos);
+}
+
 class FrameRender : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameRender, DrawnAsThePlayerDrawsIt) {
