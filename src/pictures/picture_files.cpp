@@ -9,11 +9,13 @@
 
 namespace corvanta {
 
-std::string PictureFileName(const std::string& baseName, std::string_view kind, std::uint16_t characterId) {
+std::string PictureFileName(const std::string& baseName, std::string_view kind, std::uint16_t characterId,
+                            std::string_view suffix) {
   std::string name = baseName;
   name += '_';
   name += kind;
   name += std::to_string(characterId);
+  name += suffix;
   name += ".svg";
   return name;
 }
@@ -25,8 +27,26 @@ ShapePicture* BeginShapeOf(RunContext& cx, std::string_view kind, std::uint16_t 
   pictures->drawing = true;
   pictures->characterId = characterId;
   pictures->kind = kind;
+  pictures->drawn = &pictures->shape;
   BeginShapePicture(pictures->shape, xMin, xMax, yMin, yMax);
   return &pictures->shape;
+}
+
+MorphPicture* BeginMorphOf(RunContext& cx, std::uint16_t characterId, std::int32_t startXMin, std::int32_t startXMax,
+                           std::int32_t startYMin, std::int32_t startYMax, std::int32_t endXMin, std::int32_t endXMax,
+                           std::int32_t endYMin, std::int32_t endYMax) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr) return nullptr;
+  pictures->drawing = true;
+  pictures->characterId = characterId;
+  pictures->kind = "morph";
+  pictures->drawn = &pictures->morph.start;
+  BeginMorphPicture(pictures->morph, startXMin, startXMax, startYMin, startYMax, endXMin, endXMax, endYMin, endYMax);
+  return &pictures->morph;
+}
+
+void DrawMorphEnd(RunContext& cx) {
+  if (MorphPicture* morph = DrawnMorph(cx)) cx.pictures->drawn = &morph->end;
 }
 
 namespace {
@@ -54,14 +74,16 @@ bool OpenNamedPictureFile(RunContext& cx, const std::string& name, OutputFile& f
 }
 
 bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, OutputFile& file,
-                     SvgText& svg) {
-  if (!OpenNamedPictureFile(cx, PictureFileName(cx.baseName, kind, characterId), file, svg)) return false;
+                     SvgText& svg, std::string_view suffix) {
+  if (!OpenNamedPictureFile(cx, PictureFileName(cx.baseName, kind, characterId, suffix), file, svg)) return false;
   CharacterStore& store = cx.pictures->store;
   if (store.fileBase.empty()) {
     const std::size_t slash = cx.baseName.find_last_of('/');
     store.fileBase = slash == std::string::npos ? cx.baseName : cx.baseName.substr(slash + 1);
   }
-  const CharacterKind placeable = CharacterKindOf(kind);
+  // A character's own file is kept in the store; its other files (a morph's end
+  // and animation) are not.
+  const CharacterKind placeable = suffix.empty() ? CharacterKindOf(kind) : CharacterKind::kNone;
   if (placeable != CharacterKind::kNone && placeable != CharacterKind::kFont) {
     svg.copy.on = true;
     svg.copy.limit = store.limit + 4096;  // the drawing and the root's start tag
@@ -129,6 +151,29 @@ void EndShapePicture(RunContext& cx) {
                    [&](SvgText& svg) {
     WriteShapeSvg(svg, pictures->shape, LookUpBitmap, &cx, CharacterIdPrefix(pictures->characterId));
   });
+}
+
+// How long the animated morph takes from its start to its end (and as long back).
+constexpr double kMorphSeconds = 2;
+
+void EndMorphPicture(RunContext& cx) {
+  PictureFiles* pictures = cx.pictures;
+  if (DrawnMorph(cx) == nullptr) return;
+  pictures->drawing = false;
+  pictures->drawn = &pictures->shape;
+  ShapePicture& from = pictures->morphFrom;
+  ShapePicture& to = pictures->morphTo;
+  MorphPictureAt(pictures->morph, kMorphStart, from);
+  MorphPictureAt(pictures->morph, kMorphEnd, to);
+  const std::uint16_t id = pictures->characterId;
+  const std::string prefix = CharacterIdPrefix(id);
+  WritePictureFile(cx, "morph", id, [&](SvgText& svg) { WriteShapeSvg(svg, from, LookUpBitmap, &cx, prefix); });
+  WritePictureFile(
+      cx, "morph", id, [&](SvgText& svg) { WriteShapeSvg(svg, to, LookUpBitmap, &cx, prefix); }, "_end");
+  WritePictureFile(
+      cx, "morph", id,
+      [&](SvgText& svg) { WriteMorphAnimationSvg(svg, from, to, kMorphSeconds, LookUpBitmap, &cx, prefix); },
+      "_anim");
 }
 
 void BeginFontPicture(RunContext& cx, std::string_view tagName, std::uint16_t fontId, std::uint32_t em,

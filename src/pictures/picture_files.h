@@ -27,6 +27,7 @@
 #include "pictures/character_store.h"
 #include "pictures/font_store.h"
 #include "pictures/frame_picture.h"
+#include "pictures/morph_picture.h"
 #include "pictures/shape_picture.h"
 #include "pictures/text_picture.h"
 #include "run_context.h"
@@ -45,7 +46,10 @@ struct PictureFiles {
 
   std::FILE* err;
   ShapePicture shape;                 // the shape being read
-  bool drawing = false;               // a decoder is handing edges to `shape`
+  MorphPicture morph;                 // the morph shape being read
+  ShapePicture morphFrom, morphTo;    // a morph's pictures at its start and end, being written
+  ShapePicture* drawn = &shape;       // where a decoder's styles and edges go: `shape`, or a side of `morph`
+  bool drawing = false;               // a decoder is handing edges to `shape` or `morph`
   std::uint16_t characterId = 0;      // the character being drawn
   std::string_view kind;              // its file name's kind: "shape", "morph"
   std::vector<KeptBitmap> bitmaps;    // by character id, grown to the largest id seen (65536 at most)
@@ -72,17 +76,18 @@ struct PictureFiles {
   SvgText textSvg;
 };
 
-// base + "_" + kind + id + ".svg".
-std::string PictureFileName(const std::string& baseName, std::string_view kind, std::uint16_t characterId);
+// base + "_" + kind + id + suffix + ".svg".
+std::string PictureFileName(const std::string& baseName, std::string_view kind, std::uint16_t characterId,
+                            std::string_view suffix = {});
 
 // Starts the picture of a shape tag with its bounds, or returns null when the run
 // draws no pictures: the decoder then hands nothing over.
 ShapePicture* BeginShapeOf(RunContext& cx, std::string_view kind, std::uint16_t characterId, std::int32_t xMin,
                            std::int32_t xMax, std::int32_t yMin, std::int32_t yMax);
 
-// The picture being drawn, or null.
+// The picture being drawn (a morph's: the side being read), or null.
 inline ShapePicture* DrawnShape(RunContext& cx) {
-  return cx.pictures != nullptr && cx.pictures->drawing ? &cx.pictures->shape : nullptr;
+  return cx.pictures != nullptr && cx.pictures->drawing ? cx.pictures->drawn : nullptr;
 }
 
 // Writes the picture begun by BeginShapeOf to its file.
@@ -119,10 +124,34 @@ inline StaticTextState* DrawnText(RunContext& cx) {
 void DrawTextGlyph(RunContext& cx, std::uint32_t glyphIndex, std::int32_t advance);
 void EndTextPicture(RunContext& cx);
 
-// The picture file of a character, written whole by `write`; false when it
-// could not be written (one line on standard error then).
+// The picture file of a character (PictureFileName's), written whole by
+// `write`; false when it could not be written (one line on standard error then).
 template <class Write>
-bool WritePictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, Write write);
+bool WritePictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, Write write,
+                      std::string_view suffix = {});
+
+// Starts the picture of a morph shape with its start and end bounds, or returns
+// null when the run draws no pictures. The styles go to both sides
+// (AddMorphFill, AddMorphLine); the records read go to the start until
+// DrawMorphEnd, then to the end.
+MorphPicture* BeginMorphOf(RunContext& cx, std::uint16_t characterId, std::int32_t startXMin, std::int32_t startXMax,
+                           std::int32_t startYMin, std::int32_t startYMax, std::int32_t endXMin, std::int32_t endXMax,
+                           std::int32_t endYMin, std::int32_t endYMax);
+
+// The morph being drawn, or null.
+inline MorphPicture* DrawnMorph(RunContext& cx) {
+  PictureFiles* p = cx.pictures;
+  return p != nullptr && p->drawing && (p->drawn == &p->morph.start || p->drawn == &p->morph.end) ? &p->morph
+                                                                                                : nullptr;
+}
+
+// The records read from here on are the morph's end edges.
+void DrawMorphEnd(RunContext& cx);
+
+// Writes the three files of the morph begun by BeginMorphOf: base_morph<ID>.svg
+// (the start), base_morph<ID>_end.svg (the end) and base_morph<ID>_anim.svg
+// (the one moving into the other and back).
+void EndMorphPicture(RunContext& cx);
 
 // A bitmap character and the picture file written for it (an empty name: none,
 // and a fill of it draws nothing).
@@ -137,16 +166,17 @@ void DefinePictureUses(RunContext& cx, SvgText& svg, std::span<const std::uint16
 // The steps of WritePictureFile. FinishPictureFile keeps the character in the
 // store when the file was written.
 bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, OutputFile& file,
-                     SvgText& svg);
+                     SvgText& svg, std::string_view suffix = {});
 bool FinishPictureFile(RunContext& cx, OutputFile& file, SvgText& svg);
 // A picture file of that name that holds no character (a frame).
 bool OpenNamedPictureFile(RunContext& cx, const std::string& name, OutputFile& file, SvgText& svg);
 
 template <class Write>
-bool WritePictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, Write write) {
+bool WritePictureFile(RunContext& cx, std::string_view kind, std::uint16_t characterId, Write write,
+                      std::string_view suffix) {
   OutputFile file;
   SvgText svg;
-  if (!OpenPictureFile(cx, kind, characterId, file, svg)) return false;
+  if (!OpenPictureFile(cx, kind, characterId, file, svg, suffix)) return false;
   write(svg);
   return FinishPictureFile(cx, file, svg);
 }

@@ -116,15 +116,35 @@ struct DirectedEdge {
   std::uint16_t fill = 0;
 };
 
+// Where an outline may go on: a point of the picture and, for a drawing that
+// moves into a second picture, the same point there (0 without one). Two edges
+// join only where they meet in both pictures, so that both are drawn with the
+// same commands.
 struct Point {
   std::int32_t x = 0, y = 0;
+  std::int32_t x2 = 0, y2 = 0;
   bool operator==(const Point&) const = default;
 };
+
+bool Before(const Point& a, const Point& b) {
+  if (a.x != b.x) return a.x < b.x;
+  if (a.y != b.y) return a.y < b.y;
+  return a.x2 != b.x2 ? a.x2 < b.x2 : a.y2 < b.y2;
+}
 
 Point StartOf(const PictureEdge& e, bool reversed) { return reversed ? Point{e.x1, e.y1} : Point{e.x0, e.y0}; }
 Point EndOf(const PictureEdge& e, bool reversed) { return reversed ? Point{e.x0, e.y0} : Point{e.x1, e.y1}; }
 
-bool Before(Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+// The point of edge `i` in `picture` and, where there is one, in `other`.
+Point KeyOf(const ShapePicture& picture, const ShapePicture* other, std::uint32_t i, bool reversed, bool end) {
+  Point p = end ? EndOf(picture.edges[i], reversed) : StartOf(picture.edges[i], reversed);
+  if (other != nullptr && i < other->edges.size()) {
+    const Point q = end ? EndOf(other->edges[i], reversed) : StartOf(other->edges[i], reversed);
+    p.x2 = q.x;
+    p.y2 = q.y;
+  }
+  return p;
+}
 
 void PutPoint(SvgText& svg, std::int32_t x, std::int32_t y) {
   SvgInt(svg, x);
@@ -167,27 +187,112 @@ namespace {
 
 void PutMatrix(SvgText& svg, const PictureMatrix& m) { WriteSvgMatrix(svg, m); }
 
+// How a drawing moves into a second picture (null: it stands still): the
+// picture it goes to and the timing of every animation, which goes there and
+// back.
+struct Motion {
+  const ShapePicture* to = nullptr;
+  double seconds = 2;
+};
+
+void PutTiming(SvgText& svg, const Motion& motion) {
+  SvgPut(svg, "\" dur=\"");
+  SvgNumber(svg, motion.seconds);
+  SvgPut(svg, "s\" repeatCount=\"indefinite\"/>");
+}
+
+// <animate> of an attribute from one value to the other and back; nothing
+// where the two are the same.
+void PutAnimate(SvgText& svg, std::string_view attribute, std::string_view from, std::string_view to,
+                const Motion& motion) {
+  if (from == to) return;
+  SvgPut(svg, "<animate attributeName=\"");
+  SvgPut(svg, attribute);
+  SvgPut(svg, "\" values=\"");
+  SvgPut(svg, from);
+  SvgPut(svg, ";");
+  SvgPut(svg, to);
+  SvgPut(svg, ";");
+  SvgPut(svg, from);
+  PutTiming(svg, motion);
+}
+
+// A matrix as the parts SMIL can animate: a translation, then a rotation, a
+// skew along x and a scale (degrees for the angles).
+struct MatrixParts {
+  double tx = 0, ty = 0, rotate = 0, skewX = 0, sx = 1, sy = 1;
+};
+
+MatrixParts PartsOf(const PictureMatrix& m) {
+  constexpr double kDegrees = 180 / 3.14159265358979323846;
+  MatrixParts p;
+  p.tx = m.tx;
+  p.ty = m.ty;
+  p.sx = std::hypot(m.a, m.b);
+  const double angle = p.sx > 0 ? std::atan2(m.b, m.a) : 0;
+  const double cosine = std::cos(angle), sine = std::sin(angle);
+  p.rotate = angle * kDegrees;
+  p.sy = -m.c * sine + m.d * cosine;
+  const double shear = m.c * cosine + m.d * sine;
+  p.skewX = p.sy != 0 ? std::atan(shear / p.sy) * kDegrees : 0;
+  return p;
+}
+
+void PutTransformAnimation(SvgText& svg, std::string_view attribute, std::string_view type, bool sum, double a0,
+                           double b0, double a1, double b1, bool two, const Motion& motion) {
+  SvgPut(svg, "<animateTransform attributeName=\"");
+  SvgPut(svg, attribute);
+  SvgPut(svg, "\" type=\"");
+  SvgPut(svg, type);
+  SvgPut(svg, sum ? "\" additive=\"sum\" values=\"" : "\" values=\"");
+  const auto value = [&](double a, double b) {
+    SvgNumber(svg, a);
+    if (two) {
+      SvgPut(svg, " ");
+      SvgNumber(svg, b);
+    }
+  };
+  value(a0, b0);
+  SvgPut(svg, ";");
+  value(a1, b1);
+  SvgPut(svg, ";");
+  value(a0, b0);
+  PutTiming(svg, motion);
+}
+
+// The animation of a paint's or an image's matrix from one value to the other:
+// the parts of each, moved one by one (the ends exact, the way between them
+// close to the element-by-element mix a player draws).
+void PutMatrixMotion(SvgText& svg, std::string_view attribute, const PictureMatrix& from, const PictureMatrix& to,
+                     const Motion& motion) {
+  if (from.a == to.a && from.b == to.b && from.c == to.c && from.d == to.d && from.tx == to.tx && from.ty == to.ty) {
+    return;
+  }
+  const MatrixParts p = PartsOf(from);
+  MatrixParts q = PartsOf(to);
+  while (q.rotate - p.rotate > 180) q.rotate -= 360;  // the shorter way round
+  while (p.rotate - q.rotate > 180) q.rotate += 360;
+  PutTransformAnimation(svg, attribute, "translate", false, p.tx, p.ty, q.tx, q.ty, true, motion);
+  PutTransformAnimation(svg, attribute, "rotate", true, p.rotate, 0, q.rotate, 0, false, motion);
+  PutTransformAnimation(svg, attribute, "skewX", true, p.skewX, 0, q.skewX, 0, false, motion);
+  PutTransformAnimation(svg, attribute, "scale", true, p.sx, p.sy, q.sx, q.sy, true, motion);
+}
+
 double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 double FromLinear(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
 
-void PutStop(SvgText& svg, double offset, double r, double g, double b, double a) {
-  const auto byte = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
-  SvgPut(svg, "<stop offset=\"");
-  SvgNumber(svg, offset);
-  SvgPut(svg, "\" stop-color=\"");
-  SvgHexColour(svg, byte(r), byte(g), byte(b));
-  SvgPut(svg, "\"");
-  if (byte(a) != 255) {
-    SvgPut(svg, " stop-opacity=\"");
-    SvgNumber(svg, std::round(a / 255 * 1000) / 1000);
-    SvgPut(svg, "\"");
-  }
-  SvgPut(svg, "/>");
-}
+std::uint8_t ColourByte(double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+// One stop as drawn: its offset and colour.
+struct StopValue {
+  double offset = 0;
+  double r = 0, g = 0, b = 0, a = 255;  // 0 to 255, rounded where written
+};
 
 // The stops of a gradient; in linear RGB, each interval is drawn as eight
 // intervals of sRGB, since browsers interpolate gradients in sRGB only.
-void PutStops(SvgText& svg, const PictureFill& fill) {
+std::vector<StopValue> StopsOf(const PictureFill& fill) {
+  std::vector<StopValue> stops;
   const int count = std::min<int>(fill.stopCount, 15);
   for (int i = 0; i < count; ++i) {
     const PictureStop& s = fill.stops[i];
@@ -200,19 +305,71 @@ void PutStops(SvgText& svg, const PictureFill& fill) {
           return 255 * FromLinear(ToLinear(from / 255.0) * (1 - t) + ToLinear(to / 255.0) * t);
         };
         const double offset = (p.ratio + (s.ratio - p.ratio) * t) / 255.0;
-        PutStop(svg, offset, mix(p.colour.r, s.colour.r), mix(p.colour.g, s.colour.g), mix(p.colour.b, s.colour.b),
-                p.colour.a + (s.colour.a - p.colour.a) * t);
+        stops.push_back(StopValue{offset, mix(p.colour.r, s.colour.r), mix(p.colour.g, s.colour.g),
+                                  mix(p.colour.b, s.colour.b), p.colour.a + (s.colour.a - p.colour.a) * t});
       }
     }
-    PutStop(svg, s.ratio / 255.0, s.colour.r, s.colour.g, s.colour.b, s.colour.a);
+    const auto value = [](std::uint8_t v) { return static_cast<double>(v); };
+    stops.push_back(StopValue{s.ratio / 255.0, value(s.colour.r), value(s.colour.g), value(s.colour.b), value(s.colour.a)});
+  }
+  return stops;
+}
+
+std::string NumberText(double value) {
+  SvgText text;
+  SvgNumber(text, value);
+  return std::move(text.text);
+}
+
+std::string ColourText(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  SvgText text;
+  SvgHexColour(text, r, g, b);
+  return std::move(text.text);
+}
+
+// An alpha (0 to 255) as an opacity of three decimals.
+double Opacity(double alpha) { return std::round(alpha / 255 * 1000) / 1000; }
+
+std::string StopColourText(double r, double g, double b) {
+  return ColourText(ColourByte(r), ColourByte(g), ColourByte(b));
+}
+
+void PutStops(SvgText& svg, const PictureFill& fill, const PictureFill* toFill, const Motion* motion) {
+  const std::vector<StopValue> stops = StopsOf(fill);
+  std::vector<StopValue> toStops;
+  if (toFill != nullptr) toStops = StopsOf(*toFill);
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    const StopValue& s = stops[i];
+    SvgPut(svg, "<stop offset=\"");
+    SvgNumber(svg, s.offset);
+    SvgPut(svg, "\" stop-color=\"");
+    SvgHexColour(svg, ColourByte(s.r), ColourByte(s.g), ColourByte(s.b));
+    SvgPut(svg, "\"");
+    if (ColourByte(s.a) != 255) {
+      SvgPut(svg, " stop-opacity=\"");
+      SvgNumber(svg, Opacity(s.a));
+      SvgPut(svg, "\"");
+    }
+    if (motion == nullptr || i >= toStops.size()) {
+      SvgPut(svg, "/>");
+      continue;
+    }
+    const StopValue& t = toStops[i];
+    SvgPut(svg, ">");
+    PutAnimate(svg, "offset", NumberText(s.offset), NumberText(t.offset), *motion);
+    PutAnimate(svg, "stop-color", StopColourText(s.r, s.g, s.b), StopColourText(t.r, t.g, t.b), *motion);
+    PutAnimate(svg, "stop-opacity", NumberText(Opacity(s.a)), NumberText(Opacity(t.a)), *motion);
+    SvgPut(svg, "</stop>");
   }
 }
 
 constexpr std::string_view kSpreadMethods[] = {"pad", "reflect", "repeat"};
 
-// "<image href=... width=... height=.../>" of a bitmap's picture file.
+// "<image href=... width=... height=.../>" of a bitmap's picture file, placed by
+// `placed` (moving to `toPlaced` with a motion).
 void PutBitmapImage(SvgText& svg, const PictureBitmap& bitmap, bool smooth, const PictureMatrix* placed = nullptr,
-                    const std::string& clip = {}) {
+                    const std::string& clip = {}, const PictureMatrix* toPlaced = nullptr,
+                    const Motion* motion = nullptr) {
   // The clipping is in the shape's space, outside the image's own placement.
   if (!clip.empty()) {
     SvgPut(svg, "<g clip-path=\"url(#");
@@ -232,13 +389,22 @@ void PutBitmapImage(SvgText& svg, const PictureBitmap& bitmap, bool smooth, cons
     PutMatrix(svg, *placed);
     SvgPut(svg, "\"");
   }
-  SvgPut(svg, clip.empty() ? "/>\n" : "/></g>\n");
+  if (placed != nullptr && toPlaced != nullptr && motion != nullptr) {
+    SvgPut(svg, ">");
+    PutMatrixMotion(svg, "transform", *placed, *toPlaced, *motion);
+    SvgPut(svg, "</image>");
+  } else {
+    SvgPut(svg, "/>");
+  }
+  SvgPut(svg, clip.empty() ? "\n" : "</g>\n");
 }
 
 // The paint server of a gradient or bitmap fill, as a defs element with the id
 // given; false when the fill is drawn as nothing (a bitmap the movie lacks).
+// With a motion, its stops and matrix move to those of `toFill`.
 bool PutPaintServer(SvgText& svg, const PictureFill& fill, const std::string& id, BitmapLookup bitmaps,
-                    const void* bitmapContext) {
+                    const void* bitmapContext, const PictureFill* toFill, const Motion* motion) {
+  const bool moving = toFill != nullptr && motion != nullptr;
   if (fill.kind == PictureFillKind::kBitmap) {
     const PictureBitmap bitmap = bitmaps != nullptr ? bitmaps(bitmapContext, fill.bitmapId) : PictureBitmap{};
     if (bitmap.fileName.empty() || bitmap.width == 0 || bitmap.height == 0) return false;
@@ -253,6 +419,7 @@ bool PutPaintServer(SvgText& svg, const PictureFill& fill, const std::string& id
     SvgPut(svg, "\" patternTransform=\"");
     PutMatrix(svg, fill.matrix);
     SvgPut(svg, "\">");
+    if (moving) PutMatrixMotion(svg, "patternTransform", fill.matrix, toFill->matrix, *motion);
     PutBitmapImage(svg, bitmap, fill.smooth);
     SvgPut(svg, "</pattern></defs>\n");
     return true;
@@ -261,13 +428,14 @@ bool PutPaintServer(SvgText& svg, const PictureFill& fill, const std::string& id
   SvgPut(svg, linear ? "<defs><linearGradient id=\"" : "<defs><radialGradient id=\"");
   SvgPut(svg, id);
   SvgPut(svg, "\" gradientUnits=\"userSpaceOnUse\"");
+  const auto focalX = [](const PictureFill& f) { return std::clamp(f.focal, -1.0, 1.0) * 16384; };
   if (linear) {
     SvgPut(svg, " x1=\"-16384\" y1=\"0\" x2=\"16384\" y2=\"0\"");
   } else {
     SvgPut(svg, " cx=\"0\" cy=\"0\" r=\"16384\"");
     if (fill.kind == PictureFillKind::kFocal) {
       SvgPut(svg, " fx=\"");
-      SvgNumber(svg, std::clamp(fill.focal, -1.0, 1.0) * 16384);
+      SvgNumber(svg, focalX(fill));
       SvgPut(svg, "\" fy=\"0\"");
     }
   }
@@ -279,15 +447,23 @@ bool PutPaintServer(SvgText& svg, const PictureFill& fill, const std::string& id
   SvgPut(svg, " gradientTransform=\"");
   PutMatrix(svg, fill.matrix);
   SvgPut(svg, "\">");
-  PutStops(svg, fill);
+  if (moving) {
+    PutMatrixMotion(svg, "gradientTransform", fill.matrix, toFill->matrix, *motion);
+    if (fill.kind == PictureFillKind::kFocal) {
+      PutAnimate(svg, "fx", NumberText(focalX(fill)), NumberText(focalX(*toFill)), *motion);
+    }
+  }
+  PutStops(svg, fill, moving ? toFill : nullptr, motion);
   SvgPut(svg, linear ? "</linearGradient></defs>\n" : "</radialGradient></defs>\n");
   return true;
 }
 
 // name + "=\"" paint + "\"" and its opacity, defining a paint server first where
-// the fill needs one. False when the fill draws nothing.
+// the fill needs one. False when the fill draws nothing. With a motion,
+// `animations` gets the path's animations of a solid colour to `toFill`'s.
 bool PutPaint(SvgText& svg, std::string_view name, const PictureFill& fill, const std::string& id,
-              BitmapLookup bitmaps, const void* bitmapContext, std::string& attributes) {
+              BitmapLookup bitmaps, const void* bitmapContext, std::string& attributes,
+              const PictureFill* toFill = nullptr, const Motion* motion = nullptr, std::string* animations = nullptr) {
   SvgText local;
   if (fill.kind == PictureFillKind::kNone) return false;
   if (fill.kind == PictureFillKind::kSolid) {
@@ -300,11 +476,19 @@ bool PutPaint(SvgText& svg, std::string_view name, const PictureFill& fill, cons
       SvgPut(local, " ");
       SvgPut(local, name);
       SvgPut(local, "-opacity=\"");
-      SvgNumber(local, std::round(fill.colour.a / 255.0 * 1000) / 1000);
+      SvgNumber(local, Opacity(fill.colour.a));
       SvgPut(local, "\"");
     }
+    if (toFill != nullptr && motion != nullptr && animations != nullptr && toFill->kind == PictureFillKind::kSolid) {
+      SvgText moves;
+      const PictureColour& a = fill.colour;
+      const PictureColour& b = toFill->colour;
+      PutAnimate(moves, name, ColourText(a.r, a.g, a.b), ColourText(b.r, b.g, b.b), *motion);
+      PutAnimate(moves, std::string(name) + "-opacity", NumberText(Opacity(a.a)), NumberText(Opacity(b.a)), *motion);
+      *animations += moves.text;
+    }
   } else {
-    if (!PutPaintServer(svg, fill, id, bitmaps, bitmapContext)) return false;
+    if (!PutPaintServer(svg, fill, id, bitmaps, bitmapContext, toFill, motion)) return false;
     SvgPut(local, " ");
     SvgPut(local, name);
     SvgPut(local, "=\"url(#");
@@ -315,8 +499,6 @@ bool PutPaint(SvgText& svg, std::string_view name, const PictureFill& fill, cons
   return true;
 }
 
-// The closed outlines of one fill: its directed edges are joined end to start;
-// an edge that no outline continues closes its outline where it ends.
 // The edges of a fill by one of their ends, and the next unused one from each
 // sorted place on (a union-find over the places, so that taking an edge is
 // cheap however many edges meet at a point).
@@ -348,7 +530,7 @@ struct EndIndex {
   }
   // An unused edge whose end is p, or -1.
   template <class PointOf>
-  std::int64_t Find(Point p, PointOf point) {
+  std::int64_t Find(const Point& p, PointOf point) {
     std::uint32_t lo = 0, hi = static_cast<std::uint32_t>(order.size());
     while (lo < hi) {
       const std::uint32_t mid = lo + (hi - lo) / 2;
@@ -364,10 +546,22 @@ struct EndIndex {
   }
 };
 
-void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<DirectedEdge>& group) {
+// One edge of an outline, in the direction drawn; `first` begins an outline.
+struct OutlineStep {
+  std::uint32_t edge = 0;
+  bool reversed = false;
+  bool first = false;
+};
+
+// The closed outlines of one fill: its directed edges are joined end to start;
+// an edge that no outline continues closes its outline where it ends. With
+// `other`, edges join only where they meet in both pictures.
+void PlanOutlines(const ShapePicture& picture, const ShapePicture* other, const std::vector<DirectedEdge>& group,
+                  std::vector<OutlineStep>& plan) {
+  plan.clear();
   const std::size_t n = group.size();
-  const auto startOf = [&](std::uint32_t k) { return StartOf(picture.edges[group[k].edge], group[k].reversed); };
-  const auto endOf = [&](std::uint32_t k) { return EndOf(picture.edges[group[k].edge], group[k].reversed); };
+  const auto startOf = [&](std::uint32_t k) { return KeyOf(picture, other, group[k].edge, group[k].reversed, false); };
+  const auto endOf = [&](std::uint32_t k) { return KeyOf(picture, other, group[k].edge, group[k].reversed, true); };
   EndIndex byStart, byEnd;
   byStart.Build(n, startOf);
   byEnd.Build(n, endOf);
@@ -381,7 +575,7 @@ void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<Di
   // it does (outlines keep the drawing order), else any that starts there, else
   // one that ends there, taken backwards: movies whose edges give a fill on the
   // wrong side still close their outlines, which the even-odd rule fills alike.
-  const auto following = [&](Point p, std::uint32_t last, bool& backwards) -> std::int64_t {
+  const auto following = [&](const Point& p, std::uint32_t last, bool& backwards) -> std::int64_t {
     backwards = false;
     if (last + 1 < n && !used[last + 1] && startOf(last + 1) == p) return last + 1;
     const std::int64_t forwards = byStart.Find(p, startOf);
@@ -392,51 +586,110 @@ void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<Di
   for (std::uint32_t first = 0; first < n; ++first) {
     if (used[first]) continue;
     const Point start = startOf(first);
-    SvgPut(svg, "M");
-    PutPoint(svg, start.x, start.y);
     std::uint32_t k = first;
     bool backwards = false;
+    bool opening = true;
     for (;;) {
       take(k);
       const bool reversed = group[k].reversed != backwards;
-      PutSegment(svg, picture.edges[group[k].edge], reversed);
-      const Point end = EndOf(picture.edges[group[k].edge], reversed);
+      plan.push_back(OutlineStep{group[k].edge, reversed, opening});
+      opening = false;
+      const Point end = KeyOf(picture, other, group[k].edge, reversed, true);
       if (end == start) break;
       const std::int64_t next = following(end, k, backwards);
       if (next < 0) break;
       k = static_cast<std::uint32_t>(next);
     }
-    SvgPut(svg, "Z");
   }
 }
 
+// The outlines of a plan, with the picture's points: "M" where one begins, "Z"
+// where it ends.
+void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<OutlineStep>& plan) {
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const OutlineStep& step = plan[i];
+    const PictureEdge& e = picture.edges[step.edge];
+    if (step.first) {
+      if (i > 0) SvgPut(svg, "Z");
+      const Point start = StartOf(e, step.reversed);
+      SvgPut(svg, "M");
+      PutPoint(svg, start.x, start.y);
+    }
+    PutSegment(svg, e, step.reversed);
+  }
+  if (!plan.empty()) SvgPut(svg, "Z");
+}
+
 // The strokes of one line style: its edges in the order drawn, a new subpath
-// where an edge does not start at the end of the one before.
-void PutStrokes(SvgText& svg, const ShapePicture& picture, const std::vector<std::uint32_t>& edges) {
+// where an edge does not start at the end of the one before (in `picture`, or
+// in `other` where there is one, so that both are drawn with the same commands).
+void PutStrokes(SvgText& svg, const ShapePicture& picture, const ShapePicture* other,
+                const std::vector<std::uint32_t>& edges) {
   bool open = false;
   Point pen;
   for (const std::uint32_t index : edges) {
     const PictureEdge& e = picture.edges[index];
-    const Point start{e.x0, e.y0};
+    const Point start = KeyOf(picture, other, index, false, false);
     if (!open || !(start == pen)) {
       SvgPut(svg, "M");
-      PutPoint(svg, start.x, start.y);
+      PutPoint(svg, e.x0, e.y0);
       open = true;
     }
     PutSegment(svg, e, false);
-    pen = Point{e.x1, e.y1};
+    pen = KeyOf(picture, other, index, false, true);
   }
+}
+
+// The "d" attribute and, with a motion, its animation from `picture`'s points
+// to those of the picture moved to, followed by the path's other animations:
+// `put(svg, picture, other)` writes the path data of a picture.
+template <class PutData>
+void PutPathData(SvgText& svg, const ShapePicture& picture, const Motion* motion, PutData put,
+                 std::string_view animations = {}) {
+  if (motion == nullptr) {
+    SvgPut(svg, " d=\"");
+    put(svg, picture, nullptr);
+    SvgPut(svg, "\"/>");
+    return;
+  }
+  SvgText from, to;
+  put(from, picture, motion->to);
+  put(to, *motion->to, &picture);
+  SvgPut(svg, " d=\"");
+  SvgPut(svg, from.text);
+  SvgPut(svg, "\">");
+  PutAnimate(svg, "d", from.text, to.text, *motion);
+  SvgPut(svg, animations);
+  SvgPut(svg, "</path>");
 }
 
 constexpr std::string_view kCaps[] = {"round", "butt", "square"};
 constexpr std::string_view kJoins[] = {"round", "bevel", "miter"};
 
+// The paint of a line style: its fill, or its colour as a solid fill.
+PictureFill LinePaint(const PictureLine& line) {
+  PictureFill paint = line.hasFill ? line.fill : PictureFill{};
+  if (!line.hasFill) {
+    paint.kind = PictureFillKind::kSolid;
+    paint.colour = line.colour;
+  }
+  return paint;
+}
+
+// The drawn stroke width: a hairline, and any line thinner than a pixel, is one pixel wide.
+std::int32_t StrokeWidth(const PictureLine& line) { return std::max<std::int32_t>(line.width, 20); }
+
 void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex, BitmapLookup bitmaps,
-              const void* bitmapContext, const std::string& idPrefix) {
+              const void* bitmapContext, const std::string& idPrefix, const Motion* motion) {
   const PictureLayer& layer = picture.layers[layerIndex];
   const std::uint32_t endEdge = layerIndex + 1 < picture.layers.size()
                                     ? picture.layers[layerIndex + 1].firstEdge
                                     : static_cast<std::uint32_t>(picture.edges.size());
+  const ShapePicture* other = motion != nullptr ? motion->to : nullptr;
+  // The style of the picture moved to at the same place, or null.
+  const auto toFill = [other](std::size_t i) -> const PictureFill* {
+    return other != nullptr && i < other->fills.size() ? &other->fills[i] : nullptr;
+  };
   // Fills, in the order of their styles.
   std::vector<DirectedEdge> sides;
   for (std::uint32_t i = layer.firstEdge; i < endEdge; ++i) {
@@ -448,33 +701,43 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
   std::stable_sort(sides.begin(), sides.end(),
                    [](const DirectedEdge& a, const DirectedEdge& b) { return a.fill < b.fill; });
   std::vector<DirectedEdge> group;
+  std::vector<OutlineStep> plan;
+  const auto putOutlines = [&plan](SvgText& out, const ShapePicture& p, const ShapePicture*) {
+    PutOutlines(out, p, plan);
+  };
   std::string paint;
   for (std::size_t first = 0; first < sides.size();) {
     std::size_t last = first;
     while (last < sides.size() && sides[last].fill == sides[first].fill) ++last;
-    const PictureFill& fill = picture.fills[layer.firstFill + sides[first].fill - 1u];
+    const std::size_t fillIndex = layer.firstFill + sides[first].fill - 1u;
+    const PictureFill& fill = picture.fills[fillIndex];
     const std::string id = idPrefix + "f" + std::to_string(layerIndex) + "_" + std::to_string(sides[first].fill);
     const PictureBitmap clipped = fill.kind == PictureFillKind::kBitmap && !fill.repeat && bitmaps != nullptr
                                       ? bitmaps(bitmapContext, fill.bitmapId)
                                       : PictureBitmap{};
+    const auto planGroup = [&] {
+      group.assign(sides.begin() + static_cast<std::ptrdiff_t>(first), sides.begin() + static_cast<std::ptrdiff_t>(last));
+      PlanOutlines(picture, other, group, plan);
+    };
+    std::string animations;
     if (!clipped.fileName.empty() && clipped.width != 0 && clipped.height != 0) {
       // A clipped bitmap shows once: the picture placed by the fill's matrix,
       // clipped to the fill's outlines.
-      group.assign(sides.begin() + static_cast<std::ptrdiff_t>(first), sides.begin() + static_cast<std::ptrdiff_t>(last));
+      planGroup();
       SvgPut(svg, "<clipPath id=\"");
       SvgPut(svg, id);
-      SvgPut(svg, picture.nonZero ? "\"><path d=\"" : "\"><path clip-rule=\"evenodd\" d=\"");
-      PutOutlines(svg, picture, group);
-      SvgPut(svg, "\"/></clipPath>\n");
-      PutBitmapImage(svg, clipped, fill.smooth, &fill.matrix, id);
-    } else if (PutPaint(svg, "fill", fill, id, bitmaps, bitmapContext, paint)) {
-      group.assign(sides.begin() + static_cast<std::ptrdiff_t>(first), sides.begin() + static_cast<std::ptrdiff_t>(last));
+      SvgPut(svg, picture.nonZero ? "\"><path" : "\"><path clip-rule=\"evenodd\"");
+      PutPathData(svg, picture, motion, putOutlines);
+      SvgPut(svg, "</clipPath>\n");
+      const PictureFill* to = toFill(fillIndex);
+      PutBitmapImage(svg, clipped, fill.smooth, &fill.matrix, id, to != nullptr ? &to->matrix : nullptr, motion);
+    } else if (PutPaint(svg, "fill", fill, id, bitmaps, bitmapContext, paint, toFill(fillIndex), motion, &animations)) {
+      planGroup();
       SvgPut(svg, "<path");
       SvgPut(svg, paint);
       SvgPut(svg, picture.nonZero ? "" : " fill-rule=\"evenodd\"");
-      SvgPut(svg, " d=\"");
-      PutOutlines(svg, picture, group);
-      SvgPut(svg, "\"/>\n");
+      PutPathData(svg, picture, motion, putOutlines, animations);
+      SvgPut(svg, "\n");
     }
     first = last;
   }
@@ -488,24 +751,26 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
     return picture.edges[a].line < picture.edges[b].line;
   });
   std::vector<std::uint32_t> run;
+  const auto putStrokes = [&run](SvgText& out, const ShapePicture& p, const ShapePicture* o) {
+    PutStrokes(out, p, o, run);
+  };
   for (std::size_t first = 0; first < stroked.size();) {
     const std::uint16_t index = picture.edges[stroked[first]].line;
     std::size_t last = first;
     while (last < stroked.size() && picture.edges[stroked[last]].line == index) ++last;
-    const PictureLine& line = picture.lines[layer.firstLine + index - 1u];
-    PictureFill paintFill = line.hasFill ? line.fill : PictureFill{};
-    if (!line.hasFill) {
-      paintFill.kind = PictureFillKind::kSolid;
-      paintFill.colour = line.colour;
-    }
+    const std::size_t lineIndex = layer.firstLine + index - 1u;
+    const PictureLine& line = picture.lines[lineIndex];
+    const PictureLine* toLine = other != nullptr && lineIndex < other->lines.size() ? &other->lines[lineIndex] : nullptr;
+    const PictureFill paintFill = LinePaint(line);
+    const PictureFill toPaint = toLine != nullptr ? LinePaint(*toLine) : paintFill;
     const std::string id = idPrefix + "l" + std::to_string(layerIndex) + "_" + std::to_string(index);
-    if (PutPaint(svg, "stroke", paintFill, id, bitmaps, bitmapContext, paint)) {
+    std::string animations;
+    if (PutPaint(svg, "stroke", paintFill, id, bitmaps, bitmapContext, paint, &toPaint, motion, &animations)) {
       run.assign(stroked.begin() + static_cast<std::ptrdiff_t>(first), stroked.begin() + static_cast<std::ptrdiff_t>(last));
       SvgPut(svg, "<path fill=\"none\"");
       SvgPut(svg, paint);
       SvgPut(svg, " stroke-width=\"");
-      // A hairline, and any line thinner than a pixel, is drawn one pixel wide.
-      SvgInt(svg, std::max<std::int32_t>(line.width, 20));
+      SvgInt(svg, StrokeWidth(line));
       SvgPut(svg, "\" stroke-linecap=\"");
       SvgPut(svg, kCaps[static_cast<int>(line.cap) % 3]);
       SvgPut(svg, "\" stroke-linejoin=\"");
@@ -516,31 +781,22 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
         SvgNumber(svg, std::max(1.0, line.miterLimit));
         SvgPut(svg, "\"");
       }
-      SvgPut(svg, " d=\"");
-      PutStrokes(svg, picture, run);
-      SvgPut(svg, "\"/>\n");
+      if (motion != nullptr && toLine != nullptr) {
+        SvgText moves;
+        PutAnimate(moves, "stroke-width", NumberText(StrokeWidth(line)), NumberText(StrokeWidth(*toLine)), *motion);
+        animations += moves.text;
+      }
+      PutPathData(svg, picture, motion, putStrokes, animations);
+      SvgPut(svg, "\n");
     }
     first = last;
   }
 }
 
-}  // namespace
-
-void WriteFilledOutlines(SvgText& svg, const ShapePicture& picture) {
-  std::vector<DirectedEdge> sides;
-  for (std::uint32_t i = 0; i < picture.edges.size(); ++i) {
-    const PictureEdge& e = picture.edges[i];
-    if (e.fill0 == e.fill1) continue;
-    if (e.fill1 != 0) sides.push_back(DirectedEdge{i, false, 1});
-    if (e.fill0 != 0) sides.push_back(DirectedEdge{i, true, 1});
-  }
-  PutOutlines(svg, picture, sides);
-}
-
-void WriteShapeElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
-                        const std::string& idPrefix) {
+void PutElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
+                 const std::string& idPrefix, const Motion* motion) {
   for (std::size_t layer = 0; layer < picture.layers.size(); ++layer) {
-    PutLayer(svg, picture, layer, bitmaps, bitmapContext, idPrefix);
+    PutLayer(svg, picture, layer, bitmaps, bitmapContext, idPrefix, motion);
   }
   if (picture.edgesLeftOut != 0) {
     SvgPut(svg, "<!-- ");
@@ -556,6 +812,32 @@ void WriteShapeElements(SvgText& svg, const ShapePicture& picture, BitmapLookup 
     SvgInt(svg, kMaxPictureStyles);
     SvgPut(svg, " are not drawn -->\n");
   }
+}
+
+}  // namespace
+
+void WriteFilledOutlines(SvgText& svg, const ShapePicture& picture) {
+  std::vector<DirectedEdge> sides;
+  for (std::uint32_t i = 0; i < picture.edges.size(); ++i) {
+    const PictureEdge& e = picture.edges[i];
+    if (e.fill0 == e.fill1) continue;
+    if (e.fill1 != 0) sides.push_back(DirectedEdge{i, false, 1});
+    if (e.fill0 != 0) sides.push_back(DirectedEdge{i, true, 1});
+  }
+  std::vector<OutlineStep> plan;
+  PlanOutlines(picture, nullptr, sides, plan);
+  PutOutlines(svg, picture, plan);
+}
+
+void WriteShapeElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
+                        const std::string& idPrefix) {
+  PutElements(svg, picture, bitmaps, bitmapContext, idPrefix, nullptr);
+}
+
+void WriteMovingShapeElements(SvgText& svg, const ShapePicture& from, const ShapePicture& to, double seconds,
+                              BitmapLookup bitmaps, const void* bitmapContext, const std::string& idPrefix) {
+  const Motion motion{&to, seconds};
+  PutElements(svg, from, bitmaps, bitmapContext, idPrefix, &motion);
 }
 
 void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax) {

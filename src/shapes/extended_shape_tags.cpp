@@ -84,6 +84,8 @@ void WriteDefineMorphShapeExtended(RunContext& cx, const TagHeader& tag) {
   RectRecord bounds[4];
   const int rects = version >= 2 ? 4 : 2;
   for (int i = 0; i < rects; ++i) bounds[i] = ReadRectRecord(in);
+  BeginMorphOf(cx, cx.lastId, bounds[0].xMin, bounds[0].xMax, bounds[0].yMin, bounds[0].yMax, bounds[1].xMin,
+               bounds[1].xMax, bounds[1].yMin, bounds[1].yMax);
   if (version >= 2) {
     ResetBits(in);
     const std::uint8_t flags = ReadUI8(in);
@@ -107,8 +109,10 @@ void WriteDefineMorphShapeExtended(RunContext& cx, const TagHeader& tag) {
     if (consumed >= 0 && offset > static_cast<std::uint32_t>(consumed)) {
       SkipBytes(in, ClampToBound(in, offset - static_cast<std::uint32_t>(consumed)));
     }
+    DrawMorphEnd(cx);
     WriteShapeRecords(cx, "EndEdges", edgeForm);
   }
+  EndMorphPicture(cx);
   PutClosing(xml, name);
 }
 

@@ -208,14 +208,20 @@ bool WriteLineStyleArray(RunContext& cx, ShapeForm form) {
 bool WriteMorphFillStyleArray(RunContext& cx) {
   StyleList list = BeginMorphStyles(cx.in);
   MorphFillStyle style;
-  while (NextMorphFillStyle(cx.in, list, style)) PutMorphFillStyle(cx.xml, style);
+  while (NextMorphFillStyle(cx.in, list, style)) {
+    PutMorphFillStyle(cx.xml, style);
+    DrawMorphFillStyle(cx, style);
+  }
   return list.Whole();
 }
 
 bool WriteMorphLineStyleArray(RunContext& cx, std::uint8_t morphVersion) {
   StyleList list = BeginMorphStyles(cx.in);
   MorphLineStyle style;
-  while (NextMorphLineStyle(cx.in, list, morphVersion, style)) PutMorphLineStyle(cx.xml, style);
+  while (NextMorphLineStyle(cx.in, list, morphVersion, style)) {
+    PutMorphLineStyle(cx.xml, style);
+    DrawMorphLineStyle(cx, style);
+  }
   return list.Whole();
 }
 

@@ -73,4 +73,45 @@ PictureLine PictureLineOf(const LineStyle& s) {
   return p;
 }
 
+namespace {
+
+// One side of a morph fill as the fill style it is at that end.
+FillStyle FillStyleAt(const MorphFillStyle& s, bool end) {
+  FillStyle f;
+  f.type = s.type;
+  f.colour = end ? s.endColour : s.startColour;
+  f.matrix = end ? s.endMatrix : s.startMatrix;
+  f.bitmapId = s.bitmapId;
+  const MorphGradient& m = s.gradient;
+  Gradient& g = f.gradient;
+  g.spreadMode = m.spreadMode;
+  g.interpolationMode = m.interpolationMode;
+  g.numGradients = m.numGradients;
+  g.recordCount = m.recordCount;
+  g.focalPoint = end ? m.endFocalPoint : m.startFocalPoint;
+  for (int i = 0; i < m.recordCount && i < kMaxMorphGradientRecords; ++i) {
+    const MorphGradientRecord& r = m.records[i];
+    g.records[i] = GradientRecord{end ? r.endRatio : r.startRatio, end ? r.endColour : r.startColour};
+  }
+  return f;
+}
+
+}  // namespace
+
+PictureFill PictureFillOf(const MorphFillStyle& style, bool end) { return PictureFillOf(FillStyleAt(style, end)); }
+
+PictureLine PictureLineOf(const MorphLineStyle& s, bool end) {
+  PictureLine p;
+  p.width = end ? s.endWidth : s.startWidth;
+  p.colour = PictureColourOf(end ? s.endColour : s.startColour);
+  if (s.lineStyle2) {
+    p.cap = static_cast<PictureCap>(std::min<int>(s.startCapStyle, 2));
+    p.join = static_cast<PictureJoin>(std::min<int>(s.joinStyle, 2));
+    p.miterLimit = s.miterLimitFactor / 256.0;
+    p.hasFill = s.hasFill;
+    if (s.hasFill) p.fill = PictureFillOf(s.fill, end);
+  }
+  return p;
+}
+
 }  // namespace corvanta

@@ -18,6 +18,18 @@ PictureMatrix PictureMatrixOf(const MatrixRecord& matrix);
 PictureFill PictureFillOf(const FillStyle& style);
 PictureLine PictureLineOf(const LineStyle& style);
 
+// The start or the end value of a morph style.
+PictureFill PictureFillOf(const MorphFillStyle& style, bool end);
+PictureLine PictureLineOf(const MorphLineStyle& style, bool end);
+
+// A morph style, where a morph is being drawn.
+inline void DrawMorphFillStyle(RunContext& cx, const MorphFillStyle& style) {
+  if (MorphPicture* drawn = DrawnMorph(cx)) AddMorphFill(*drawn, PictureFillOf(style, false), PictureFillOf(style, true));
+}
+inline void DrawMorphLineStyle(RunContext& cx, const MorphLineStyle& style) {
+  if (MorphPicture* drawn = DrawnMorph(cx)) AddMorphLine(*drawn, PictureLineOf(style, false), PictureLineOf(style, true));
+}
+
 // A style of the list being read, where a shape is being drawn.
 inline void DrawFillStyle(RunContext& cx, const FillStyle& style) {
   if (ShapePicture* drawn = DrawnShape(cx)) AddPictureFill(*drawn, PictureFillOf(style));
