@@ -1,20 +1,26 @@
 #!/usr/bin/python3
-"""Every shape, text and edit text of a folder of movies, drawn alone by the player and from its SVG, compared.
+"""Every shape, morph shape, text, edit text and button of a folder of movies, drawn alone by the
+player and from its SVG, compared.
 
   svg_corpus_check.py CORVANTA RENDER_PY CORPUS_DIR WORK_DIR [--jobs N] [--limit N] [--far F]
-                      [--leave-out FILE] [--kinds shape,text,edittext]
+                      [--leave-out FILE] [--kinds shape,morph,text,edittext,button]
 
 For each movie of CORPUS_DIR (compressed ones too), `CORVANTA -z -x -s -o` writes the
 pictures; each picture (base_shapeN.svg, base_textN.svg, base_edittextN.svg) is compared
 with the player's frame of a movie of that character alone: the definitions it may need
 (the JPEG tables and the bitmaps defined before a shape, the font tags before a text), one
 PlaceObject2 with an identity matrix, the character's bounds as the frame rectangle and a
-white background. Characters whose tag bytes (and needed definitions) are the same are
+white background. A morph shape is drawn twice: base_morphN.svg against the player's
+picture of it placed at ratio 0 in a frame of its start bounds, base_morphN_end.svg at
+ratio 65535 in a frame of its end bounds. A button (base_buttonN.svg, its up state) has
+every definition before it and its DefineButtonCxform, in a frame of its picture's viewBox
+(a button tag has no bounds). Characters whose tag bytes (and needed definitions) are the same are
 compared once. A character meets the check when `far` (the share of pixels differing by
 more than 48) is at most F (default 0.01). Prints one line per miss, then the share that
 meets it, per kind; edit texts drawn in a device font (no embedded outlines) are counted
 apart, since the player's device font is its own.
-Cases listed in --leave-out (lines "movie id reason") are left out and counted apart.
+Cases listed in --leave-out (lines "movie id reason", or "movie kind:id reason" for one
+kind: morph, morph_end, button...) are left out and counted apart.
 Exit 0 when every character drawn meets the check, 1 otherwise.
 """
 import argparse, concurrent.futures, hashlib, os, struct, subprocess, sys, tempfile
@@ -29,6 +35,13 @@ KINDS.update({c: "shape" for c in SHAPE_TAGS})
 KINDS.update({c: "text" for c in TEXT_TAGS})
 KINDS.update({c: "edittext" for c in EDIT_TAGS})
 NAMES = {**SHAPE_TAGS, **TEXT_TAGS, **EDIT_TAGS}
+MORPH_TAGS = {46: "DefineMorphShape", 84: "DefineMorphShape2"}
+BUTTON_TAGS = {7: "DefineButton", 34: "DefineButton2"}
+# Tags that are no definitions a button's states may need: the timeline's and the scripts'.
+NOT_DEFINITIONS = {0, 1, 4, 5, 9, 12, 15, 18, 19, 23, 24, 26, 28, 43, 45, 56, 59, 64, 65, 69, 70, 72, 76, 77, 82,
+                   86, 87, 89}
+# The picture file of each kind of case, by id.
+SVG_NAMES = {"morph_end": "movie_morph%d_end.svg"}
 
 
 def edit_text_font(body, rect_end):
@@ -53,8 +66,75 @@ def load_render(path):
     return module
 
 
+def lone_movie(render, version, rect, tags):
+    """A movie of one frame of `rect` on white: the tags, then a ShowFrame and the End."""
+    x0, x1, y0, y1 = rect
+    tags = render.tag(9, b"\xff\xff\xff") + tags + render.tag(1, b"") + render.tag(0, b"")
+    head = render.write_rect(x0, x1, y0, y1)
+    movie = bytearray(b"FWS" + bytes([version]) + b"\0\0\0\0" + head + struct.pack("<BBH", 0, 12, 1) + tags)
+    struct.pack_into("<I", movie, 4, len(movie))
+    return bytes(movie)
+
+
+def placed(render, cid, ratio=None):
+    """PlaceObject2 of character cid at depth 1 with an identity matrix (and a ratio)."""
+    if ratio is None:
+        return render.tag(26, b"\x06" + struct.pack("<HH", 1, cid) + b"\x00")
+    return render.tag(26, b"\x16" + struct.pack("<HH", 1, cid) + b"\x00" + struct.pack("<H", ratio))
+
+
+def fits(rect):
+    x0, x1, y0, y1 = rect
+    return x1 > x0 and y1 > y0 and (x1 - x0) <= 20 * 4000 and (y1 - y0) <= 20 * 4000
+
+
+def view_box(svg):
+    """(xmin, xmax, ymin, ymax) of the SVG root's viewBox, or None."""
+    import re
+    head = open(svg, encoding="utf-8", errors="replace").read(4096)
+    m = re.search(r'viewBox="(-?\d+) (-?\d+) (\d+) (\d+)"', head)
+    if not m:
+        return None
+    x, y, w, h = map(int, m.groups())
+    return (x, x + w, y, y + h)
+
+
+def morphs_and_buttons(render, data, kinds):
+    """The cases of lone_movies for morph shapes and buttons; a button's movie is a maker of
+    it from the frame rectangle."""
+    data = render.uncompressed(data)
+    version = data[3]
+    top = [(code, body) for code, body, depth in render.walk(data, render.header_end(data), len(data)) if not depth]
+    cxforms = {struct.unpack_from("<H", body)[0]: render.tag(code, body) for code, body in top
+               if code == 23 and len(body) >= 2}
+    bitmaps = bytearray()
+    definitions = bytearray()
+    out = []
+    for code, body in top:
+        key = hashlib.sha256(bytes([code]) + body).hexdigest()[:16]
+        cid = struct.unpack_from("<H", body)[0] if len(body) >= 2 else None
+        if code in MORPH_TAGS and "morph" in kinds and len(body) >= 3:
+            start = render.read_rect(body, 2)
+            ends = render.read_rect(body, rect_end(body))
+            for kind, rect, ratio, name in (("morph", start, 0, MORPH_TAGS[code]),
+                                            ("morph_end", ends, 65535, MORPH_TAGS[code] + " (end)")):
+                if rect is not None and fits(rect):
+                    tags = bytes(bitmaps) + render.tag(code, body) + placed(render, cid, ratio)
+                    out.append((cid, kind, name, rect, lone_movie(render, version, rect, tags), key + kind))
+        elif code in BUTTON_TAGS and "button" in kinds and cid is not None:
+            tags = bytes(definitions) + render.tag(code, body) + cxforms.get(cid, b"") + placed(render, cid)
+            out.append((cid, "button", BUTTON_TAGS[code], None,
+                        lambda rect, tags=tags: lone_movie(render, version, rect, tags), key))
+        if code in BITMAP_TAGS:
+            bitmaps += render.tag(code, body)
+        if code not in NOT_DEFINITIONS:
+            definitions += render.tag(code, body)
+    return out
+
+
 def lone_movies(render, data, kinds):
     """(id, kind, tag name, bounds, movie bytes, key) of every character of the movie, drawn alone."""
+    out = morphs_and_buttons(render, data, kinds)
     data = render.uncompressed(data)
     version = data[3]
     bitmaps = bytearray()
@@ -109,6 +189,11 @@ def lone_movies(render, data, kinds):
 
 def check_one(render, job, far_limit):
     name, cid, tagname, svg, movie, work = job[:6]
+    if callable(movie):
+        rect = view_box(svg)
+        if rect is None or not fits(rect):
+            return (name, cid, tagname, None, "svg: no viewBox the player can frame")
+        movie = movie(rect)
     swf_png = os.path.join(work, "player.png")
     svg_png = os.path.join(work, "svg.png")
     with open(os.path.join(work, "alone.swf"), "wb") as f:
@@ -134,7 +219,7 @@ def main():
     ap.add_argument("--limit", type=int, default=0, help="at most N shapes (0: all)")
     ap.add_argument("--far", type=float, default=0.01)
     ap.add_argument("--leave-out", default=None)
-    ap.add_argument("--kinds", default="shape,text,edittext", help="the kinds of character to check")
+    ap.add_argument("--kinds", default="shape,morph,text,edittext,button", help="the kinds of character to check")
     a = ap.parse_args()
     render = load_render(a.render)
     left_out = {}
@@ -142,7 +227,8 @@ def main():
         for line in open(a.leave_out):
             parts = line.split(None, 2)
             if len(parts) == 3 and not line.startswith("#"):
-                left_out[(parts[0], int(parts[1]))] = parts[2].strip()
+                case = int(parts[1]) if parts[1].isdigit() else parts[1]  # an id, or kind:id
+                left_out[(parts[0], case)] = parts[2].strip()
     os.makedirs(a.work, exist_ok=True)
     jobs, seen, skipped = [], set(), []
     for name in sorted(os.listdir(a.corpus)):
@@ -170,10 +256,11 @@ def main():
             if key in seen:
                 continue
             seen.add(key)
-            if (name, cid) in left_out:
-                skipped.append((name, cid, left_out[(name, cid)]))
+            case_key = next((k for k in ((name, cid), (name, "%s:%d" % (kind, cid))) if k in left_out), None)
+            if case_key is not None:
+                skipped.append((name, cid, left_out[case_key]))
                 continue
-            svg = os.path.join(out, "movie_%s%d.svg" % (kind, cid))
+            svg = os.path.join(out, SVG_NAMES.get(kind, "movie_" + kind + "%d.svg") % cid)
             case = os.path.join(out, "%s%d" % (kind, cid))
             os.makedirs(case, exist_ok=True)
             if not os.path.exists(svg):
@@ -197,7 +284,11 @@ def main():
     def group(tagname):
         if tagname.endswith("(device font)"):
             return "edit texts in a device font"
-        return {"DefineText": "texts", "DefineText2": "texts", "DefineEditText": "edit texts"}.get(tagname, "shapes")
+        if tagname.endswith("(end)"):
+            return "morph shape ends"
+        return {"DefineText": "texts", "DefineText2": "texts", "DefineEditText": "edit texts",
+                "DefineMorphShape": "morph shape starts", "DefineMorphShape2": "morph shape starts",
+                "DefineButton": "buttons", "DefineButton2": "buttons"}.get(tagname, "shapes")
 
     met = [r for r in results if r[3] is not None and r[3] <= a.far]
     undrawn = [r for r in results if r[4].startswith("player:")]
@@ -208,7 +299,8 @@ def main():
         print("blank %s %d (%s): %s" % (r[0], r[1], r[2], r[4]))
     for s in skipped:
         print("left out %s %d: %s" % s)
-    for g in ("shapes", "texts", "edit texts", "edit texts in a device font"):
+    for g in ("shapes", "morph shape starts", "morph shape ends", "texts", "edit texts",
+              "edit texts in a device font", "buttons"):
         mine = [r for r in results if group(r[2]) == g]
         if not mine:
             continue

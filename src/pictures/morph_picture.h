@@ -44,9 +44,9 @@ void AddMorphLine(MorphPicture& morph, const PictureLine& start, const PictureLi
 // their order; edges past the shorter list are left out.
 void MorphPictureAt(const MorphPicture& morph, std::uint16_t ratio, ShapePicture& out);
 
-// The SVG document of a morph that goes from its start to its end and back
-// (SMIL animations of the outlines, colours, widths, gradient stops and paint
-// matrices over `seconds`, repeated): every path of `from` has the same
+// The SVG document of a morph that goes from its start to its end in
+// `seconds` and back, repeated (SMIL animations of the outlines, colours,
+// widths, gradient stops and paint matrices): every path of `from` has the same
 // commands in `to`, so that a browser can move one into the other. `from` and
 // `to` are MorphPictureAt of the same morph. The viewBox holds both bounds;
 // `idPrefix` starts the paint ids.

@@ -188,8 +188,8 @@ namespace {
 void PutMatrix(SvgText& svg, const PictureMatrix& m) { WriteSvgMatrix(svg, m); }
 
 // How a drawing moves into a second picture (null: it stands still): the
-// picture it goes to and the timing of every animation, which goes there and
-// back.
+// picture it goes to and the time it takes there; every animation goes there
+// and back in twice that time.
 struct Motion {
   const ShapePicture* to = nullptr;
   double seconds = 2;
@@ -197,7 +197,7 @@ struct Motion {
 
 void PutTiming(SvgText& svg, const Motion& motion) {
   SvgPut(svg, "\" dur=\"");
-  SvgNumber(svg, motion.seconds);
+  SvgNumber(svg, 2 * motion.seconds);
   SvgPut(svg, "s\" repeatCount=\"indefinite\"/>");
 }
 

@@ -154,7 +154,7 @@ void WriteFilledOutlines(SvgText& svg, const ShapePicture& picture);
 void WriteShapeElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
                         const std::string& idPrefix);
 
-// The elements of a picture that moves into `to` and back over `seconds`,
+// The elements of a picture that moves into `to` in `seconds` and back,
 // repeated (SMIL): `to` is a picture of the same styles and edges at other
 // places and in other colours (a morph's), and each path has the same commands
 // in both, so that a browser moves one into the other.

@@ -42,12 +42,17 @@ std::string MissingRenderTools() {
 
 // A movie of one frame whose stage is the character's bounds, on white: the
 // definitions, one PlaceObject2 of character 1 at depth 1 with an identity matrix.
+// With a ratio, the PlaceObject2 has it (a morph's).
 std::vector<std::uint8_t> LoneMovie(const SwfBytes& definitions, int xMin, int xMax, int yMin, int yMax,
-                                    std::uint8_t version = 8) {
+                                    std::uint8_t version = 8, int ratio = -1) {
   SwfBytes tags;
   tags.Tag(9, SwfBytes().U8(255).U8(255).U8(255));
   tags.Append(definitions);
-  tags.Tag(26, SwfBytes().U8(0x06).U16(1).U16(1).U8(0));
+  if (ratio < 0) {
+    tags.Tag(26, SwfBytes().U8(0x06).U16(1).U16(1).U8(0));
+  } else {
+    tags.Tag(26, SwfBytes().U8(0x16).U16(1).U16(1).U8(0).U16(static_cast<std::uint16_t>(ratio)));
+  }
   tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
   SwfBytes movie;
   movie.Chars("FWS").U8(version).U32(0).Rect(16, xMin, xMax, yMin, yMax).U8(0).U8(12).U16(1).Append(tags);
@@ -61,7 +66,21 @@ struct RenderCase {
   std::vector<std::string> options;  // of the conversion, beside -s: the classic mode or -x
   std::function<std::vector<std::uint8_t>()> movie;
   const char* picture;  // the SVG file drawn
+  // An animated picture is drawn stopped at this share of its cycle (its
+  // animations slowed down to a day and begun that far back); below 0: as it is.
+  double stoppedAt = -1;
 };
+
+// The SVG text with every animation of `seconds` stopped at `share` of its cycle.
+std::string Stopped(std::string svg, double seconds, double share) {
+  const std::string from = " dur=\"" + std::to_string(static_cast<int>(seconds)) + "s\"";
+  constexpr double kDay = 86400;
+  const std::string to = " begin=\"-" + std::to_string(static_cast<int>(share * kDay)) + "s\" dur=\"86400s\"";
+  for (std::size_t at = svg.find(from); at != std::string::npos; at = svg.find(from, at + to.size())) {
+    svg.replace(at, from.size(), to);
+  }
+  return svg;
+}
 
 // "far=F" of render.py's diff, or -1.
 double FarOf(const std::string& out) {
@@ -126,6 +145,54 @@ MatrixFields Scaled(double sx, double sy, int tx, int ty, double r0 = 0, double 
   m.translateX = tx;
   m.translateY = ty;
   return m;
+}
+
+// A move alone: the style change of a morph's end edges.
+SwfBytes& MoveTo(SwfBytes& b, int x, int y) {
+  return StyleChangeRecord(b, StyleChangeFields{.moveBits = 16, .moveDeltaX = x, .moveDeltaY = y}, 4, 4);
+}
+
+// DefineMorphShape 1 over 0 to 4000 by 0 to 3000 twips at both ends: a solid
+// fill from red to half-transparent green and a linear gradient whose stops and
+// matrix move, on a box that becomes a round (straight edges paired with
+// curves) and a small box that moves and turns, the first outlined by a line
+// from 40 twips of dark blue to 200 of orange.
+SwfBytes MorphTag() {
+  SwfBytes styles;
+  styles.U8(2);
+  RGBA(RGBA(styles.U8(0x00), Rgba{220, 0, 0, 255}), Rgba{0, 160, 0, 128});
+  styles.U8(0x10);
+  MATRIX(styles, Scaled(0.03, 0.03, 3100, 900));
+  MATRIX(styles, Scaled(0.02, 0.05, 2900, 2200, 0.03, -0.03));
+  styles.U8(2);
+  RGBA(RGBA(styles.U8(0), Rgba{255, 255, 0, 255}).U8(50), Rgba{0, 0, 255, 255});
+  RGBA(RGBA(styles.U8(255), Rgba{0, 0, 0, 255}).U8(200), Rgba{255, 0, 255, 255});
+  styles.U8(1);
+  styles.U16(40).U16(200);
+  RGBA(RGBA(styles, Rgba{0, 0, 120, 255}), Rgba{255, 140, 0, 255});
+  SwfBytes start;
+  ShapeIndexWidths(start, 4, 4);
+  Box(start, 300, 300, 2000, 2000, 1, 1);
+  Box(start, 2600, 400, 1000, 1000, 2, 0, false);
+  EndShape(start);
+  SwfBytes end;
+  ShapeIndexWidths(end, 4, 4);
+  MoveTo(end, 2300, 1300);  // a round of radius 1000 about (1300, 1300)
+  CurvedEdgeRecord(end, 16, 0, 1000, -1000, 0);
+  CurvedEdgeRecord(end, 16, -1000, 0, 0, -1000);
+  CurvedEdgeRecord(end, 16, 0, -1000, 1000, 0);
+  CurvedEdgeRecord(end, 16, 1000, 0, 0, 1000);
+  MoveTo(end, 2800, 1700);
+  GeneralEdgeRecord(end, 16, 900, 300);
+  GeneralEdgeRecord(end, 16, -300, 900);
+  GeneralEdgeRecord(end, 16, -900, -300);
+  GeneralEdgeRecord(end, 16, 300, -900);
+  EndShape(end);
+  SwfBytes body;
+  body.U16(1).Rect(16, 0, 4000, 0, 3000).Rect(16, 0, 4000, 0, 3000);
+  body.U32(static_cast<std::uint32_t>(styles.size() + start.size()));
+  body.Append(styles).Append(start).Append(end);
+  return SwfBytes().Tag(46, body, true);
 }
 
 const std::vector<RenderCase>& Cases() {
@@ -309,6 +376,12 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 0, 4000, 0, 1600);
        },
        "m_text1.svg"},
+      {"MorphAtItsStart", {"-x"}, [] { return LoneMovie(MorphTag(), 0, 4000, 0, 3000, 8, 0); }, "m_morph1.svg"},
+      {"MorphAtItsEnd", {"-x"}, [] { return LoneMovie(MorphTag(), 0, 4000, 0, 3000, 8, 65535); },
+       "m_morph1_end.svg"},
+      // The animation goes there and back: a quarter of its cycle is half way.
+      {"MorphAnimatedHalfWay", {"-x"}, [] { return LoneMovie(MorphTag(), 0, 4000, 0, 3000, 8, 32768); },
+       "m_morph1_anim.svg", 0.25},
   };
   return cases;
 }
@@ -326,7 +399,13 @@ TEST_P(SvgRender, DrawnAsThePlayerDrawsIt) {
   args.push_back("m.swf");
   const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), args, "", true);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string svg = dir.File(c.picture);
+  std::string svg = dir.File(c.picture);
+  if (c.stoppedAt >= 0) {
+    const std::string stopped = dir.File("stopped.svg");
+    const std::string text = Stopped(ReadFile(svg), 4, c.stoppedAt);
+    WriteFile(stopped, std::vector<std::uint8_t>(text.begin(), text.end()));
+    svg = stopped;
+  }
   const BinaryResult wellFormed = RunBinary("/usr/bin/xmllint", dir.path(), {"--noout", svg}, "", true);
   ASSERT_EQ(wellFormed.exitCode, 0) << wellFormed.err;
   const BinaryResult player =
