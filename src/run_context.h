@@ -26,7 +26,7 @@ struct FontCodes;  // text/font_codes.h
 // the run's report (a file made anew under its name, such as a video stream
 // declared again, comes again; the report names it once).
 struct WrittenFiles {
-  std::vector<std::string> names;
+  std::vector<std::string> names;  // an empty name: a place kept for a file not made after all
 };
 
 // The console: progress and error messages, the prompt and its answer.

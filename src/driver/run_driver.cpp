@@ -295,6 +295,8 @@ int ConvertOpened(RunContext& cx, const RunOptions& options, const ConsoleLines&
 
   WriteDocumentStart(cx);
   const bool endTag = InterpretTagStream(cx);
+  // The pictures still being converted come before the lines after the walk.
+  if (cx.mediaFiles != nullptr) SettleMediaPictures(*cx.mediaFiles);
   ReportMovieEnd(cx, endTag);
   CloseVideoFiles(cx);
   if (cx.mediaFiles != nullptr) CloseMediaStreams(cx, *cx.mediaFiles);
@@ -340,7 +342,8 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
       }
       outcome.status = status;
     } catch (const RunError& error) {
-      // Keep what was written so far, then report.
+      // Keep what was written so far (the pictures converted to here too), then report.
+      if (cx.mediaFiles != nullptr) SettleMediaPictures(*cx.mediaFiles);
       try {
         Flush(cx.xml);
       } catch (const RunError&) {
@@ -363,7 +366,7 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
   // Every side and media file the run wrote, each name once.
   std::unordered_set<std::string> seen;
   for (std::string& name : writtenFiles.names) {
-    if (seen.insert(name).second) outcome.sideFileNames.push_back(std::move(name));
+    if (!name.empty() && seen.insert(name).second) outcome.sideFileNames.push_back(std::move(name));
   }
   outcome.sideFiles = static_cast<std::uint32_t>(outcome.sideFileNames.size());
   cx.writtenFiles = nullptr;

@@ -54,6 +54,12 @@ struct MediaStream {
   std::vector<std::uint8_t> bytes;
 };
 
+// The pictures being converted beside the pass (in media_pictures.cpp).
+struct PictureWork;
+struct PictureWorkDeleter {
+  void operator()(PictureWork* work) const;
+};
+
 // The state of one run's media files.
 struct MediaFiles {
   explicit MediaFiles(std::FILE* errors) : err(errors) {}
@@ -66,7 +72,16 @@ struct MediaFiles {
   MediaStream movieStream;
   MediaStream spriteStream;              // the sprite whose tags are being read
   std::uint32_t failures = 0;            // payloads not converted
+  std::unique_ptr<PictureWork, PictureWorkDeleter> pictureWork;  // made with the first picture
 };
+
+// Pictures are converted on threads of their own while the pass goes on; their
+// files are put in place, and their lines written, in the order of the movie,
+// when the pass takes them up: when too many are in flight, when a caller needs
+// the picture's file (-s), and here. The pass settles them before it writes a
+// line of its own on the console (a sound's, the end of the movie's, a run-time
+// error's), so that the console reads as if each had been converted at its tag.
+void SettleMediaPictures(MediaFiles& media);
 
 // True when this build can write media files (libjpeg-turbo, libpng and zlib).
 bool CanWriteMedia();
@@ -99,7 +114,9 @@ struct MediaPictureFile {
 
 // A picture tag's payload (everything after the character id), its side file
 // `sideFileName`. Made under -m, and under -s, whose bitmap fills show the
-// picture files; Finish gives the file written.
+// picture files. Finish hands the picture over to be converted; under -s it
+// waits for it and gives the file written (else nothing: the file comes in
+// order with the others, see SettleMediaPictures).
 class PictureMedia {
  public:
   PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName);
@@ -112,7 +129,9 @@ class PictureMedia {
   struct State;  // in media_pictures.cpp
 
  private:
-  std::unique_ptr<State> state_;
+  State* state_ = nullptr;  // owned by media_->pictureWork until it is taken up
+  MediaFiles* media_ = nullptr;
+  bool want_ = false;       // Finish waits for the file
 };
 
 // DefineSound with its format byte and sample count. Decoded sound ends at the

@@ -21,13 +21,21 @@ MediaFile::~MediaFile() {
 }
 
 bool MediaFile::Create(RunContext& cx, const std::string& name, std::string& why) {
-  written_ = cx.writtenFiles;
-  const int code = file_.Create(OutputGuardOf(cx), name, OutputMode::kOwnName);
+  bool refused = false;
+  const bool created = Create(OutputGuardOf(cx), cx.writtenFiles, name, why, refused);
+  if (refused) cx.outputRefused = true;
+  return created;
+}
+
+bool MediaFile::Create(const OutputGuard& guard, WrittenFiles* written, const std::string& name, std::string& why,
+                       bool& refused) {
+  written_ = written;
+  const int code = file_.Create(guard, name, OutputMode::kOwnName);
   if (code == kProtectedName) {
     why = "\"" + name + "\" is the movie or the document; not replaced";
   } else if (code == kLinkName || code == kOtherMoviesName) {
     why = "\"" + name + "\" " + RefusedNameText(code);
-    cx.outputRefused = true;
+    refused = true;
   } else if (code != 0) {
     why = "cannot create \"" + name + "\": " + std::strerror(code);
   } else if (file_.Stream() == nullptr) {
@@ -38,13 +46,19 @@ bool MediaFile::Create(RunContext& cx, const std::string& name, std::string& why
   return code == 0;
 }
 
-bool MediaFile::Keep(std::string& why) {
+bool MediaFile::Keep(std::string& why) { return Close(why) && Place(why); }
+
+bool MediaFile::Close(std::string& why) {
   const int code = file_.Close();
   if (code != 0) {
     why = std::string("cannot close the file: ") + std::strerror(code);
     file_.Discard();
     return false;
   }
+  return true;
+}
+
+bool MediaFile::Place(std::string& why) {
   const std::string name = file_.name();
   const int placed = file_.Place();
   if (placed == 0) {

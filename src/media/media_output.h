@@ -30,6 +30,11 @@ class MediaFile {
   // name is the movie or the document itself, a symbolic link or a name another
   // movie of the run has taken (those two make the run fail).
   bool Create(RunContext& cx, const std::string& name, std::string& why);
+  // The same under `guard`, away from the run's context (on a worker thread):
+  // `refused` is set for the names that make the run fail, and Place lists the
+  // file in `written`.
+  bool Create(const OutputGuard& guard, WrittenFiles* written, const std::string& name, std::string& why,
+              bool& refused);
   bool open() const { return file_.open(); }
   const std::string& name() const { return file_.name(); }
   // The open file, buffered.
@@ -37,6 +42,10 @@ class MediaFile {
   // Closes the file and keeps it; false (and `why` set) when that fails, and
   // the file is removed.
   bool Keep(std::string& why);
+  // The two steps of Keep: Close ends the writing (on any thread), Place puts
+  // the file in place and lists it (where the run's order is kept).
+  bool Close(std::string& why);
+  bool Place(std::string& why);
 
  private:
   OutputFile file_;

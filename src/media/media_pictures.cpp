@@ -2,6 +2,9 @@
 // alpha plane and every lossless bitmap as PNG, PNG and GIF data as they are.
 #include <algorithm>
 #include <cstring>
+#include <deque>
+#include <new>
+#include <thread>
 #include <span>
 
 #include "io/inflater.h"
@@ -9,6 +12,7 @@
 #include "media/media_files.h"
 #include "media/media_output.h"
 #include "media/picture_codec.h"
+#include "media/work_queue.h"
 
 namespace corvanta {
 
@@ -108,6 +112,18 @@ std::string OverTheHeldLimit() {
   return "its data is over " + std::to_string(kMaxJpegMemory >> 20) + " MiB, the limit held for one picture";
 }
 
+// Where a picture's media file goes. The file is created under the run's guard
+// by the thread that converts the picture, written and closed there, and put in
+// place by the pass, in the order of the movie.
+struct PictureTarget {
+  OutputGuard guard;
+  WrittenFiles* written = nullptr;
+  bool refused = false;  // the name is a link or another movie's: the run fails
+  MediaFile file;
+
+  bool Create(const std::string& name, std::string& why) { return file.Create(guard, written, name, why, refused); }
+};
+
 // A colour component premultiplied by alpha, restored.
 std::uint8_t Unmultiply(std::uint8_t component, std::uint8_t alpha) {
   if (alpha == 0) return 0;
@@ -115,17 +131,16 @@ std::uint8_t Unmultiply(std::uint8_t component, std::uint8_t alpha) {
   return static_cast<std::uint8_t>(std::min<std::uint32_t>(value, 255u));
 }
 
-bool WriteWhole(RunContext& cx, const std::string& name, std::span<const std::uint8_t> bytes,
+bool WriteWhole(PictureTarget& target, const std::string& name, std::span<const std::uint8_t> bytes,
                 std::string& why) {
-  MediaFile out;
-  if (!out.Create(cx, name, why)) return false;
-  if (!WriteMediaBytes(out.get(), bytes.data(), bytes.size(), why)) return false;
-  return out.Keep(why);
+  if (!target.Create(name, why)) return false;
+  if (!WriteMediaBytes(target.file.get(), bytes.data(), bytes.size(), why)) return false;
+  return target.file.Close(why);
 }
 
 // Decodes every row of a JPEG to know that standard decoders open it, then
 // writes it to `name`.
-bool WriteCheckedJpeg(RunContext& cx, const std::vector<std::uint8_t>& jpeg, const std::string& name,
+bool WriteCheckedJpeg(PictureTarget& target, const std::vector<std::uint8_t>& jpeg, const std::string& name,
                       std::string& why, MediaPictureFile& written) {
   JpegCheck check(kMaxPicturePixels);
   check.Feed(jpeg.data(), jpeg.size());
@@ -135,12 +150,12 @@ bool WriteCheckedJpeg(RunContext& cx, const std::vector<std::uint8_t>& jpeg, con
     return false;
   }
   written = MediaPictureFile{name, check.Width(), check.Height()};
-  return WriteWhole(cx, name, jpeg, why);
+  return WriteWhole(target, name, jpeg, why);
 }
 
 // The JPEG decoded with the zlib alpha plane (one byte per pixel, rows top down)
 // applied, as an RGBA PNG.
-bool WriteJpegWithAlpha(RunContext& cx, const std::vector<std::uint8_t>& jpeg,
+bool WriteJpegWithAlpha(PictureTarget& target, const std::vector<std::uint8_t>& jpeg,
                         std::span<const std::uint8_t> alpha, const std::string& name, std::string& why,
                         MediaPictureFile& written) {
   JpegRows rows;
@@ -152,10 +167,9 @@ bool WriteJpegWithAlpha(RunContext& cx, const std::vector<std::uint8_t>& jpeg,
   const std::uint32_t height = rows.height();
   if (TooLarge(width, height, why)) return false;
   written = MediaPictureFile{name, width, height};
-  MediaFile out;
-  if (!out.Create(cx, name, why)) return false;
+  if (!target.Create(name, why)) return false;
   PngRows png;
-  if (!png.Start(out.get(), width, height, true)) {
+  if (!png.Start(target.file.get(), width, height, true)) {
     why = "PNG: " + png.error();
     return false;
   }
@@ -191,10 +205,10 @@ bool WriteJpegWithAlpha(RunContext& cx, const std::vector<std::uint8_t>& jpeg,
     why = "PNG: " + png.error();
     return false;
   }
-  return out.Keep(why);
+  return target.file.Close(why);
 }
 
-bool ConvertJpegPicture(RunContext& cx, const MediaFiles& media, PictureForm form,
+bool ConvertJpegPicture(PictureTarget& target, PictureForm form,
                         const std::vector<std::uint8_t>& body, const std::string& sideFileName, std::string& why,
                         MediaPictureFile& written) {
   std::span<const std::uint8_t> image(body);
@@ -215,7 +229,7 @@ bool ConvertJpegPicture(RunContext& cx, const MediaFiles& media, PictureForm for
       // The size from the IHDR chunk, which the check above found whole.
       written = MediaPictureFile{MediaFileName(sideFileName, ".png"), BigEndian32(image.data() + 16),
                                  BigEndian32(image.data() + 20)};
-      return WriteWhole(cx, written.name, image, why);
+      return WriteWhole(target, written.name, image, why);
     case ImageKind::kGif:
       // The logical screen's size, where the header holds it.
       written = MediaPictureFile{MediaFileName(sideFileName, ".gif"), 0, 0};
@@ -223,20 +237,18 @@ bool ConvertJpegPicture(RunContext& cx, const MediaFiles& media, PictureForm for
         written.width = static_cast<std::uint32_t>(image[6] | image[7] << 8);
         written.height = static_cast<std::uint32_t>(image[8] | image[9] << 8);
       }
-      return WriteWhole(cx, written.name, image, why);
+      return WriteWhole(target, written.name, image, why);
     case ImageKind::kJpeg:
       break;
   }
-  std::span<const std::uint8_t> tables;
-  if (form == PictureForm::kJpegWithTables) tables = media.jpegTables;
+  // (DefineBits, the one form with tables of its own, is converted as it comes.)
   std::vector<std::uint8_t> jpeg;
-  if (!JoinJpegSegments(tables, image, jpeg)) {
+  if (!JoinJpegSegments({}, image, jpeg)) {
     why = "the JPEG data is cut short or has no scan";
-    if (form == PictureForm::kJpegWithTables && media.jpegTables.empty()) why += " (no JpegTables before it)";
     return false;
   }
-  if (alpha.empty()) return WriteCheckedJpeg(cx, jpeg, MediaFileName(sideFileName, ".jpg"), why, written);
-  return WriteJpegWithAlpha(cx, jpeg, alpha, MediaFileName(sideFileName, ".png"), why, written);
+  if (alpha.empty()) return WriteCheckedJpeg(target, jpeg, MediaFileName(sideFileName, ".jpg"), why, written);
+  return WriteJpegWithAlpha(target, jpeg, alpha, MediaFileName(sideFileName, ".png"), why, written);
 }
 
 // One row of a lossless bitmap as RGB or RGBA.
@@ -304,12 +316,12 @@ class LosslessPicture {
  public:
   explicit LosslessPicture(bool alpha) { layout_.alpha = alpha; }
 
-  void Take(RunContext& cx, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
+  void Take(PictureTarget& target, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
     if (stopped_) return;
     while (size > 0 && !headerDone_) {
       header_[headerSize_++] = *data++;
       --size;
-      if (headerSize_ == HeaderBytes()) StartBitmap(cx, sideFileName);
+      if (headerSize_ == HeaderBytes()) StartBitmap(target, sideFileName);
       if (stopped_) return;
     }
     if (size == 0) return;
@@ -318,7 +330,7 @@ class LosslessPicture {
       std::vector<std::uint8_t>& room = tableDone_ ? stored_ : table_;
       if (!pixels_.Fill(room)) return;  // more input to come, or the data ended
       if (!tableDone_) {
-        StartRows(cx, sideFileName);
+        StartRows(target, sideFileName);
         continue;
       }
       ExpandRow(layout_, stored_.data(), row_.data());
@@ -331,13 +343,13 @@ class LosslessPicture {
   std::uint32_t height() const { return layout_.height; }
 
   // After the payload: keeps the file, or gives why not.
-  bool Finish(std::string& why) {
+  bool Finish(PictureTarget& target, std::string& why) {
     if (done_) {
       if (!png_.Finish()) {
         why = "PNG: " + png_.error();
         return false;
       }
-      return out_.Keep(why);
+      return target.file.Close(why);
     }
     if (stopped_) {
       why = why_;
@@ -360,7 +372,7 @@ class LosslessPicture {
     stopped_ = true;
   }
 
-  void StartBitmap(RunContext& cx, const std::string& sideFileName) {
+  void StartBitmap(PictureTarget& target, const std::string& sideFileName) {
     headerDone_ = true;
     layout_.format = header_[0];
     layout_.width = static_cast<std::uint32_t>(header_[1] | header_[2] << 8);
@@ -375,12 +387,12 @@ class LosslessPicture {
       const std::size_t entries = static_cast<std::size_t>(header_[5]) + 1;
       table_.resize(entries * (layout_.alpha ? 4 : 3));
     } else {
-      StartRows(cx, sideFileName);
+      StartRows(target, sideFileName);
     }
   }
 
   // The colour table read (or none needed): the PNG file is started.
-  void StartRows(RunContext& cx, const std::string& sideFileName) {
+  void StartRows(PictureTarget& target, const std::string& sideFileName) {
     tableDone_ = true;
     if (layout_.format == kColourMapped) {
       const std::size_t entryBytes = layout_.alpha ? 4 : 3;
@@ -401,8 +413,8 @@ class LosslessPicture {
       layout_.rowBytes = layout_.width * std::size_t{4};
     }
     std::string why;
-    if (!out_.Create(cx, MediaFileName(sideFileName, ".png"), why)) return Stop(why);
-    if (!png_.Start(out_.get(), layout_.width, layout_.height, layout_.alpha)) return Stop("PNG: " + png_.error());
+    if (!target.Create(MediaFileName(sideFileName, ".png"), why)) return Stop(why);
+    if (!png_.Start(target.file.get(), layout_.width, layout_.height, layout_.alpha)) return Stop("PNG: " + png_.error());
     stored_.resize(layout_.rowBytes);
     row_.resize(static_cast<std::size_t>(layout_.width) * (layout_.alpha ? 4 : 3));
   }
@@ -420,7 +432,6 @@ class LosslessPicture {
   std::vector<std::uint8_t> stored_;
   std::vector<std::uint8_t> row_;
   std::uint32_t rowsDone_ = 0;
-  MediaFile out_;
   PngRows png_;
 };
 
@@ -434,20 +445,20 @@ class StreamedPicture {
   StreamedPicture(std::span<const std::uint8_t> tables, bool withTables)
       : tables_(tables.begin(), tables.end()), withTables_(withTables), check_(kMaxPicturePixels) {}
 
-  void Take(RunContext& cx, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
+  void Take(PictureTarget& target, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
     if (kind_ == Kind::kUndecided) {
       const std::size_t take = std::min(size, kSignatureBytes - head_.size());
       head_.insert(head_.end(), data, data + take);
       data += take;
       size -= take;
       if (head_.size() < kSignatureBytes) return;
-      Decide(cx, sideFileName);
+      Decide(target, sideFileName);
     }
-    Pass(data, size);
+    Pass(target, data, size);
   }
 
-  bool Finish(RunContext& cx, const std::string& sideFileName, std::string& why) {
-    if (kind_ == Kind::kUndecided) Decide(cx, sideFileName);
+  bool Finish(PictureTarget& target, const std::string& sideFileName, std::string& why) {
+    if (kind_ == Kind::kUndecided) Decide(target, sideFileName);
     if (kind_ == Kind::kPng) {
       if (held_.over) {
         why = OverTheHeldLimit();
@@ -457,7 +468,7 @@ class StreamedPicture {
       // The size from the IHDR chunk, which the check found whole.
       written_ = MediaPictureFile{MediaFileName(sideFileName, ".png"), BigEndian32(held_.bytes.data() + 16),
                                   BigEndian32(held_.bytes.data() + 20)};
-      return WriteWhole(cx, written_.name, held_.bytes, why);
+      return WriteWhole(target, written_.name, held_.bytes, why);
     }
     if (kind_ == Kind::kJpeg) {
       joined_.clear();
@@ -466,7 +477,7 @@ class StreamedPicture {
         if (withTables_ && tables_.empty()) why += " (no JpegTables before it)";
         return false;
       }
-      Emit();
+      Emit(target);
       check_.End();
       if (!check_.Done()) {
         why = check_.Why();
@@ -482,7 +493,7 @@ class StreamedPicture {
       why = writeWhy_;
       return false;
     }
-    return out_.Keep(why);
+    return target.file.Close(why);
   }
 
   // The picture file and its size, once Finish kept it (a GIF's size is not
@@ -493,7 +504,7 @@ class StreamedPicture {
   enum class Kind : std::uint8_t { kUndecided, kJpeg, kPng, kGif };
   static constexpr std::size_t kSignatureBytes = 8;  // PNG's, the longest
 
-  void Decide(RunContext& cx, const std::string& sideFileName) {
+  void Decide(PictureTarget& target, const std::string& sideFileName) {
     switch (KindOfImage(head_)) {
       case ImageKind::kPng: kind_ = Kind::kPng; break;
       case ImageKind::kGif: kind_ = Kind::kGif; break;
@@ -501,40 +512,40 @@ class StreamedPicture {
     }
     if (kind_ != Kind::kPng) {
       const char* extension = kind_ == Kind::kGif ? ".gif" : ".jpg";
-      out_.Create(cx, MediaFileName(sideFileName, extension), createWhy_);  // a failure is reported after the check
+      target.Create(MediaFileName(sideFileName, extension), createWhy_);  // a failure is reported after the check
     }
     if (kind_ == Kind::kJpeg && !joiner_.Start(tables_, joined_)) joinFailed_ = true;
     std::vector<std::uint8_t> head;
     head.swap(head_);
-    if (kind_ == Kind::kJpeg) Emit();
-    Pass(head.data(), head.size());
+    if (kind_ == Kind::kJpeg) Emit(target);
+    Pass(target, head.data(), head.size());
   }
 
-  void Pass(const std::uint8_t* data, std::size_t size) {
+  void Pass(PictureTarget& target, const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     switch (kind_) {
       case Kind::kPng: held_.Take(data, size); break;
-      case Kind::kGif: Write(data, size); break;
+      case Kind::kGif: Write(target, data, size); break;
       case Kind::kJpeg:
         joined_.clear();
         joiner_.Feed(data, size, joined_);
-        Emit();
+        Emit(target);
         break;
       case Kind::kUndecided: break;
     }
   }
 
   // The joined bytes so far go to the file and the decoder.
-  void Emit() {
+  void Emit(PictureTarget& target) {
     if (joined_.empty()) return;
     if (check_.Ok()) check_.Feed(joined_.data(), joined_.size());
-    Write(joined_.data(), joined_.size());
+    Write(target, joined_.data(), joined_.size());
     joined_.clear();
   }
 
-  void Write(const std::uint8_t* data, std::size_t size) {
-    if (!out_.open() || !writeWhy_.empty()) return;
-    WriteMediaBytes(out_.get(), data, size, writeWhy_);
+  void Write(PictureTarget& target, const std::uint8_t* data, std::size_t size) {
+    if (!target.file.open() || !writeWhy_.empty()) return;
+    WriteMediaBytes(target.file.get(), data, size, writeWhy_);
   }
 
   std::vector<std::uint8_t> tables_;
@@ -546,7 +557,6 @@ class StreamedPicture {
   std::vector<std::uint8_t> joined_;
   JpegCheck check_;
   HeldBytes held_;
-  MediaFile out_;
   std::string createWhy_;
   std::string writeWhy_;
   MediaPictureFile written_;
@@ -576,71 +586,178 @@ void JpegTablesMedia::Finish() {
   if (media_ != nullptr) media_->jpegTables = std::move(tables_);
 }
 
+// One picture tag's conversion: made by the pass, done on a worker thread, and
+// taken up (its file put in place, or its line written) by the pass again.
 struct PictureMedia::State {
-  RunContext& cx;
-  std::int32_t tagStart;
   PictureForm form;
+  std::int32_t tagStart;
   std::string sideFileName;
+  bool* runRefused;                           // the run's flag of a refused name
+  WrittenFiles* files = nullptr;              // the run's list of files, or none
+  std::size_t slot = 0;                       // this picture's place in it, kept at Finish
+  PictureTarget target;
   HeldBytes body;                             // a JPEG form with an alpha plane: its payload
   std::unique_ptr<LosslessPicture> lossless;  // a lossless form's converter
   std::unique_ptr<StreamedPicture> streamed;  // a JPEG form without alpha plane
+  WorkQueue::Id job = 0;
+  bool handedOver = false;  // the pass has given all of the payload (or stopped giving it)
+  bool finished = false;    // the pass called Finish: the outcome is wanted
+  // The outcome, set on the worker thread.
+  bool done = false;
+  std::string why;
+  MediaPictureFile written;
 };
+
+namespace {
+
+// How many threads convert a run's pictures, and how far the pass may go ahead
+// of them: the bytes handed over and not yet taken, and the pictures whose
+// outcome is not yet taken up (each holds its open file).
+constexpr unsigned kMaxPictureThreads = 8;
+constexpr std::size_t kPictureQueueBytes = 2 << 20;
+constexpr std::size_t kPicturesInFlight = 16;
+
+// The work of one picture, on its worker thread.
+void ConvertPicture(PictureMedia::State& s, JobInput& input) {
+  std::vector<std::uint8_t> piece;
+  try {
+    while (input.Next(piece)) {
+      if (s.lossless != nullptr) {
+        s.lossless->Take(s.target, s.sideFileName, piece.data(), piece.size());
+      } else if (s.streamed != nullptr) {
+        s.streamed->Take(s.target, s.sideFileName, piece.data(), piece.size());
+      } else {
+        s.body.Take(piece.data(), piece.size());
+      }
+    }
+    if (s.lossless != nullptr) {
+      s.done = s.lossless->Finish(s.target, s.why);
+      s.written = MediaPictureFile{MediaFileName(s.sideFileName, ".png"), s.lossless->width(), s.lossless->height()};
+    } else if (s.streamed != nullptr) {
+      s.done = s.streamed->Finish(s.target, s.sideFileName, s.why);
+      s.written = s.streamed->Written();
+    } else if (s.body.over) {
+      s.why = OverTheHeldLimit();
+    } else {
+      s.done = ConvertJpegPicture(s.target, s.form, s.body.bytes, s.sideFileName, s.why, s.written);
+    }
+  } catch (const std::bad_alloc&) {
+    s.done = false;
+    s.why = "out of memory";
+  }
+  // The converters' memory goes now, not when the outcome is taken up.
+  s.lossless.reset();
+  s.streamed.reset();
+  std::vector<std::uint8_t>().swap(s.body.bytes);
+}
+
+}  // namespace
+
+// The pictures being converted, oldest first. The queue is declared last, so
+// that it stops (and every job's work returns) before the states go.
+struct PictureWork {
+  std::deque<std::unique_ptr<PictureMedia::State>> pending;
+  WorkQueue queue{std::clamp(std::thread::hardware_concurrency(), 2u, kMaxPictureThreads + 1) - 1,
+                  kPictureQueueBytes};
+};
+
+void PictureWorkDeleter::operator()(PictureWork* work) const { delete work; }
+
+namespace {
+
+// Takes up the oldest picture's outcome: its file is put in place, or its line
+// written; gives the file kept. A picture whose tag did not finish leaves nothing.
+MediaPictureFile TakeUpOldest(MediaFiles& media) {
+  PictureWork& work = *media.pictureWork;
+  std::unique_ptr<PictureMedia::State> s = std::move(work.pending.front());
+  work.pending.pop_front();
+  work.queue.Wait(s->job);
+  if (s->target.refused) *s->runRefused = true;
+  if (!s->finished) return {};  // the file made, if any, is removed
+  if (s->done && s->target.file.Place(s->why)) {
+    if (s->files != nullptr) s->files->names[s->slot] = s->target.file.name();
+    return s->written;
+  }
+  ++media.failures;
+  MediaNote(media.err, kPictureElements[static_cast<std::size_t>(s->form)], s->tagStart, "not converted: " + s->why);
+  return {};
+}
+
+}  // namespace
+
+void SettleMediaPictures(MediaFiles& media) {
+  if (media.pictureWork == nullptr) return;
+  while (!media.pictureWork->pending.empty() && media.pictureWork->pending.front()->handedOver) TakeUpOldest(media);
+}
 
 PictureMedia::PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName) {
   if ((!cx.media && !cx.svg) || cx.mediaFiles == nullptr) return;
-  state_ = std::make_unique<State>(State{cx, tag.tagStart, form, sideFileName, {}, nullptr, nullptr});
+  MediaFiles& media = *cx.mediaFiles;
+  if (media.pictureWork == nullptr) media.pictureWork.reset(new PictureWork);
+  auto state = std::make_unique<State>();
+  State& s = *state;
+  s.form = form;
+  s.tagStart = tag.tagStart;
+  s.sideFileName = sideFileName;
+  s.runRefused = &cx.outputRefused;
+  s.target.guard = OutputGuardOf(cx);
+  s.files = cx.writtenFiles;  // the file is listed at its place when it is taken up
   if (form == PictureForm::kLossless || form == PictureForm::kLosslessAlpha) {
-    state_->lossless = std::make_unique<LosslessPicture>(form == PictureForm::kLosslessAlpha);
+    s.lossless = std::make_unique<LosslessPicture>(form == PictureForm::kLosslessAlpha);
   } else if (form == PictureForm::kJpeg || form == PictureForm::kJpegWithTables) {
     const bool withTables = form == PictureForm::kJpegWithTables;
-    state_->streamed = std::make_unique<StreamedPicture>(
-        withTables ? std::span<const std::uint8_t>(cx.mediaFiles->jpegTables) : std::span<const std::uint8_t>(),
-        withTables);
+    s.streamed = std::make_unique<StreamedPicture>(
+        withTables ? std::span<const std::uint8_t>(media.jpegTables) : std::span<const std::uint8_t>(), withTables);
   }
+  PictureWork& work = *media.pictureWork;
+  s.job = work.queue.Add([&s](JobInput& input) { ConvertPicture(s, input); });
+  state_ = &s;
+  media_ = &media;
+  want_ = cx.svg;
+  work.pending.push_back(std::move(state));
 }
 
-PictureMedia::~PictureMedia() = default;
+PictureMedia::~PictureMedia() {
+  if (state_ == nullptr || state_->handedOver) return;
+  // The tag stopped before its Finish (a run-time error): the picture's work
+  // ends with what it has, and nothing of it is kept.
+  state_->handedOver = true;
+  media_->pictureWork->queue.End(state_->job);
+}
 
 PayloadSink PictureMedia::Sink() {
   if (state_ == nullptr) return {};
   return PayloadSink{[](void* to, const std::uint8_t* data, std::size_t size) {
-                       State& s = *static_cast<State*>(to);
-                       if (s.lossless != nullptr) {
-                         s.lossless->Take(s.cx, s.sideFileName, data, size);
-                       } else if (s.streamed != nullptr) {
-                         s.streamed->Take(s.cx, s.sideFileName, data, size);
-                       } else {
-                         s.body.Take(data, size);
-                       }
+                       auto& media = *static_cast<PictureMedia*>(to);
+                       media.media_->pictureWork->queue.Give(media.state_->job, data, size);
                      },
-                     state_.get()};
+                     this};
 }
 
 MediaPictureFile PictureMedia::Finish() {
   if (state_ == nullptr) return {};
   State& s = *state_;
-  MediaFiles& media = *s.cx.mediaFiles;
-  std::string why;
-  MediaPictureFile written;
-  bool done = false;
-  if (s.lossless != nullptr) {
-    done = s.lossless->Finish(why);
-    written = MediaPictureFile{MediaFileName(s.sideFileName, ".png"), s.lossless->width(), s.lossless->height()};
-  } else if (s.streamed != nullptr) {
-    done = s.streamed->Finish(s.cx, s.sideFileName, why);
-    written = s.streamed->Written();
-  } else if (s.body.over) {
-    why = OverTheHeldLimit();
-  } else {
-    done = ConvertJpegPicture(s.cx, media, s.form, s.body.bytes, s.sideFileName, why, written);
+  PictureWork& work = *media_->pictureWork;
+  s.handedOver = true;
+  s.finished = true;
+  work.queue.End(s.job);
+  if (s.files != nullptr) {
+    // The file's place in the run's list is where a picture converted at once would be.
+    s.slot = s.files->names.size();
+    s.files->names.emplace_back();
   }
-  const std::string_view element = kPictureElements[static_cast<std::size_t>(s.form)];
-  const std::int32_t tagStart = s.tagStart;
-  state_.reset();
-  if (done) return written;
-  ++media.failures;
-  MediaNote(media.err, element, tagStart, "not converted: " + why);
-  return {};
+  state_ = nullptr;
+  if (!want_) {
+    // The outcome is taken up later, in order; the pass goes on meanwhile.
+    while (work.pending.size() > kPicturesInFlight) TakeUpOldest(*media_);
+    return {};
+  }
+  // The caller needs the file now: the pictures up to this one are taken up.
+  for (;;) {
+    const bool last = work.pending.front().get() == &s;
+    MediaPictureFile written = TakeUpOldest(*media_);
+    if (last) return written;
+  }
 }
 
 }  // namespace corvanta

@@ -124,22 +124,28 @@ struct SoundMedia::State {
 
 namespace {
 
+// Standard error, for a line of the sounds: the pictures before it first.
+std::FILE* LinesOf(MediaFiles& media) {
+  SettleMediaPictures(media);
+  return media.err;
+}
+
 void Stop(RunContext& cx, MediaStream& stream, std::int32_t pos, const std::string& why) {
   MediaFiles& media = *cx.mediaFiles;
   ++media.failures;
-  MediaNote(media.err, "SoundStreamBlock", pos, why + "; the rest of the stream is not written");
+  MediaNote(LinesOf(media), "SoundStreamBlock", pos, why + "; the rest of the stream is not written");
   stream.stopped = true;
 }
 
 // Closes the stream's file, its WAV sizes put right.
-void CloseStream(std::FILE* err, MediaStream& stream) {
+void CloseStream(MediaFiles& media, MediaStream& stream) {
   if (!stream.file.open()) return;
   std::string why;
   const bool ok = (!stream.wav || EndWav(stream.file.get(), stream.dataBytes, why)) && stream.file.Keep(why);
   stream.file = MediaFile{};
   if (!ok) {
     const std::string line = "corvanta: -m: " + stream.name + ": " + why + "\n";
-    std::fwrite(line.data(), 1, line.size(), err);
+    std::fwrite(line.data(), 1, line.size(), LinesOf(media));
   }
 }
 
@@ -150,7 +156,7 @@ MediaStream& StreamOf(RunContext& cx) {
   if (cx.spriteDepth == 0) return media.movieStream;
   MediaStream& stream = media.spriteStream;
   if (!stream.inUse || stream.spriteId != cx.spriteId) {
-    CloseStream(media.err, stream);
+    CloseStream(media, stream);
     stream = MediaStream{};
     stream.spriteId = cx.spriteId;
   }
@@ -171,7 +177,7 @@ bool OpenStream(RunContext& cx, MediaStream& stream, std::int32_t pos, std::stri
   stream.name = StreamFileName(cx, stream, extension);
   if (!stream.file.Create(cx, stream.name, why)) return false;
   stream.wav = extension[1] == 'w';
-  if (std::strcmp(extension, ".snd") == 0) MediaNote(cx.mediaFiles->err, "SoundStreamHead", pos, KeptAsIs(shape.format));
+  if (std::strcmp(extension, ".snd") == 0) MediaNote(LinesOf(*cx.mediaFiles), "SoundStreamHead", pos, KeptAsIs(shape.format));
   if (!stream.wav) return true;
   return StartWav(stream.file.get(), shape.channels, shape.format == kAdpcm ? 16 : shape.bits, shape.rate, why);
 }
@@ -181,13 +187,14 @@ bool OpenStream(RunContext& cx, MediaStream& stream, std::int32_t pos, std::stri
 bool CanWriteMedia() { return CORVANTA_HAVE_MEDIA != 0 && CORVANTA_HAVE_ZLIB != 0; }
 
 void CloseMediaStreams(RunContext&, MediaFiles& media) {
-  CloseStream(media.err, media.movieStream);
-  CloseStream(media.err, media.spriteStream);
+  CloseStream(media, media.movieStream);
+  CloseStream(media, media.spriteStream);
 }
 
 MediaFiles::~MediaFiles() {
-  CloseStream(err, movieStream);
-  CloseStream(err, spriteStream);
+  SettleMediaPictures(*this);
+  CloseStream(*this, movieStream);
+  CloseStream(*this, spriteStream);
 }
 
 SoundMedia::SoundMedia(RunContext& cx, const TagHeader& tag, std::uint8_t formatByte, std::uint32_t sampleCount,
@@ -216,10 +223,10 @@ void SoundMedia::Finish() {
   State& s = *state_;
   MediaFiles& media = *s.cx.mediaFiles;
   if (s.shape.format != kAdpcm) {
-    MediaNote(media.err, "DefineSound", s.tagStart, KeptAsIs(s.shape.format));
+    MediaNote(LinesOf(media), "DefineSound", s.tagStart, KeptAsIs(s.shape.format));
   } else if (!s.Finish()) {
     ++media.failures;
-    MediaNote(media.err, "DefineSound", s.tagStart, "not converted: " + s.why);
+    MediaNote(LinesOf(media), "DefineSound", s.tagStart, "not converted: " + s.why);
   }
   state_.reset();
 }
@@ -234,7 +241,7 @@ void MediaStreamHead(RunContext& cx, const TagHeader& tag, std::uint8_t streamBy
   }
   if (streamByte == stream.streamByte || stream.stopped) return;
   ++cx.mediaFiles->failures;
-  MediaNote(cx.mediaFiles->err, "SoundStreamHead", tag.tagStart,
+  MediaNote(LinesOf(*cx.mediaFiles), "SoundStreamHead", tag.tagStart,
             "a second stream format on the timeline; its blocks are not written");
   stream.stopped = true;
 }
@@ -246,7 +253,7 @@ MediaStream* MediaStreamBlock(RunContext& cx, const TagHeader& tag) {
   if (!stream.haveHead) {
     if (!stream.blockWithoutHead) {
       ++cx.mediaFiles->failures;
-      MediaNote(cx.mediaFiles->err, "SoundStreamBlock", tag.tagStart,
+      MediaNote(LinesOf(*cx.mediaFiles), "SoundStreamBlock", tag.tagStart,
                 "no SoundStreamHead before it on its timeline; not written");
     }
     stream.blockWithoutHead = true;
@@ -254,7 +261,7 @@ MediaStream* MediaStreamBlock(RunContext& cx, const TagHeader& tag) {
   }
   std::string why;
   if (!stream.file.open() && !OpenStream(cx, stream, tag.tagStart, why)) {
-    CloseStream(cx.mediaFiles->err, stream);
+    CloseStream(*cx.mediaFiles, stream);
     Stop(cx, stream, tag.tagStart, why);
     return nullptr;
   }
@@ -288,7 +295,7 @@ void MediaStreamBytes(RunContext& cx, MediaStream& stream, const std::uint8_t* d
     stream.dataBytes += static_cast<std::uint32_t>(size);
   }
   if (ok) return;
-  CloseStream(cx.mediaFiles->err, stream);
+  CloseStream(*cx.mediaFiles, stream);
   Stop(cx, stream, stream.blockPos, stream.name + ": " + why);
 }
 

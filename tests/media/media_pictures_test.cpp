@@ -188,13 +188,14 @@ TEST(MediaPictures, PngAndGifDataAsTheyAre) {
 }
 
 // Hands a payload to a picture's converter as the copy to its side file does,
-// in pieces of three bytes.
+// in pieces of three bytes, and takes up its outcome (the file, or the line).
 void ConvertPicture(RunContext& cx, const TagHeader& tag, PictureForm form, const std::string& sideFileName,
                     const std::vector<std::uint8_t>& payload) {
   PictureMedia picture(cx, tag, form, sideFileName);
   const PayloadSink sink = picture.Sink();
   for (std::size_t at = 0; at < payload.size(); at += 3) sink(payload.data() + at, std::min<std::size_t>(3, payload.size() - at));
   picture.Finish();
+  SettleMediaPictures(*cx.mediaFiles);
 }
 
 // DefineBitsJPEG4 (an extended-mode tag) hands its payload over the same way:
@@ -291,6 +292,64 @@ TEST(MediaPictures, JpegJoinedAsItComes) {
   ConvertPicture(run.cx, tag, PictureForm::kJpeg, dir.File("movie_0.jpx"), image.bytes);
   EXPECT_EQ(run.ConsoleOut(), "");
   EXPECT_EQ(ReadFile(dir.File("movie_0.jpg")), std::string(whole.begin(), whole.end()));
+}
+
+// Pictures are converted beside the pass, more of them at a time than are
+// held in flight: their files, their lines and the sounds' lines still come in
+// the order of the movie, and the run's list of files is the order a picture
+// converted at its tag would give.
+TEST(MediaPictures, ConvertedBesideThePassInTheMoviesOrder) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  constexpr std::uint16_t kDefineSound = 14;
+  TempDir dir;
+  SwfBytes tags;
+  std::vector<std::string> files;  // expected, in order
+  std::vector<std::string> lines;  // expected pieces of the console, in order
+  std::uint32_t bitmaps = 0, sounds = 0;
+  for (int i = 0; i < 48; ++i) {
+    const std::string bitmap = "movie_" + std::to_string(bitmaps);
+    switch (i % 4) {
+      case 0:  // a JPEG, its file
+        tags.Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(kJpeg));
+        files.insert(files.end(), {bitmap + ".jpx", bitmap + ".jpg"});
+        ++bitmaps;
+        break;
+      case 1:  // a JPEG without its tables: a line, no file
+        lines.push_back("DefineBits at pos " + std::to_string(tags.size()) + ": not converted");
+        tags.Tag(kDefineBits, SwfBytes().U16(1).Append(kParts.image), true);
+        files.push_back(bitmap + ".jpx");
+        ++bitmaps;
+        break;
+      case 2:  // a sound kept as it is, with its line
+        lines.push_back("DefineSound at pos " + std::to_string(tags.size()) + ": Nellymoser sound");
+        tags.Tag(kDefineSound, SwfBytes().U16(4).U8(0x62).U32(1).Fill(8, 2));
+        files.push_back("movie_" + std::to_string(sounds++) + ".snd");
+        break;
+      default:  // a lossless bitmap, its file
+        tags.Tag(kDefineBitsLossless, SwfBytes().U16(1).Append(BitmapData(4, 1, 1, SwfBytes().Raw({0x7C, 0x10, 0, 0}))));
+        files.insert(files.end(), {bitmap + ".jpx", bitmap + ".png"});
+        ++bitmaps;
+        break;
+    }
+  }
+  MediaRun media(dir, tags);
+  WrittenFiles written;
+  media.run.cx.writtenFiles = &written;
+  const std::string console = media.Walk();
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = console.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " after byte " << at << " of\n" << console;
+    at = found + line.size();
+  }
+  EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), static_cast<std::ptrdiff_t>(lines.size())) << console;
+  std::vector<std::string> names;
+  for (const std::string& name : written.names) {
+    if (!name.empty()) names.push_back(name.substr(name.rfind('/') + 1));
+  }
+  EXPECT_EQ(names, files);
+  EXPECT_EQ(ReadFile(dir.File("movie_33.jpg")), ReadFile(dir.File("movie_0.jpg")));
+  EXPECT_TRUE(FileExists(dir.File("movie_35.png")));
 }
 
 }  // namespace
