@@ -5,6 +5,7 @@
 // where the browser, the player's package client or the render script is absent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -427,6 +428,26 @@ TEST_P(SvgRender, DrawnAsThePlayerDrawsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Pictures, SvgRender, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<RenderCase>& param) { return param.param.name; });
+
+// The README shows doc/shape-example.svg and its text: both are what the build
+// draws for the case of two fills and a layer of new styles (no browser needed).
+TEST(SvgPictures, TheReadmeExampleIsWhatTheBuildDraws) {
+  const auto found = std::find_if(Cases().begin(), Cases().end(), [](const RenderCase& c) {
+    return std::string(c.name) == "TwoFillsSharingEdgesAndNewStyles";
+  });
+  ASSERT_NE(found, Cases().end());
+  TempDir dir;
+  WriteFile(dir.File("m.swf"), found->movie());
+  const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), {"-s", "m.swf"}, "", true);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string drawn = ReadFile(dir.File(found->picture));
+  const std::string source = CORVANTA_SOURCE_DIR;
+  EXPECT_EQ(ReadFile(source + "/doc/shape-example.svg"), drawn)
+      << "doc/shape-example.svg is not what the build draws: copy " << dir.File(found->picture);
+  const std::string readme = ReadFile(source + "/README.md");
+  EXPECT_NE(readme.find("](doc/shape-example.svg)"), std::string::npos) << "README does not show the picture";
+  EXPECT_NE(readme.find("```xml\n" + drawn + "```"), std::string::npos) << "README's copy of the SVG text differs";
+}
 
 }  // namespace
 }  // namespace corvanta::test
