@@ -5,7 +5,7 @@
                         [--last N] [--leave-out FILE]
 
 For each movie of CORPUS_DIR (compressed ones too; an uncompressed twin "NAME.fws.swf" of
-a movie "NAME.swf" is the same movie and is left out), `CORVANTA -q -z --frames=1,L -o`
+a movie "NAME.swf" is the same movie and is left out), `CORVANTA -q -z -x --frames=1,L -o`
 writes frame 1 and frame L, the last frame up to N (default 50). Each is compared with the
 player's picture of that frame (render.py cuts the movie after it and runs no script). A
 frame meets the check when `far` (the share of pixels differing by more than 48) is at
@@ -88,7 +88,7 @@ def main():
             os.symlink(os.path.abspath(path), link)
         frames = "1" if last == 1 else "1,%d" % last
         try:
-            subprocess.run([a.corvanta, "-q", "-z", "--frames=" + frames, "-o", out, link], stdout=subprocess.DEVNULL,
+            subprocess.run([a.corvanta, "-q", "-z", "-x", "--frames=" + frames, "-o", out, link], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=300)
         except subprocess.TimeoutExpired:
             pass
