@@ -236,6 +236,11 @@ struct Extent {
 
 std::int64_t Left(const SwfInput& in, std::int32_t end) { return std::int64_t{end} - in.filePos; }
 
+// True while an entry of a list (counted, or running to the end of its record)
+// has its first byte before `end` and in the file: a length that runs past the
+// end of a cut file does not turn the zeros past it into entries.
+bool EntryLeft(SwfInput& in, std::int32_t end) { return Left(in, end) > 0 && !AtPhysicalEnd(in); }
+
 // The earlier of a position that may lie beyond 32 bits and an end.
 std::int32_t Clip(std::int64_t position, std::int32_t end) {
   return position < end ? static_cast<std::int32_t>(position) : end;
@@ -419,7 +424,7 @@ void WriteConstantPool(RunContext& cx, ActionList& list, Extent& e) {
   ConstantPool& pool = list.pool;
   pool.bytes.clear();
   pool.ends.clear();
-  for (std::uint32_t index = 0; index < count && Left(cx.in, e.end) > 0; ++index) {
+  for (std::uint32_t index = 0; index < count && EntryLeft(cx.in, e.end); ++index) {
     PutUnsignedField(xml, "<Constant index=\"", index, "\" value=\"");
     const std::uint32_t before = e.missing;
     EchoStringIn(cx, e, &pool.bytes);
@@ -451,7 +456,7 @@ void WritePush(RunContext& cx, const ActionList& list, Extent& e) {
   SwfInput& in = cx.in;
   if (e.missing > 0) Put(xml, " truncated=\"true\"");
   PutLine(xml, " >");
-  while (Left(in, e.end) > 0) {
+  while (EntryLeft(in, e.end)) {
     const std::uint8_t type = ReadUI8(in);
     const std::uint32_t before = e.missing;
     switch (type) {
@@ -537,7 +542,7 @@ void WriteDefineFunction(RunContext& cx, ActionList& list, Extent& e, std::int64
   PutUnsignedField(xml, "\" numParams=\"", numParams, "\"");
   if (e.missing > 0) Put(xml, " truncated=\"true\"");
   PutLine(xml, " >");
-  for (std::uint32_t i = 0; i < numParams && Left(cx.in, e.end) > 0; ++i) {
+  for (std::uint32_t i = 0; i < numParams && EntryLeft(cx.in, e.end); ++i) {
     Put(xml, "<Parameter name=\"");
     const std::uint32_t before = e.missing;
     EchoStringIn(cx, e, nullptr);
@@ -578,7 +583,7 @@ void WriteDefineFunction2(RunContext& cx, ActionList& list, Extent& e, std::int6
     Put(xml, preload.name);
     PutLine(xml, "\" />");
   }
-  for (std::uint32_t i = 0; i < numParams && Left(in, e.end) > 0; ++i) {
+  for (std::uint32_t i = 0; i < numParams && EntryLeft(in, e.end); ++i) {
     const std::uint32_t before = e.missing;
     const std::uint8_t reg = ReadU8In(in, e);
     PutU8Field(xml, "<Parameter register=\"", reg, "\" name=\"");
@@ -748,7 +753,7 @@ void WriteLongRecord(RunContext& cx, ActionList& list, std::uint8_t code, std::i
 void WriteRecords(RunContext& cx, ActionList& list, std::int32_t end, bool endsAtZero) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  while (Left(in, end) > 0) {
+  while (EntryLeft(in, end)) {
     const std::int32_t start = in.filePos;
     const std::uint8_t code = ReadUI8(in);
     if (code >= 0x80) {

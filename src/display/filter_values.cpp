@@ -27,9 +27,11 @@ void ReadFilterFlags(SwfInput& in, Filter& f, bool hasOnTop) {
   f.passes = static_cast<std::uint8_t>(flags & (hasOnTop ? 0x0F : 0x1F));
 }
 
+// `count` values, fewer where the tag or the file ends first: a matrix of 255 by
+// 255 claimed by two bytes does not turn the zeros past them into values.
 void ReadFloats(SwfInput& in, Filter& f, std::uint32_t count) {
-  f.matrix.resize(count);
-  for (float& value : f.matrix) value = ReadFloat(in);
+  f.matrix.clear();
+  while (f.matrix.size() < count && !StopsAtBound(in)) f.matrix.push_back(ReadFloat(in));
 }
 
 }  // namespace

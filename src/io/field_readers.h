@@ -90,14 +90,18 @@ inline std::uint32_t ClampToBound(const SwfInput& in, std::uint32_t count) {
   return count < static_cast<std::uint32_t>(left) ? count : static_cast<std::uint32_t>(left);
 }
 
-// True at or past the bound, where a list whose length is a count read from the
-// movie stops before its next entry: the tag then counts as read past its end
-// (a byte is taken at the bound, which reads as 0 and is set back when the bound
-// is lifted).
+// True where a list whose length is a count read from the movie stops before its
+// next entry, in every mode: at or past the bound (the tag's end), where the tag
+// then counts as read past its end (a byte is taken at the bound, which reads as
+// 0 and is set back when the bound is lifted); and where the file has no byte
+// left, so that a tag whose length runs past the end of a cut file does not give
+// an entry of zeros per claimed entry (the note on the movie's end tells of it).
 inline bool StopsAtBound(SwfInput& in) {
-  if (!AtBound(in)) return false;
-  ReadUI8(in);
-  return true;
+  if (AtBound(in)) {
+    ReadUI8(in);
+    return true;
+  }
+  return in.bufferIndex >= in.validBytes && AtPhysicalEnd(in);
 }
 
 // Runs `read` with every byte from `size` bytes on reading as 0 (never further

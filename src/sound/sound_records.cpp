@@ -1,5 +1,6 @@
 #include "sound/sound_records.h"
 
+#include "io/field_readers.h"
 #include "xml/xml_fields.h"
 
 namespace corvanta {
@@ -54,7 +55,8 @@ bool WriteSoundInfo(RunContext& cx) {
     return false;
   }
   PutLine(xml, " >");
-  for (int i = 0; i < points; ++i) WriteSoundEnvelope(cx);
+  // The points stop where the tag or the file ends, as every counted list does.
+  for (int i = 0; i < points && !StopsAtBound(in); ++i) WriteSoundEnvelope(cx);
   PutLine(xml, "</SoundInfo >");
   return false;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "context/primitives.h"
+#include "io/field_readers.h"
 #include "core/tag_prologue.h"
 #include "pictures/picture_files.h"
 #include "xml/xml_fields.h"
@@ -290,7 +291,12 @@ void WriteDefineFontAlignZones(RunContext& cx, const TagHeader& tag) {
   std::array<std::uint16_t, 2 * 255> zoneData{};
   while (InsideTag(cx, tag)) {
     const std::uint8_t numZoneData = ReadUI8(in);
-    for (std::size_t i = 0; i < 2u * numZoneData; ++i) zoneData[i] = ReadUI16(in);
+    // The zones stop where the tag or the file ends, as every counted list does.
+    std::size_t zones = 0;
+    for (; zones < numZoneData && !StopsAtBound(in); ++zones) {
+      zoneData[2 * zones] = ReadUI16(in);
+      zoneData[2 * zones + 1] = ReadUI16(in);
+    }
     const std::uint8_t masks = ReadUI8(in);
     PutUnsignedField(xml, "<ZoneRecord numZoneData=\"", numZoneData, "\"");
     if (masks & 0x02) Put(xml, " zoneMaskY=\"true\"");
@@ -300,7 +306,7 @@ void WriteDefineFontAlignZones(RunContext& cx, const TagHeader& tag) {
       continue;
     }
     PutLine(xml, " >");
-    for (std::size_t i = 0; i < numZoneData; ++i) {
+    for (std::size_t i = 0; i < zones; ++i) {
       PutHalfFloatField(xml, "<ZoneData alignmentCoordinate=\"", zoneData[2 * i], "\"");
       PutHalfFloatField(xml, " range=\"", zoneData[2 * i + 1], "\" />");
       PutEol(xml);

@@ -102,7 +102,7 @@ void WriteFontInfo(RunContext& cx, std::int32_t tagLength) {
   PutUnsignedFieldLine(xml, "    numGlyphs=\"", codeCount, "\"");
   Put(xml, "    glyphCodes=\"");
   std::vector<std::uint16_t> codes;
-  for (std::uint16_t i = 0; i < codeCount; ++i) {
+  for (std::uint16_t i = 0; i < codeCount && !StopsAtBound(in); ++i) {  // the codes stop where the file ends
     if (i > 0) PutChar(xml, ' ');
     const std::uint16_t code = wideCodes ? ReadUI16(in) : ReadUI8(in);
     if (wideCodes) {

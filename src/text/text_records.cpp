@@ -59,7 +59,7 @@ void PutTextChangeRecord(XmlOut& xml, const TextRecord& r) {
 void WriteTextRecords(RunContext& cx) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
-  const TextForm form = ReadTextForm(in, ColourForm::kRgb, TextReading::kClassic, EntryStop::kTagEnd);
+  const TextForm form = ReadTextForm(in, ColourForm::kRgb, TextReading::kClassic, EntryStop::kTagOrFileEnd);
   PutU8Field(xml, "<TextRecords  glyphBits=\"", form.glyphBits, "\"");
   PutU8FieldLine(xml, " advanceBits=\"", form.advanceBits, "\" >");
   TextRecord record;

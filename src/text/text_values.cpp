@@ -13,12 +13,11 @@ constexpr std::uint8_t kHasYOffset = 0x02;
 constexpr std::uint8_t kHasXOffset = 0x01;
 
 // True when the next entry starts at or past where `stop` ends the list: its
-// first bit is not in the bit buffer, and the next byte is not the tag's (or
-// the file's).
+// first bit is not in the bit buffer, and the next byte is not the tag's or the
+// file's.
 bool EntryStops(SwfInput& in, EntryStop stop) {
   if (stop == EntryStop::kCount || in.bitsLeft > 0) return false;
-  if (StopsAtBound(in)) return true;
-  return stop == EntryStop::kTagOrFileEnd && AtPhysicalEnd(in);
+  return StopsAtBound(in);
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ int ReadGlyphEntries(SwfInput& in, int count, std::uint8_t glyphBits, std::uint8
         entries[i].glyphIndex = TakeBits(bits, glyphBits);
         entries[i].glyphAdvance = TakeSignedBits(bits, advanceBits);
       }
-      if ((stop != EntryStop::kTagOrFileEnd || BlockBitsInFile(in, bits)) && EndBlockBits(in, bits)) return count;
+      if ((stop == EntryStop::kCount || BlockBitsInFile(in, bits)) && EndBlockBits(in, bits)) return count;
     }
   }
   int read = 0;

@@ -30,9 +30,9 @@ struct GlyphEntry {
 inline constexpr int kMaxGlyphEntries = 255;
 
 // Where a list of entries ends besides its count: nowhere (zeros are read past
-// the tag's end), before an entry whose first bit would lie at or past the tag's
-// end, or also past the physical end of the file.
-enum class EntryStop : std::uint8_t { kCount, kTagEnd, kTagOrFileEnd };
+// the tag's end), or before an entry whose first bit would lie at or past the
+// tag's end or the physical end of the file.
+enum class EntryStop : std::uint8_t { kCount, kTagOrFileEnd };
 
 // How the records are read. The format's TEXTRECORD (kFormat): the style flags,
 // the fields they announce, then a glyph count and the entries. The classic

@@ -173,5 +173,45 @@ TEST(TagBoundsE2E, CountsLargerThanTheTagStopAtItsEnd) {
   }
 }
 
+// A tag whose length runs past the end of a cut file: its counted lists stop
+// where the file's bytes end, in every mode, instead of writing an entry of zeros
+// per claimed entry up to the tag's end.
+TEST(TagBoundsE2E, CountsStopWhereACutFileEnds) {
+  struct Case {
+    const char* name;
+    std::uint16_t code;
+    SwfBytes body;
+  };
+  const SwfBytes bounds = SwfBytes().U16(1).Rect(1, 0, 0, 0, 0);
+  const Case cases[] = {
+      {"DefineShape with a line-style count of 0x7FFF", 2, SwfBytes(bounds).U8(0).U8(255).U16(0x7FFF)},
+      {"DefineShape3 with a fill count of 65535", 32, SwfBytes(bounds).U8(255).U16(0xFFFF)},
+      {"DefineMorphShape with a fill count of 0x7FFF", 46,
+       SwfBytes(bounds).Rect(1, 0, 0, 0, 0).U32(0).U8(255).U16(0x7FFF)},
+      {"DefineShape3 gradient claiming 15 records", 32, SwfBytes(bounds).U8(1).U8(0x10).U8(0).U8(0x0F)},
+      {"glyph record claiming 100 glyphs", 11,
+       SwfBytes().U16(7).Rect(1, 0, 0, 0, 0).Bits(0, 1).Bits(0, 1).Bits(0, 5).Align().U8(8).U8(8).U8(100)},
+      {"StartSound envelope of 255 points", 15, SwfBytes().U16(1).U8(0x08).U8(255)},
+      {"DefineFontInfo codes up to the tag's end", 13, SwfBytes().U16(1).U8(1).Chars("f").U8(0x01)},
+      {"constant pool of 65535 strings", 12, SwfBytes().U8(0x88).U16(0xFFFF).U16(0xFFFF)},
+      {"DefineFontAlignZones record of 255 zones", 73, SwfBytes().U16(1).U8(0).U8(255)},
+  };
+  for (const Case& c : cases) {
+    for (const char* mode : {"", "-x", "-w"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + mode);
+      SwfBytes tags;
+      tags.TagHeader(c.code, 1000000, true).Append(c.body);
+      TempDir dir;
+      WriteFile(dir.File("m.swf"), Movie(tags));
+      std::vector<std::string> args = {"m.swf"};
+      if (*mode != '\0') args.insert(args.begin(), mode);
+      const BinaryResult r = RunBinary(kBinary, dir.path(), args);
+      EXPECT_EQ(r.exitCode, 0);
+      const std::string xml = ReadFile(dir.File("m.xml"));
+      EXPECT_LT(xml.size(), 3000u) << xml.substr(0, 3000);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvanta::test
