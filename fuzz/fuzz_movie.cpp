@@ -9,11 +9,16 @@
 // Besides what the sanitizers report, an input fails (abort) when
 // - a document or side file grows past 256 MB (a write past a little more than
 //   that raises SIGXFSZ, so a runaway decoder cannot fill the disk first),
+// - a run's outputs together (document, side, media and picture files) pass
+//   1,000 times the movie's size plus 1 MB, the size of a compressed movie being
+//   that of its uncompressed twin: counts that claim more than the movie holds
+//   must not turn into output,
 // - a run ends with a run-time error other than the sprite nesting limit,
 // - a run ends with exit code 0 but leaves its document unclosed,
 // - a well-formed document holds invalid UTF-8, a control byte other than its
 //   CR LF line ends, or an "&" that starts no escape.
-// libFuzzer's -timeout catches an input that takes too long.
+// libFuzzer's -timeout catches an input that takes too long (with
+// -ignore_timeouts=0 in fork mode).
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,17 +28,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/run_driver.h"
 #include "fuzz_input.h"
+#include "io/compressed_source.h"
+#include "io/run_error.h"
 #include "media/media_files.h"
 
 namespace {
 
 constexpr std::uint64_t kOutputLimit = std::uint64_t{256} << 20;
 constexpr const char kDocumentEnd[] = "</swffile>\r\n";
+
+// What a run may write for a movie of `size` bytes.
+constexpr std::uint64_t OutputAllowance(std::uint64_t size) { return 1000 * size + (std::uint64_t{1} << 20); }
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "fuzz_movie: %s\n", what.c_str());
@@ -82,6 +93,28 @@ void WriteMovie(const std::string& path, const std::vector<std::uint8_t>& movie)
       std::fclose(file) != 0) {
     Fail("cannot write " + path);
   }
+}
+
+// The movie's size as the converter walks it: a compressed movie's bytes once
+// decompressed (up to the output bound), and never less than the file itself.
+std::uint64_t WalkedSize(std::vector<std::uint8_t>& movie) {
+  if (movie.size() < 8 || (movie[0] != 'C' && movie[0] != 'Z')) return movie.size();
+  std::FILE* file = fmemopen(movie.data(), movie.size(), "rb");
+  std::FILE* err = std::fopen("/dev/null", "w");
+  if (file == nullptr || err == nullptr) Fail("cannot open the movie in memory");
+  std::uint64_t size = 0;
+  {
+    const std::unique_ptr<corvanta::CompressedSource> reader = corvanta::OpenCompressedSource(file, err);
+    const corvanta::ByteSource source = corvanta::SourceOf(*reader);
+    std::vector<std::uint8_t> chunk(1 << 16);
+    try {
+      for (std::size_t n; size < kOutputLimit && (n = source.read(source.self, chunk.data(), chunk.size())) > 0;) size += n;
+    } catch (const corvanta::RunError&) {
+    }
+  }
+  std::fclose(file);
+  std::fclose(err);
+  return size > movie.size() ? size : movie.size();
 }
 
 // Everything from the file's current position on.
@@ -152,8 +185,9 @@ CORVANTA_NOT_COVERED void CheckWellFormedText(const std::string& xmlName) {
   }
 }
 
-// One conversion of the movie in `dir` in the given mode, and the checks on it.
-void Convert(const std::string& dir, bool wellFormed, bool extended) {
+// One conversion of the movie in `dir` (`movieSize` bytes walked) in the given
+// mode, and the checks on it.
+void Convert(const std::string& dir, std::uint64_t movieSize, bool wellFormed, bool extended) {
   const std::string movieName = dir + "/m.swf";
   const std::string xmlName = dir + "/m.xml";
 
@@ -184,10 +218,16 @@ void Convert(const std::string& dir, bool wellFormed, bool extended) {
   std::free(outText);
   std::free(errText);
 
+  std::uint64_t written = 0;
   for (const DirEntry& entry : ListDir(dir)) {
     if (entry.size > kOutputLimit) {
       Fail(entry.path + " grew to " + std::to_string(entry.size) + " bytes, past the 256 MB bound");
     }
+    if (entry.path != movieName) written += entry.size;
+  }
+  if (written > OutputAllowance(movieSize)) {
+    Fail("the outputs of a " + std::to_string(movieSize) + "-byte movie took " + std::to_string(written) +
+         " bytes, past 1,000 times its size plus 1 MB");
   }
   struct stat st {};
   if (status == corvanta::kExitNotConverted) {
@@ -219,10 +259,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string dir = MakePrivateDir();
-  WriteMovie(dir + "/m.swf", corvanta::fuzz::MovieFromInput(data, size));
-  Convert(dir, false, false);
-  Convert(dir, true, false);
-  Convert(dir, true, true);
+  std::vector<std::uint8_t> movie = corvanta::fuzz::MovieFromInput(data, size);
+  WriteMovie(dir + "/m.swf", movie);
+  const std::uint64_t movieSize = WalkedSize(movie);
+  Convert(dir, movieSize, false, false);
+  Convert(dir, movieSize, true, false);
+  Convert(dir, movieSize, true, true);
   RemoveOutputs(dir);
   if (unlink((dir + "/m.swf").c_str()) != 0 || rmdir(dir.c_str()) != 0) Fail("cannot remove " + dir);
   return 0;

@@ -8,7 +8,9 @@
 // well-formed, bit 1: extended), the movie version byte, then the tag body. The
 // tag is framed by its header and followed by an End tag; besides the sanitizers,
 // an input fails when the walk does not come out at the End tag, that is when a
-// decoder threw the walk off its tag's boundary.
+// decoder threw the walk off its tag's boundary, and when the document passes
+// 1,000 times the movie's size plus 1 MB (a count claiming more entries than the
+// body holds must not turn into output).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     corvanta::Flush(cx.xml);
   } catch (const corvanta::RunError&) {
     Fail("run-time error from a tag body read from memory");
+  }
+  if (cx.xml.written > 1000 * std::uint64_t{movie.size()} + (std::uint64_t{1} << 20)) {
+    Fail("the document passed 1,000 times the movie's size plus 1 MB");
   }
   // An End tag ends the walk before the End tag after it.
   const corvanta::TagRow* row = corvanta::FindTagRow(code, cx.extended);
