@@ -140,7 +140,6 @@ def lone_movies(render, data, kinds):
     bitmaps = bytearray()
     fonts = {}      # font id: its tags (the font, then its info), in order
     glyphs = {}     # font id: whether its font tag has glyphs
-    out = []
     for code, body, depth in render.walk(data, render.header_end(data), len(data)):
         if depth:
             continue

@@ -6,6 +6,8 @@
 #include "core/tag_prologue.h"
 #include "display/filters.h"
 #include "io/field_readers.h"
+#include "pictures/picture_files.h"
+#include "shapes/shape_pictures.h"
 #include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 
@@ -46,17 +48,26 @@ bool WriteButtonRecordExtended(RunContext& cx, std::uint8_t flags, bool button2)
   for (const NamedBit& flag : kRecordFlags) {
     if ((flags & flag.bit) != 0) Put(xml, flag.line);
   }
-  PutUnsignedField(xml, "\r\n    characterId=\"", ReadUI16(in), "\"");
-  PutUnsignedField(xml, "\r\n    placeDepth=\"", ReadUI16(in), "\" >");
+  ButtonPart part;
+  part.states = flags & 0x0F;
+  part.characterId = ReadUI16(in);
+  part.depth = ReadUI16(in);
+  PutUnsignedField(xml, "\r\n    characterId=\"", part.characterId, "\"");
+  PutUnsignedField(xml, "\r\n    placeDepth=\"", part.depth, "\" >");
   PutEol(xml);
-  WriteMatrixRecord(cx, "Matrix");
+  const MatrixRecord matrix = ReadMatrixRecord(in);
+  PutMatrixRecord(xml, "Matrix", matrix);
+  part.matrix = PictureMatrixOf(matrix);
   bool known = true;
   if (button2) {
-    PutCxformRecord(xml, ReadCxformRecord(in, true));
+    const CxformRecord colour = ReadCxformRecord(in, true);
+    PutCxformRecord(xml, colour);
+    part.colour = PictureColourTransformOf(colour);
     if ((flags & kHasFilterList) != 0) known = WriteFilterList(cx, "FilterList");
     if (known && (flags & kHasBlendMode) != 0) WriteBlendMode(cx);
   }
   PutLine(xml, "</ButtonRecord >");
+  if (ButtonPicture* drawn = DrawnButton(cx)) AddButtonPart(*drawn, part);
   return known;
 }
 
@@ -78,7 +89,10 @@ void WriteDefineButtonExtended(RunContext& cx, const TagHeader& tag) {
   cx.lastId = ReadUI16(cx.in);
   PutUnsignedField(xml, "\r\n    buttonId=\"", cx.lastId, "\" >");
   PutEol(xml);
-  if (WriteButtonRecordsExtended(cx, false)) WriteActions(cx, tag.tagEnd);
+  BeginButtonOf(cx, cx.lastId);
+  const bool placed = WriteButtonRecordsExtended(cx, false);
+  EndButtonPicture(cx);
+  if (placed) WriteActions(cx, tag.tagEnd);
   PutLine(xml, "</DefineButton >");
 }
 
@@ -98,7 +112,10 @@ void WriteDefineButton2Extended(RunContext& cx, const TagHeader& tag) {
   const std::uint16_t actionOffset = ReadUI16(in);
   PutUnsignedField(xml, "\r\n    actionOffset=\"", actionOffset, "\" >");
   PutEol(xml);
-  if (!WriteButtonRecordsExtended(cx, true) || actionOffset == 0) {
+  BeginButtonOf(cx, cx.lastId);
+  const bool placed = WriteButtonRecordsExtended(cx, true);
+  EndButtonPicture(cx);
+  if (!placed || actionOffset == 0) {
     PutLine(xml, "</DefineButton2 >");
     return;
   }
@@ -136,7 +153,9 @@ void WriteDefineButtonCxformExtended(RunContext& cx, const TagHeader& tag) {
   cx.lastId = ReadUI16(cx.in);
   PutUnsignedField(xml, "\r\n    buttonId=\"", cx.lastId, "\" >");
   PutEol(xml);
-  PutCxformRecord(xml, ReadCxformRecord(cx.in, false));
+  const CxformRecord colour = ReadCxformRecord(cx.in, false);
+  PutCxformRecord(xml, colour);
+  ColourButtonPicture(cx, cx.lastId, PictureColourTransformOf(colour));
   PutLine(xml, "</DefineButtonCxform >");
 }
 

@@ -176,6 +176,47 @@ void EndMorphPicture(RunContext& cx) {
       "_anim");
 }
 
+void BeginButtonOf(RunContext& cx, std::uint16_t buttonId) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr) return;
+  pictures->readingButton = true;
+  BeginButtonPicture(pictures->button, buttonId);
+}
+
+namespace {
+
+void WriteButtonFile(RunContext& cx) {
+  PictureFiles* pictures = cx.pictures;
+  const ButtonPicture& button = pictures->button;
+  const std::vector<std::uint16_t> uses = ButtonUses(button);
+  const CharacterBounds box = ButtonBounds(button, pictures->store);
+  WritePictureFile(cx, "button", button.id, [&](SvgText& svg) {
+    WriteSvgHead(svg, box.xMin, box.xMax, box.yMin, box.yMax);
+    DefinePictureUses(cx, svg, uses);
+    WriteButtonStates(svg, button, pictures->store, CharacterIdPrefix(button.id));
+    SvgPut(svg, "</svg>\n");
+  });
+}
+
+}  // namespace
+
+void EndButtonPicture(RunContext& cx) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr || !pictures->readingButton) return;
+  pictures->readingButton = false;
+  WriteButtonFile(cx);
+}
+
+void ColourButtonPicture(RunContext& cx, std::uint16_t buttonId, const PictureColourTransform& colour) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr || pictures->readingButton || pictures->button.id != buttonId ||
+      pictures->button.parts.empty()) {
+    return;
+  }
+  for (ButtonPart& part : pictures->button.parts) part.colour = colour;
+  WriteButtonFile(cx);
+}
+
 void BeginFontPicture(RunContext& cx, std::string_view tagName, std::uint16_t fontId, std::uint32_t em,
                       std::uint32_t declaredGlyphs, std::string_view name, bool bold, bool italic) {
   PictureFiles* pictures = cx.pictures;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "io/output_files.h"
+#include "pictures/button_picture.h"
 #include "pictures/character_store.h"
 #include "pictures/font_store.h"
 #include "pictures/frame_picture.h"
@@ -47,6 +48,8 @@ struct PictureFiles {
   std::FILE* err;
   ShapePicture shape;                 // the shape being read
   MorphPicture morph;                 // the morph shape being read
+  ButtonPicture button;               // the button being read, or the last one read
+  bool readingButton = false;
   ShapePicture morphFrom, morphTo;    // a morph's pictures at its start and end, being written
   ShapePicture* drawn = &shape;       // where a decoder's styles and edges go: `shape`, or a side of `morph`
   bool drawing = false;               // a decoder is handing edges to `shape` or `morph`
@@ -152,6 +155,16 @@ void DrawMorphEnd(RunContext& cx);
 // (the start), base_morph<ID>_end.svg (the end) and base_morph<ID>_anim.svg
 // (the one moving into the other and back).
 void EndMorphPicture(RunContext& cx);
+
+// Buttons (with -x): begun with the tag's id, each record handed over, ended with
+// the tag: base_button<ID>.svg is written. A DefineButtonCxform of the button
+// just written gives its records that colour transform and writes it again.
+void BeginButtonOf(RunContext& cx, std::uint16_t buttonId);
+inline ButtonPicture* DrawnButton(RunContext& cx) {
+  return cx.pictures != nullptr && cx.pictures->readingButton ? &cx.pictures->button : nullptr;
+}
+void EndButtonPicture(RunContext& cx);
+void ColourButtonPicture(RunContext& cx, std::uint16_t buttonId, const PictureColourTransform& colour);
 
 // A bitmap character and the picture file written for it (an empty name: none,
 // and a fill of it draws nothing).

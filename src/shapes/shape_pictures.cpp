@@ -21,6 +21,16 @@ PictureMatrix PictureMatrixOf(const MatrixRecord& m) {
   return p;
 }
 
+PictureColourTransform PictureColourTransformOf(const CxformRecord& c) {
+  PictureColourTransform p;
+  const int channels = c.withAlpha ? 4 : 3;
+  for (int i = 0; i < channels; ++i) {
+    if (c.hasMultTerms) p.mult[i] = c.mult[i] / 256.0;
+    if (c.hasAddTerms) p.add[i] = c.add[i];
+  }
+  return p;
+}
+
 PictureFill PictureFillOf(const FillStyle& s) {
   PictureFill p;
   switch (s.type) {

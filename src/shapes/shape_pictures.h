@@ -15,6 +15,7 @@ namespace corvanta {
 // The picture's forms of the values.
 PictureColour PictureColourOf(const ColourRecord& colour);
 PictureMatrix PictureMatrixOf(const MatrixRecord& matrix);
+PictureColourTransform PictureColourTransformOf(const CxformRecord& colour);
 PictureFill PictureFillOf(const FillStyle& style);
 PictureLine PictureLineOf(const LineStyle& style);
 
