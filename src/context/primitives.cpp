@@ -36,7 +36,14 @@ void PutFileName(RunContext& cx, std::string_view name) {
 
 void EndMovieText(RunContext& cx) { EndMovieText(cx.xml, cx.text); }
 
-std::int16_t EchoString(RunContext& cx) {
+std::int16_t EchoString(RunContext& cx) { return EchoString(cx, nullptr); }
+
+std::int16_t EchoString(RunContext& cx, std::string* kept) {
+  // What is kept is bounded, whatever the string's length.
+  const auto keep = [kept](const std::uint8_t* bytes, std::size_t size) {
+    if (kept == nullptr || kept->size() >= kMaxKeptString) return;
+    kept->append(reinterpret_cast<const char*>(bytes), std::min(size, kMaxKeptString - kept->size()));
+  };
   std::uint16_t count = 0;
   if (!cx.wellFormed) {
     // Bytes are copied as they are: copy each block's run up to the terminator at
@@ -55,6 +62,7 @@ std::int16_t EchoString(RunContext& cx) {
       const std::size_t run = zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - start)
                                               : available;
       Put(cx.xml, std::string_view(reinterpret_cast<const char*>(start), run));
+      keep(start, run);
       const std::size_t consumed = zero != nullptr ? run + 1 : run;
       in.bufferIndex += static_cast<std::int32_t>(consumed);
       Advance(in, static_cast<std::uint32_t>(consumed));
@@ -78,6 +86,7 @@ std::int16_t EchoString(RunContext& cx) {
       if (run > 0) {
         if (cx.text.count > 0) EndMovieText(cx);
         Put(cx.xml, std::string_view(reinterpret_cast<const char*>(start), run));
+        keep(start, run);
         in.bufferIndex += static_cast<std::int32_t>(run);
         Advance(in, static_cast<std::uint32_t>(run));
         count = static_cast<std::uint16_t>(count + run);
@@ -91,6 +100,7 @@ std::int16_t EchoString(RunContext& cx) {
       return static_cast<std::int16_t>(count);
     }
     PutMovieByte(cx, byte);
+    keep(&byte, 1);
   }
 }
 
@@ -104,22 +114,27 @@ std::uint32_t ReadEncodedU32(SwfInput& in) {
   return value;
 }
 
-void WriteRGB(RunContext& cx) {
-  const std::uint8_t red = ReadUI8(cx.in);
-  const std::uint8_t green = ReadUI8(cx.in);
-  const std::uint8_t blue = ReadUI8(cx.in);
-  PutU8(cx.xml, red);
+void WriteRGB(RunContext& cx) { WriteRGBBytes(cx); }
+
+RgbaBytes WriteRGBBytes(RunContext& cx) {
+  RgbaBytes c;
+  c.r = ReadUI8(cx.in);
+  c.g = ReadUI8(cx.in);
+  c.b = ReadUI8(cx.in);
+  PutU8(cx.xml, c.r);
   PutChar(cx.xml, ' ');
-  PutU8(cx.xml, green);
+  PutU8(cx.xml, c.g);
   PutChar(cx.xml, ' ');
-  PutU8(cx.xml, blue);
+  PutU8(cx.xml, c.b);
+  return c;
 }
 
-void WriteRGBA(RunContext& cx) {
-  WriteRGB(cx);
-  const std::uint8_t alpha = ReadUI8(cx.in);
+RgbaBytes WriteRGBA(RunContext& cx) {
+  RgbaBytes c = WriteRGBBytes(cx);
+  c.a = ReadUI8(cx.in);
   PutChar(cx.xml, ' ');
-  PutU8(cx.xml, alpha);
+  PutU8(cx.xml, c.a);
+  return c;
 }
 
 RectBounds WriteRect(RunContext& cx) {

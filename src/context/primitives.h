@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <cstring>
 #include <string_view>
 
@@ -36,6 +37,13 @@ void EndMovieText(RunContext& cx);
 // Consumes a NUL-terminated string and copies its bytes to the document. Returns
 // the bytes consumed, the terminating 0 included (an empty string gives 1).
 std::int16_t EchoString(RunContext& cx);
+
+// The most bytes of a string EchoString keeps for a caller (1 MiB).
+inline constexpr std::size_t kMaxKeptString = std::size_t{1} << 20;
+
+// As EchoString, and `kept` (when given) takes the string's bytes as stored, up
+// to kMaxKeptString of them.
+std::int16_t EchoString(RunContext& cx, std::string* kept);
 
 // The longest string FindBlockString hands out.
 inline constexpr std::size_t kBlockStringLimit = 4096;
@@ -149,11 +157,17 @@ inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
 // first; a byte below 0x80 ends it. Bits past the 32nd are dropped.
 std::uint32_t ReadEncodedU32(SwfInput& in);
 
+// A colour's bytes as read.
+struct RgbaBytes {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
 // Reads red, green, blue and writes them as unsigned bytes separated by blanks.
 void WriteRGB(RunContext& cx);
+RgbaBytes WriteRGBBytes(RunContext& cx);
 
-// As WriteRGB, then alpha.
-void WriteRGBA(RunContext& cx);
+// As WriteRGB, then alpha; returns the four bytes.
+RgbaBytes WriteRGBA(RunContext& cx);
 
 // A RECT's fields as signed twips.
 struct RectBounds {

@@ -307,10 +307,7 @@ void BeginTextPicture(RunContext& cx, std::uint16_t textId, std::int32_t xMin, s
   PictureFiles* pictures = cx.pictures;
   if (pictures == nullptr) return;
   pictures->text = StaticTextState{};
-  std::string& prefix = pictures->text.glyphs.idPrefix;
-  prefix = std::to_string(textId);
-  prefix.insert(0, 1, 't');
-  prefix += '_';
+  pictures->text.glyphs.idPrefix = CharacterIdPrefix(textId);
   pictures->drawingText = OpenPictureFile(cx, "text", textId, pictures->textFile, pictures->textSvg);
   if (pictures->drawingText) WriteStaticTextHead(pictures->textSvg, xMin, xMax, yMin, yMax, matrix);
 }
@@ -329,6 +326,12 @@ void EndTextPicture(RunContext& cx) {
   FinishPictureFile(cx, pictures->textFile, pictures->textSvg);
   pictures->textFile = OutputFile{};
   pictures->text.glyphs.defined = {};
+}
+
+void DrawEditText(RunContext& cx, const EditTextFields& field) {
+  PictureFiles* pictures = cx.pictures;
+  if (pictures == nullptr) return;
+  WritePictureFile(cx, "edittext", field.id, [&](SvgText& svg) { WriteEditTextSvg(svg, field, pictures->fonts); });
 }
 
 void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, const std::string& fileName, std::uint32_t width,

@@ -26,6 +26,7 @@
 #include "io/output_files.h"
 #include "pictures/button_picture.h"
 #include "pictures/character_store.h"
+#include "pictures/edit_text_picture.h"
 #include "pictures/font_store.h"
 #include "pictures/frame_picture.h"
 #include "pictures/morph_picture.h"
@@ -126,6 +127,9 @@ inline StaticTextState* DrawnText(RunContext& cx) {
 }
 void DrawTextGlyph(RunContext& cx, std::uint32_t glyphIndex, std::int32_t advance);
 void EndTextPicture(RunContext& cx);
+
+// An edit text, whole: its picture is written from its fields and the fonts kept.
+void DrawEditText(RunContext& cx, const EditTextFields& field);
 
 // The picture file of a character (PictureFileName's), written whole by
 // `write`; false when it could not be written (one line on standard error then).

@@ -61,11 +61,11 @@ inline void PutCharsLine(RunContext& cx, std::string_view prefix, std::uint8_t l
   PutChar(cx.xml, '"');
 }
 
-// A NUL-terminated string.
-inline void PutStringLine(RunContext& cx, std::string_view prefix) {
+// A NUL-terminated string; `kept`, when given, takes its bytes (EchoString).
+inline void PutStringLine(RunContext& cx, std::string_view prefix, std::string* kept = nullptr) {
   PutEol(cx.xml);
   Put(cx.xml, prefix);
-  EchoString(cx);
+  EchoString(cx, kept);
   PutChar(cx.xml, '"');
 }
 

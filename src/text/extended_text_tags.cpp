@@ -10,6 +10,7 @@
 #include "xml/record_room.h"
 #include "shapes/extended_records.h"
 #include "text/extended_attributes.h"
+#include "pictures/picture_files.h"
 #include "text/font_codes.h"
 #include "text/text_pictures.h"
 #include "text/text_values.h"
@@ -145,30 +146,62 @@ void WriteDefineEditText(RunContext& cx, const TagHeader& tag) {
   const std::uint8_t flags2 = ReadUI8(in);
   PutFlagLines(xml, flags1, kEditTextFlags1);
   PutFlagLines(xml, flags2, kEditTextFlags2);
-  if (flags1 & kHasEditFont) PutUnsignedLine(xml, "    fontId=\"", ReadUI16(in));
+  // The picture (-s) takes the same fields.
+  EditTextFields field;
+  field.id = cx.lastId;
+  field.xMin = bounds.xMin;
+  field.xMax = bounds.xMax;
+  field.yMin = bounds.yMin;
+  field.yMax = bounds.yMax;
+  field.wordWrap = (flags1 & 0x40) != 0;
+  field.multiline = (flags1 & 0x20) != 0;
+  field.password = (flags1 & 0x10) != 0;
+  field.border = (flags2 & 0x08) != 0;
+  field.html = (flags2 & 0x02) != 0;
+  field.useOutlines = (flags2 & 0x01) != 0;
+  field.utf8 = cx.swfVersion >= 6;
+  if (flags1 & kHasEditFont) {
+    field.hasFont = true;
+    field.fontId = ReadUI16(in);
+    PutUnsignedLine(xml, "    fontId=\"", field.fontId);
+  }
   if (flags2 & kHasFontClass) PutStringLine(cx, "    fontClass=\"");
   if ((flags1 & kHasEditFont) || (flags2 & kHasFontClass)) {
-    PutUnsignedLine(xml, "    fontHeight=\"", ReadUI16(in));
+    field.fontHeight = ReadUI16(in);
+    PutUnsignedLine(xml, "    fontHeight=\"", field.fontHeight);
   }
   if (flags1 & kHasTextColor) {
     PutEol(xml);
     Put(xml, "    textColor=\"");
-    WriteRGBA(cx);
+    const RgbaBytes colour = WriteRGBA(cx);
+    field.hasColour = true;
+    field.colour = PictureColour{colour.r, colour.g, colour.b, colour.a};
     PutChar(xml, '"');
   }
   if (flags1 & kHasMaxLength) PutUnsignedLine(xml, "    maxLength=\"", ReadUI16(in));
   if (flags2 & kHasLayout) {
-    PutNamedLine(xml, "    align=\"", kAlignNames, ReadUI8(in));
-    PutUnsignedLine(xml, "    leftMargin=\"", ReadUI16(in));
-    PutUnsignedLine(xml, "    rightMargin=\"", ReadUI16(in));
-    PutUnsignedLine(xml, "    indent=\"", ReadUI16(in));
-    PutS16Line(xml, "    leading=\"", ReadUI16(in));
+    field.hasLayout = true;
+    field.align = ReadUI8(in);
+    PutNamedLine(xml, "    align=\"", kAlignNames, field.align);
+    field.leftMargin = ReadUI16(in);
+    PutUnsignedLine(xml, "    leftMargin=\"", field.leftMargin);
+    field.rightMargin = ReadUI16(in);
+    PutUnsignedLine(xml, "    rightMargin=\"", field.rightMargin);
+    field.indent = ReadUI16(in);
+    PutUnsignedLine(xml, "    indent=\"", field.indent);
+    const std::uint16_t leading = ReadUI16(in);
+    field.leading = static_cast<std::int16_t>(leading);
+    PutS16Line(xml, "    leading=\"", leading);
   }
   PutStringLine(cx, "    variableName=\"");
-  if (flags1 & kHasText) PutStringLine(cx, "    initialText=\"");
+  if (flags1 & kHasText) {
+    field.hasText = true;
+    PutStringLine(cx, "    initialText=\"", cx.pictures != nullptr ? &field.text : nullptr);
+  }
   PutLine(xml, " >");
   PutRectRecord(xml, "Bounds", bounds);
   PutLine(xml, "</DefineEditText >");
+  DrawEditText(cx, field);
 }
 
 // The renderer in the two high bits and the grid fitting in the next three;

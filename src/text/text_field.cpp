@@ -5,6 +5,7 @@
 #include "context/primitives.h"
 #include "xml/xml_fields.h"
 #include "core/tag_prologue.h"
+#include "pictures/picture_files.h"
 
 namespace corvanta {
 
@@ -34,7 +35,7 @@ void PutFieldValue(XmlOut& xml, std::string_view name, std::uint16_t value) {
 
 // The paragraph layout: the align line, then the margins and the indent with the
 // leading in pairs on two lines.
-void WriteFieldLayout(RunContext& cx) {
+void WriteFieldLayout(RunContext& cx, EditTextFields& field) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const std::uint8_t align = ReadUI8(in);
@@ -48,6 +49,12 @@ void WriteFieldLayout(RunContext& cx) {
   PutS16Field(xml, "    indent=\"", indent, "\"");
   const std::uint16_t leading = ReadUI16(in);
   PutS16Field(xml, "    leading=\"", leading, "\"");
+  field.hasLayout = true;
+  field.align = align;
+  field.leftMargin = leftMargin;
+  field.rightMargin = rightMargin;
+  field.indent = indent;
+  field.leading = static_cast<std::int16_t>(leading);
 }
 
 }  // namespace
@@ -62,18 +69,37 @@ void WriteTextField(RunContext& cx) {
   cx.lastId = ReadUI16(in);
   PutEol(xml);
   PutS16FieldLine(xml, "    textId=\"", cx.lastId, "\"");
-  WriteRect(cx);
+  const RectBounds bounds = WriteRect(cx);
   const std::uint16_t flags = ReadUI16(in);
+  // The picture (-s) takes the same fields.
+  EditTextFields field;
+  field.id = cx.lastId;
+  field.xMin = bounds.xMin;
+  field.xMax = bounds.xMax;
+  field.yMin = bounds.yMin;
+  field.yMax = bounds.yMax;
+  field.wordWrap = (flags & 0x0040) != 0;
+  field.multiline = (flags & 0x0020) != 0;
+  field.password = (flags & 0x0010) != 0;
+  field.useOutlines = (flags & 0x0100) != 0;
+  field.html = (flags & 0x0200) != 0;
+  field.border = (flags & 0x0800) != 0;
+  field.utf8 = cx.swfVersion >= 6;
   if (flags & 0x0001) {
     const std::uint16_t fontId = ReadUI16(in);
     const std::uint16_t fontHeight = ReadUI16(in);
     PutFieldValue(xml, "fontId", fontId);
     PutS16Field(xml, " fontHeight=\"", fontHeight, "\"");
+    field.hasFont = true;
+    field.fontId = fontId;
+    field.fontHeight = fontHeight;
   }
   if (flags & 0x0004) {
     PutEol(xml);
     Put(xml, "    color=\"");
-    WriteRGBA(cx);
+    field.hasColour = true;
+    const RgbaBytes colour = WriteRGBA(cx);
+    field.colour = PictureColour{colour.r, colour.g, colour.b, colour.a};
     Put(xml, "\"");
   }
   if (flags & 0x0002) {
@@ -86,7 +112,7 @@ void WriteTextField(RunContext& cx) {
     Put(xml, line.text);
     if (line.endsLine) PutEol(xml);
   }
-  if (flags & 0x2000) WriteFieldLayout(cx);
+  if (flags & 0x2000) WriteFieldLayout(cx, field);
   PutEol(xml);
   Put(xml, "    variable=\"");
   EchoString(cx);
@@ -94,9 +120,11 @@ void WriteTextField(RunContext& cx) {
   if (flags & 0x0080) {
     PutEol(xml);
     Put(xml, "    initialText=\"");
-    EchoString(cx);
+    field.hasText = true;
+    EchoString(cx, cx.pictures != nullptr ? &field.text : nullptr);
     Put(xml, "\"");
   }
+  DrawEditText(cx, field);
 }
 
 // DefineTextField: one empty element whose attributes WriteTextField writes.

@@ -383,6 +383,25 @@ const std::vector<RenderCase>& Cases() {
       // The animation goes there and back: a quarter of its cycle is half way.
       {"MorphAnimatedHalfWay", {"-x"}, [] { return LoneMovie(MorphTag(), 0, 4000, 0, 3000, 8, 32768); },
        "m_morph1_anim.svg", 0.25},
+      {"EditTextOfHtmlParagraphsWithABorder", {"-x"},
+       [] {
+         SwfBytes definitions = DefineFont2Tag(48, 2, "Boxes", {GlyphShape(0), GlyphShape(1), GlyphShape(2), GlyphShape(3)},
+                                               {'i', 'o', 'c', ' '}, FontLayoutFields{900, 250, 0, {500, 720, 700, 300}});
+         definitions.Append(DefineEditTextTag(
+             1, 0, 4000, 0, 2400, 0x20, 0x08 | 0x02 | 0x01, 2, 600, Rgba{0, 0, 0, 255}, EditTextLayout(0, 100, 0, 0, 60),
+             "<p align=\"center\"><font color=\"#c00000\">io c</font></p><p>ci<font size=\"40\">oo</font>i</p>"));
+         return LoneMovie(definitions, 0, 4000, 0, 2400);
+       },
+       "m_edittext1.svg"},
+      {"EditTextWrappedWithMarginAndIndent", {},
+       [] {
+         SwfBytes definitions = DefineFont2Tag(48, 2, "Boxes", {GlyphShape(0), GlyphShape(1), GlyphShape(2), GlyphShape(3)},
+                                               {'i', 'o', 'c', ' '}, FontLayoutFields{900, 250, 0, {500, 720, 700, 300}});
+         definitions.Append(DefineEditTextTag(1, 0, 3000, 0, 2000, 0x40 | 0x20, 0x01, 2, 500, Rgba{0, 90, 0, 255},
+                                              EditTextLayout(0, 200, 100, 300, 0), "ioc coi ooo ici cc oi"));
+         return LoneMovie(definitions, 0, 3000, 0, 2000);
+       },
+       "m_edittext1.svg"},
   };
   return cases;
 }

@@ -112,12 +112,12 @@ TEST(SvgTextE2E, StaticTextGlyphsPlacedFromTheFontStoreInBothModes) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"90\" viewBox=\"0 0 2000 1800\">\n"
       "<g transform=\"matrix(1 0 0 1 20 -10)\">\n"
-      "<defs><path id=\"t7_f2g0\" fill-rule=\"evenodd\" d=\"M100 -700L400 -700L400 0L100 0L100 -700Z\"/></defs>\n"
-      "<use href=\"#t7_f2g0\" fill=\"#0a141e\" transform=\"matrix(0.5 0 0 0.5 40 800)\"/>\n"
-      "<defs><path id=\"t7_f2g1\" fill-rule=\"evenodd\" "
+      "<defs><path id=\"c7_f2g0\" fill-rule=\"evenodd\" d=\"M100 -700L400 -700L400 0L100 0L100 -700Z\"/></defs>\n"
+      "<use href=\"#c7_f2g0\" fill=\"#0a141e\" transform=\"matrix(0.5 0 0 0.5 40 800)\"/>\n"
+      "<defs><path id=\"c7_f2g1\" fill-rule=\"evenodd\" "
       "d=\"M60 -700L660 -700L660 0L60 0L60 -700ZM220 -540L500 -540L500 -160L220 -160L220 -540Z\"/></defs>\n"
-      "<use href=\"#t7_f2g1\" fill=\"#0a141e\" transform=\"matrix(0.5 0 0 0.5 340 800)\"/>\n"
-      "<use href=\"#t7_f2g1\" fill=\"#0a141e\" transform=\"matrix(1 0 0 1 1040 1600)\"/>\n"
+      "<use href=\"#c7_f2g1\" fill=\"#0a141e\" transform=\"matrix(0.5 0 0 0.5 340 800)\"/>\n"
+      "<use href=\"#c7_f2g1\" fill=\"#0a141e\" transform=\"matrix(1 0 0 1 1040 1600)\"/>\n"
       "</g>\n"
       "<!-- 1 glyph is not drawn: the font or its outline is not kept -->\n"
       "</svg>\n";
@@ -127,6 +127,42 @@ TEST(SvgTextE2E, StaticTextGlyphsPlacedFromTheFontStoreInBothModes) {
     WriteFile(dir.File("m.swf"), Movie(TextMovieTags(), 8));
     ConvertWithPictures(dir, extended ? std::vector<std::string>{"-x"} : std::vector<std::string>{}, {"m_text7.svg"});
     EXPECT_EQ(ReadFile(dir.File("m_text7.svg")), expected);
+  }
+}
+
+TEST(SvgTextE2E, EditTextInADeviceFontIsSvgTextOfTheFontsName) {
+  // A font of no glyphs names the device font; the field does not use outlines.
+  SwfBytes tags = DefineFont2Tag(48, 3, "Arial", {}, {}, FontLayoutFields{});
+  tags.Append(DefineEditTextTag(4, 0, 3000, 0, 1000, 0x20, 0x08 | 0x02, 3, 240, Rgba{0, 0, 200, 255},
+                                EditTextLayout(0, 0, 0, 0, 0),
+                                "<p align=\"right\"><b>a &amp; b</b></p><p><font color=\"#ff0000\" face=\"Serif\">x<i>y</i></font></p>"));
+  tags.Append(DefineEditTextTag(5, 0, 1000, 0, 400, 0x10, 0, 3, 200, Rgba{0, 0, 0, 255}, EditTextLayout(0, 0, 0, 0, 0),
+                                "pass"));
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  std::string classic;
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "-x" : "classic");
+    TempDir dir;
+    WriteFile(dir.File("m.swf"), Movie(tags, 8));
+    ConvertWithPictures(dir, extended ? std::vector<std::string>{"-x"} : std::vector<std::string>{},
+                        {"m_edittext4.svg", "m_edittext5.svg"});
+    const std::string field = ReadFile(dir.File("m_edittext4.svg"));
+    EXPECT_TRUE(Has(field, "<rect fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"20\" x=\"10\" y=\"10\" "
+                           "width=\"3000\" height=\"1000\"/>"))
+        << field;
+    // The first paragraph right-aligned at the gutter, 2 pixels in; the line's
+    // baseline its ascent below the gutter.
+    EXPECT_TRUE(Has(field, "<text xml:space=\"preserve\" x=\"2960\" y=\"257.2\" text-anchor=\"end\"><tspan "
+                           "font-family=\"Arial\" font-size=\"240\" font-weight=\"bold\" fill=\"#0000c8\">a &amp; "
+                           "b</tspan></text>"));
+    EXPECT_TRUE(Has(field, "<tspan font-family=\"Serif\" font-size=\"240\" fill=\"#ff0000\">x</tspan><tspan "
+                           "font-family=\"Serif\" font-size=\"240\" font-style=\"italic\" fill=\"#ff0000\">y</tspan>"));
+    EXPECT_TRUE(Has(ReadFile(dir.File("m_edittext5.svg")), ">****</tspan>"));  // a password shows stars
+    if (extended) {
+      EXPECT_EQ(field, classic);
+    } else {
+      classic = field;
+    }
   }
 }
 

@@ -16,7 +16,7 @@ namespace corvanta::test {
 // A glyph's SHAPE: one fill bit, no line bits, outlines with fill 1 on their
 // right, scaled by `scale` (20 for DefineFont3's em).
 // 0: a bar (x 100 to 400, y -700 to 0); 1: a square ring (even-odd hole);
-// 2: a round blob of four curves.
+// 2: a round blob of four curves; 3: none (a blank).
 inline SwfBytes GlyphShape(int kind, int scale = 1) {
   SwfBytes b;
   ShapeIndexWidths(b, 1, 0);
@@ -34,7 +34,7 @@ inline SwfBytes GlyphShape(int kind, int scale = 1) {
   } else if (kind == 1) {
     box(60, -700, 600, 700, true);
     box(220, -540, 280, 380, false);
-  } else {
+  } else if (kind == 2) {
     const int r = 300 * scale, cx = 350 * scale, cy = -350 * scale;
     StyleChangeRecord(b, StyleChangeFields{.moveBits = 20, .moveDeltaX = cx + r, .moveDeltaY = cy, .fillStyle0 = 0,
                                            .fillStyle1 = 1},
@@ -101,6 +101,24 @@ inline SwfBytes DefineTextTag(std::uint16_t code, std::uint16_t textId, int xMin
   for (const SwfBytes& record : records) body.Append(record);
   body.U8(0);
   return SwfBytes().Tag(code, body, true);
+}
+
+// DefineEditText (37) with a font, a colour and a layout: the two flag bytes
+// as the format orders them (flags1: HasText 0x80, WordWrap 0x40, Multiline
+// 0x20, Password 0x10, ReadOnly 0x08, HasTextColor 0x04, HasMaxLength 0x02,
+// HasFont 0x01; flags2: HasFontClass 0x80, AutoSize 0x40, HasLayout 0x20,
+// NoSelect 0x10, Border 0x08, WasStatic 0x04, HTML 0x02, UseOutlines 0x01),
+// where HasText, HasTextColor, HasFont and HasLayout are set here.
+inline SwfBytes DefineEditTextTag(std::uint16_t id, int xMin, int xMax, int yMin, int yMax, std::uint8_t flags1,
+                                  std::uint8_t flags2, std::uint16_t fontId, std::uint16_t fontHeight, Rgba colour,
+                                  const SwfBytes& layout, std::string_view text) {
+  SwfBytes body;
+  body.U16(id).Rect(16, xMin, xMax, yMin, yMax);
+  body.U8(static_cast<std::uint8_t>(flags1 | 0x80 | 0x04 | 0x01)).U8(static_cast<std::uint8_t>(flags2 | 0x20));
+  body.U16(fontId).U16(fontHeight);
+  RGBA(body, colour);
+  body.Append(layout).U8(0).Chars(text).U8(0);
+  return SwfBytes().Tag(37, body, true);
 }
 
 }  // namespace corvanta::test

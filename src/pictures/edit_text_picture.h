@@ -1,0 +1,45 @@
+#pragma once
+// The picture of an edit text (DefineEditText): its bounds, its border and
+// background, and its initial text (plain, or the simple HTML of <p align>,
+// <b>, <i>, <font color size face> and <br>) laid out in lines as a player
+// lays them out: a gutter of 2 pixels inside the bounds, the margins and the
+// first line's indent, the alignment, word wrap where the field asks for it,
+// each line as high as its largest ascent and descent plus the field's
+// leading. The glyphs are the embedded font's (from the font store) where the
+// field uses its outlines; else the text is SVG text in the named device font.
+
+#include <cstdint>
+#include <string>
+
+#include "pictures/font_store.h"
+#include "pictures/shape_picture.h"
+#include "pictures/svg_text.h"
+
+namespace corvanta {
+
+// The gutter between an edit text's bounds and its text (2 pixels).
+inline constexpr std::int32_t kEditTextGutter = 40;
+
+struct EditTextFields {
+  std::uint16_t id = 0;
+  std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  bool wordWrap = false, multiline = false, password = false;
+  bool border = false, html = false, useOutlines = false;
+  bool hasFont = false;
+  std::uint16_t fontId = 0;
+  std::uint16_t fontHeight = 0;  // twips
+  bool hasColour = false;
+  PictureColour colour;
+  bool hasLayout = false;
+  std::uint8_t align = 0;  // 0 left, 1 right, 2 center, 3 justify
+  std::uint16_t leftMargin = 0, rightMargin = 0, indent = 0;
+  std::int16_t leading = 0;
+  bool hasText = false;
+  std::string text;        // the initial text as stored
+  bool utf8 = true;        // movies of version 6 on; before, the bytes are Latin-1
+};
+
+// The whole SVG document of the field.
+void WriteEditTextSvg(SvgText& svg, const EditTextFields& field, FontStore& fonts);
+
+}  // namespace corvanta
