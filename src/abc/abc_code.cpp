@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "xml/xml_fields.h"
 #include "xml/record_room.h"
@@ -486,85 +487,85 @@ void PutOperands(RunContext& cx, const AbcPools& pools, const std::vector<std::u
 }
 
 // " <attr>=\"<index>\"" of an index into a list of `size` at a cursor.
-char* ListIndexAt(char* p, std::string_view attr, std::uint32_t index, std::uint32_t size, bool& invalid) {
+Cursor ListIndexAt(Cursor p, std::string_view attr, std::uint32_t index, std::uint32_t size, bool& invalid) {
   if (index >= size) invalid = true;
-  return Text(Unsigned(Text(p, attr), index), "\"");
+  return TextAt(UnsignedAt(TextAt(p, attr), index), "\"");
 }
 
-char* UnsignedAt(char* p, std::string_view attr, std::uint32_t value) {
-  return Text(Unsigned(Text(p, attr), value), "\"");
+Cursor UnsignedAttributeAt(Cursor p, std::string_view attr, std::uint32_t value) {
+  return TextAt(UnsignedAt(TextAt(p, attr), value), "\"");
 }
 
-char* TargetAt(char* p, std::string_view attr, std::int64_t target, const std::vector<std::uint32_t>& starts,
+Cursor TargetAt(Cursor p, std::string_view attr, std::int64_t target, const std::vector<std::uint32_t>& starts,
                bool& invalid) {
   if (FindInstruction(starts, target) < 0) invalid = true;
-  return Text(std::to_chars(Text(p, attr), p + attr.size() + 20, target).ptr, "\"");
+  return TextAt(S64At(TextAt(p, attr), target), "\"");
 }
 
 // A multiname operand whose text and form are kept, as PutOperands writes it, at
-// a cursor; nullptr, having written nothing, where they are not kept.
-char* KeptMultinameAt(char* p, const AbcPools& pools, const Decoded& d) {
+// a cursor; none, having written nothing, where they are not kept.
+std::optional<Cursor> KeptMultinameAt(Cursor p, const AbcPools& pools, const Decoded& d) {
   std::string_view text;
   std::string_view kind;  // index 0 (any name) has no form
   std::string_view rest;
-  if (!KeptMultinameText(pools, d.first, text)) return nullptr;
-  if (d.first != 0 && !KeptMultinameForm(pools, d.first, kind, rest)) return nullptr;
+  if (!KeptMultinameText(pools, d.first, text)) return std::nullopt;
+  if (d.first != 0 && !KeptMultinameForm(pools, d.first, kind, rest)) return std::nullopt;
   p = TextRefAt(p, "multiname", text, d.first);
-  if (!kind.empty()) p = Text(p, kind);
-  if (!rest.empty()) p = Text(p, rest);
-  return d.op->operands == kMultinameArgs ? UnsignedAt(p, " argCount=\"", d.second) : p;
+  if (!kind.empty()) p = TextAt(p, kind);
+  if (!rest.empty()) p = TextAt(p, rest);
+  return d.op->operands == kMultinameArgs ? UnsignedAttributeAt(p, " argCount=\"", d.second) : p;
 }
 
 // The operands that are numbers only, and multinames whose text is kept, as
 // PutOperands writes them, at a cursor (room for kNumberOperandsRoom characters);
-// nullptr, having written nothing, for the other operands that name a pool entry
+// none, having written nothing, for the other operands that name a pool entry
 // by its text (and lookupswitch).
 constexpr std::size_t kNumberOperandsRoom = 120 + kNameCacheLongest + kFormCacheLongest;
-char* NumberOperandsAt(char* p, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount,
+std::optional<Cursor> NumberOperandsAt(Cursor p, const AbcPools& pools, const AbcBodyShape& body, std::size_t exceptionCount,
                        const std::vector<std::uint32_t>& starts, const AbcInstruction& inst, const Decoded& d,
                        bool& invalid) {
   switch (d.op->operands) {
     case kNone: return p;
     case kByte:
-      return Text(S32(Text(p, " value=\""), static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(d.byte1)))),
+      return TextAt(S32At(TextAt(p, " value=\""), static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(d.byte1)))),
                   "\"");
-    case kShort: return Text(S16(Text(p, " value=\""), static_cast<std::uint16_t>(d.first)), "\"");
+    case kShort: return TextAt(S16At(TextAt(p, " value=\""), static_cast<std::uint16_t>(d.first)), "\"");
     case kInt:
       if (d.first < pools.ints.size()) {
-        p = Text(S32(Text(p, " value=\""), static_cast<std::uint32_t>(pools.ints[d.first])), "\"");
+        p = TextAt(S32At(TextAt(p, " value=\""), static_cast<std::uint32_t>(pools.ints[d.first])), "\"");
       } else {
         invalid = true;
       }
-      return UnsignedAt(p, " valueIndex=\"", d.first);
+      return UnsignedAttributeAt(p, " valueIndex=\"", d.first);
     case kUint:
       if (d.first < pools.uints.size()) {
-        p = UnsignedAt(p, " value=\"", pools.uints[d.first]);
+        p = UnsignedAttributeAt(p, " value=\"", pools.uints[d.first]);
       } else {
         invalid = true;
       }
-      return UnsignedAt(p, " valueIndex=\"", d.first);
+      return UnsignedAttributeAt(p, " valueIndex=\"", d.first);
     case kMethod: return ListIndexAt(p, " method=\"", d.first, pools.methodCount, invalid);
     case kMethodArgs:
       p = ListIndexAt(p, " method=\"", d.first, pools.methodCount, invalid);
-      return UnsignedAt(p, " argCount=\"", d.second);
-    case kDispArgs: return UnsignedAt(UnsignedAt(p, " dispId=\"", d.first), " argCount=\"", d.second);
+      return UnsignedAttributeAt(p, " argCount=\"", d.second);
+    case kDispArgs: return UnsignedAttributeAt(UnsignedAttributeAt(p, " dispId=\"", d.first), " argCount=\"", d.second);
     case kClass: return ListIndexAt(p, " class=\"", d.first, pools.classCount, invalid);
     case kException:
       return ListIndexAt(p, " exception=\"", d.first,
                          static_cast<std::uint32_t>(std::min<std::size_t>(exceptionCount, UINT32_MAX)), invalid);
-    case kArgs: return UnsignedAt(p, " argCount=\"", d.first);
+    case kArgs: return UnsignedAttributeAt(p, " argCount=\"", d.first);
     case kRegister: return ListIndexAt(p, " register=\"", d.first, body.localCount, invalid);
     case kTwoRegisters:
       p = ListIndexAt(p, " objectRegister=\"", d.first, body.localCount, invalid);
       return ListIndexAt(p, " indexRegister=\"", d.second, body.localCount, invalid);
-    case kSlot: return UnsignedAt(p, " slot=\"", d.first);
-    case kScopeByte: return UnsignedAt(p, " index=\"", d.byte1);
-    case kScopeIndex: return UnsignedAt(p, " index=\"", d.first);
+    case kSlot: return UnsignedAttributeAt(p, " slot=\"", d.first);
+    case kScopeByte: return UnsignedAttributeAt(p, " index=\"", d.byte1);
+    case kScopeIndex: return UnsignedAttributeAt(p, " index=\"", d.first);
     case kBranch: return TargetAt(p, " target=\"", inst.branch, starts, invalid);
-    case kLine: return UnsignedAt(p, " line=\"", d.first);
+    case kLine: return UnsignedAttributeAt(p, " line=\"", d.first);
     case kMultiname:
     case kMultinameArgs: return KeptMultinameAt(p, pools, d);
-    default: return nullptr;
+    default: return std::nullopt;
   }
 }
 
@@ -586,12 +587,13 @@ Decoded Recall(std::span<const std::uint8_t> code, const AbcInstruction& inst) {
 }
 
 // A stack depth: nearly always one digit.
-[[gnu::always_inline]] inline char* DepthAt(char* p, std::uint32_t depth) {
+[[gnu::always_inline]] inline Cursor DepthAt(Cursor p, std::uint32_t depth) {
   if (depth < 10) {
-    *p = static_cast<char>('0' + depth);
-    return p + 1;
+    char* digit = Claim(p, 1);
+    *digit = static_cast<char>('0' + depth);
+    return MovedTo(p, digit + 1);
   }
-  return Unsigned(p, depth);
+  return UnsignedAt(p, depth);
 }
 
 void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape& body,
@@ -609,29 +611,30 @@ void WriteInstruction(RunContext& cx, const AbcPools& pools, const AbcBodyShape&
       std::max(RecordRoom({" opcode=\"", "\"", " undecodedBytes=\"", "\" />\r\n"}, kU8Room + kUnsignedRoom),
                kNumberOperandsRoom +
                    RecordRoom({" stackError=\"true\"", " scopeError=\"true\"", " invalid=\"true\"", " />\r\n"}));
-  char* p = Text(Unsigned(Text(BeginRecord(xml, kOpRoom), "<Op offset=\""), inst.offset), "\"");
+  Cursor p = TextAt(UnsignedAt(TextAt(BeginRecord(xml, kOpRoom), "<Op offset=\""), inst.offset), "\"");
   if (inst.stack >= 0) {
-    p = Text(DepthAt(Text(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
-    p = Text(DepthAt(p, static_cast<std::uint32_t>(inst.scope)), "\"");
+    p = TextAt(DepthAt(TextAt(p, " stack=\""), static_cast<std::uint32_t>(inst.stack)), "\" scope=\"");
+    p = TextAt(DepthAt(p, static_cast<std::uint32_t>(inst.scope)), "\"");
   }
   if (!d.known || !d.complete) {
     // An opcode no version defines, or operands cut off by the end of the code:
     // the rest of the code is counted, not decoded.
-    p = d.known ? PutFixed(p, kOpcodeAttributes[d.code]) : Text(Unsigned(Text(p, " opcode=\""), d.code), "\"");
-    p = Text(p, " undecodedBytes=\"");
-    p = Unsigned(p, static_cast<std::uint32_t>(code.size() - inst.offset - 1));
-    EndRecord(xml, Text(p, "\" />\r\n"));
+    p = d.known ? FixedTextAt(p, kOpcodeAttributes[d.code]) : TextAt(UnsignedAt(TextAt(p, " opcode=\""), d.code), "\"");
+    p = TextAt(p, " undecodedBytes=\"");
+    p = UnsignedAt(p, static_cast<std::uint32_t>(code.size() - inst.offset - 1));
+    EndRecord(xml, TextAt(p, "\" />\r\n"));
     return;
   }
   const OpcodeAttribute& opcode = kOpcodeAttributes[d.code];
-  p = PutFixed(p, opcode);
+  p = FixedTextAt(p, opcode);
   bool invalid = false;
-  if (char* q = NumberOperandsAt(p, pools, body, exceptionCount, starts, inst, d, invalid)) {
+  if (std::optional<Cursor> operands = NumberOperandsAt(p, pools, body, exceptionCount, starts, inst, d, invalid)) {
+    Cursor q = *operands;
     // The whole line in the head's reservation.
-    if ((inst.marks & kStackError) != 0) q = Text(q, " stackError=\"true\"");
-    if ((inst.marks & kScopeError) != 0) q = Text(q, " scopeError=\"true\"");
-    if (invalid) q = Text(q, " invalid=\"true\"");
-    EndRecord(xml, Text(q, " />\r\n"));
+    if ((inst.marks & kStackError) != 0) q = TextAt(q, " stackError=\"true\"");
+    if ((inst.marks & kScopeError) != 0) q = TextAt(q, " scopeError=\"true\"");
+    if (invalid) q = TextAt(q, " invalid=\"true\"");
+    EndRecord(xml, TextAt(q, " />\r\n"));
     return;
   }
   EndRecord(xml, p);

@@ -84,8 +84,8 @@ void PutRoleOpen(XmlOut& xml, std::string_view role) {
 }
 
 // " <role>Index=\"<index>\"" at a cursor.
-char* RoleIndexAt(char* p, std::string_view role, std::uint32_t index) {
-  return Text(Unsigned(Text(Text(Text(p, " "), role), "Index=\""), index), "\"");
+Cursor RoleIndexAt(Cursor p, std::string_view role, std::uint32_t index) {
+  return TextAt(UnsignedAt(TextAt(TextAt(TextAt(p, " "), role), "Index=\""), index), "\"");
 }
 
 void PutRoleIndex(XmlOut& xml, std::string_view role, std::uint32_t index) {

@@ -123,10 +123,10 @@ inline constexpr std::size_t kFormCacheLongest = 2047;
 
 // ` role="text" roleIndex="index"`, a reference whose text is known, at a cursor
 // (room for twice the role, the text and 30 characters).
-[[gnu::always_inline]] inline char* TextRefAt(char* p, std::string_view role, std::string_view text,
+[[gnu::always_inline]] inline Cursor TextRefAt(Cursor p, std::string_view role, std::string_view text,
                                               std::uint32_t index) {
-  p = Text(Text(Text(Text(Text(Text(p, " "), role), "=\""), text), "\" "), role);
-  return Text(Unsigned(Text(p, "Index=\""), index), "\"");
+  p = TextAt(TextAt(TextAt(TextAt(TextAt(TextAt(p, " "), role), "=\""), text), "\" "), role);
+  return TextAt(UnsignedAt(TextAt(p, "Index=\""), index), "\"");
 }
 
 // The text a reference to multiname `index` writes, where it is kept (at most

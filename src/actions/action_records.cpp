@@ -194,15 +194,15 @@ void WritePushData(RunContext& cx, ActionLength& length) {
     Use(length, 1);
     constexpr std::size_t kPushDataRoom =
         RecordRoom({"<PushData size=\"", "\" byte=\"", "\" label=\"", "\" />", "\r\n"}, kS16Room + kU8Room);
-    char* p = BeginRecord(xml, kPushDataRoom + kBlockStringRoom);
-    p = Text(p, "<PushData size=\"");
-    p = S16(p, length.field);
-    p = Text(p, "\" byte=\"");
-    p = Unsigned(p, type);
-    p = Text(p, "\" label=\"");
+    Cursor p = BeginRecord(xml, kPushDataRoom + kBlockStringRoom);
+    p = TextAt(p, "<PushData size=\"");
+    p = S16At(p, length.field);
+    p = TextAt(p, "\" byte=\"");
+    p = U8At(p, type);
+    p = TextAt(p, "\" label=\"");
     std::size_t size = 0;
-    if (char* end = CopyBlockString(cx, p, size)) {
-      EndRecord(xml, Eol(Text(end, "\" />")));
+    if (CopyBlockStringAt(cx, p, size)) {
+      EndRecord(xml, EolAt(TextAt(p, "\" />")));
       Use(length, TakeBlockString(in, size));
       CountUndecodedPush(cx, type, length);
       return;
@@ -250,7 +250,7 @@ void WritePushData(RunContext& cx, ActionLength& length) {
     length.remaining = static_cast<std::int16_t>(length.field);
   }
   if (const FixedLine& line = kFixedLines[code]; line.size != 0) {
-    EndRecord(cx.xml, PutFixed(BeginRecord(cx.xml, sizeof line.text), line));
+    EndRecord(cx.xml, FixedTextAt(BeginRecord(cx.xml, sizeof line.text), line));
   } else {
     switch (code) {
       case 0x81: WriteGoToFrame(cx, length); break;

@@ -177,8 +177,8 @@ constexpr std::array<ActionKind, 256> MakeActionKinds() {
 // Room for ActionOpenAt: the opening copied whole, the offset.
 constexpr std::size_t kActionOpenRoom = sizeof(ActionKind::openText.text) + RecordRoom({" offset=\"", "\""}, kUnsignedRoom);
 
-[[gnu::always_inline]] inline char* ActionOpenAt(char* p, const ActionKind& kind, std::uint32_t offset) {
-  return Text(Unsigned(Text(PutFixed(p, kind.openText), " offset=\""), offset), "\"");
+[[gnu::always_inline]] inline Cursor ActionOpenAt(Cursor p, const ActionKind& kind, std::uint32_t offset) {
+  return TextAt(UnsignedAt(TextAt(FixedTextAt(p, kind.openText), " offset=\""), offset), "\"");
 }
 
 constexpr std::array<ActionKind, 256> kActionKinds = MakeActionKinds();
@@ -276,25 +276,26 @@ std::uint32_t ReadU32In(SwfInput& in, Extent& e) {
 // well-formed mode), and to `keep` when given, a block's run at a time. A string
 // that reaches the extent's end stops there; its terminator counts as missing.
 // The commonest string: in the block and the record. Copies it to p (room for
-// kBlockStringRoom) and consumes it; returns the end of the copy, or null having
-// consumed nothing.
-[[gnu::always_inline]] inline char* CopyStringIn(RunContext& cx, const Extent& e, char* p) {
+// kBlockStringRoom) and consumes it; returns true with the cursor past the copy,
+// or false having consumed nothing.
+[[gnu::always_inline]] inline bool CopyStringIn(RunContext& cx, const Extent& e, Cursor& p) {
   const std::int64_t left = Left(cx.in, e.end);
-  if (left <= 0) return nullptr;
+  if (left <= 0) return false;
   const std::size_t most =
       left < static_cast<std::int64_t>(kBlockStringLimit + 1) ? static_cast<std::size_t>(left) : kBlockStringLimit + 1;
   std::size_t size = 0;
-  char* end = CopyBlockString(cx, p, size, most);
-  if (end != nullptr) TakeBlockString(cx.in, size);
-  return end;
+  if (!CopyBlockStringAt(cx, p, size, most)) return false;
+  TakeBlockString(cx.in, size);
+  return true;
 }
 
 void EchoStringIn(RunContext& cx, Extent& e, std::string* keep) {
   SwfInput& in = cx.in;
-  char* p = BeginRecord(cx.xml, kBlockStringRoom);
-  if (char* end = CopyStringIn(cx, e, p)) {
-    if (keep != nullptr) keep->append(p, static_cast<std::size_t>(end - p));
-    EndRecord(cx.xml, end);
+  const Cursor copy = BeginRecord(cx.xml, kBlockStringRoom);
+  Cursor p = copy;
+  if (CopyStringIn(cx, e, p)) {
+    if (keep != nullptr) keep->append(copy.at, static_cast<std::size_t>(p.at - copy.at));
+    EndRecord(cx.xml, p);
     return;
   }
   for (;;) {
@@ -347,7 +348,7 @@ void PutActionOpen(XmlOut& xml, std::string_view open, std::uint32_t offset) {
       xml, open, 19,
       [offset](char* p) {
         std::memcpy(p, " offset=\"", 9);
-        return PutDecimal(p + 9, offset);
+        return DecimalDigits(p + 9, offset);
       },
       line ? std::string_view("\" />") : std::string_view("\""));
 }
@@ -464,9 +465,9 @@ void WritePush(RunContext& cx, const ActionList& list, Extent& e) {
         // The commonest value: a string in the block and the record, its whole
         // line in one reservation.
         constexpr std::size_t kStringValueRoom = RecordRoom({"<Value type=\"string\" value=\"", "\" />\r\n"});
-        char* p = Text(BeginRecord(xml, kStringValueRoom + kBlockStringRoom), "<Value type=\"string\" value=\"");
-        if (char* end = CopyStringIn(cx, e, p)) {
-          EndRecord(xml, Text(end, "\" />\r\n"));
+        Cursor p = TextAt(BeginRecord(xml, kStringValueRoom + kBlockStringRoom), "<Value type=\"string\" value=\"");
+        if (CopyStringIn(cx, e, p)) {
+          EndRecord(xml, TextAt(p, "\" />\r\n"));
           continue;
         }
         EndRecord(xml, p);
@@ -659,8 +660,8 @@ void WriteLongRecord(RunContext& cx, ActionList& list, std::uint8_t code, std::i
     return;
   }
   // The element's name, offset and size in one reservation.
-  char* p = ActionOpenAt(BeginRecord(xml, kActionOpenRoom + RecordRoom({" size=\"", "\""}, kUnsignedRoom)), kind, offset);
-  EndRecord(xml, Text(Unsigned(Text(p, " size=\""), length), "\""));
+  Cursor p = ActionOpenAt(BeginRecord(xml, kActionOpenRoom + RecordRoom({" size=\"", "\""}, kUnsignedRoom)), kind, offset);
+  EndRecord(xml, TextAt(UnsignedAt(TextAt(p, " size=\""), length), "\""));
   switch (kind.operands) {
     case Operands::kNone: break;
     case Operands::kGoToFrame: {
@@ -762,7 +763,7 @@ void WriteRecords(RunContext& cx, ActionList& list, std::int32_t end, bool endsA
     }
     const std::uint32_t offset = static_cast<std::uint32_t>(start) - static_cast<std::uint32_t>(list.origin);
     if (const ActionKind& kind = kActionKinds[code]; !kind.open.empty()) {
-      EndRecord(xml, Text(ActionOpenAt(BeginRecord(xml, kActionOpenRoom + RecordRoom({" />\r\n"})), kind, offset), " />\r\n"));
+      EndRecord(xml, TextAt(ActionOpenAt(BeginRecord(xml, kActionOpenRoom + RecordRoom({" />\r\n"})), kind, offset), " />\r\n"));
     } else if (code == 0) {
       if (endsAtZero) return;
       PutActionOpen<true>(xml, "<End", offset);

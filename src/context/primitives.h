@@ -76,17 +76,19 @@ inline constexpr std::size_t kBlockStringLimit = 4096;
 // of the last 16-byte store.
 inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
 
-// Copies the NUL-terminated string at the reader's position to the cursor out
+// Copies the NUL-terminated string at the reader's position to the cursor
 // (kBlockStringRoom bytes of room) where FindBlockString would find it with its
 // terminator among the next `most` bytes (at most kBlockStringLimit + 1), in one
-// pass that looks for the terminator and copies 16 bytes at a time. Returns the
-// cursor past the string and its size, or null, having consumed nothing and
-// leaving only scratch at out, where FindBlockString would refuse it.
-[[gnu::always_inline]] inline char* CopyBlockString(const RunContext& cx, char* out, std::size_t& size,
-                                                    std::size_t most = kBlockStringLimit + 1) {
+// pass that looks for the terminator and copies 16 bytes at a time. Returns true
+// with the cursor past the string and its size, or false, having consumed
+// nothing and leaving only scratch at the cursor, where FindBlockString would
+// refuse it.
+[[gnu::always_inline]] inline bool CopyBlockStringAt(const RunContext& cx, Cursor& c, std::size_t& size,
+                                                     std::size_t most = kBlockStringLimit + 1) {
+  char* const out = Claim(c, kBlockStringRoom);
 #if defined(__SSE2__)
   const SwfInput& in = cx.in;
-  if (in.bufferIndex >= in.bufferEnd || (cx.wellFormed && cx.text.count > 0)) return nullptr;
+  if (in.bufferIndex >= in.bufferEnd || (cx.wellFormed && cx.text.count > 0)) return false;
   // Loads may pass the block's end into its slack; a terminator found past the
   // bytes the string may use is no terminator of it. In well-formed mode every
   // byte before the terminator must be plain: printable ASCII (0x20 to 0x7E)
@@ -110,21 +112,24 @@ inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
           _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('>')), _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"'))));
       const unsigned plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(markup, inRange)));
       const unsigned before = ends != 0 ? (1u << std::countr_zero(ends)) - 1u : 0xFFFFu;
-      if ((~plain & before) != 0) return nullptr;
+      if ((~plain & before) != 0) return false;
     }
     if (ends != 0) {
       const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(ends));
-      if (at >= available) return nullptr;
+      if (at >= available) return false;
       size = at;
-      return out + at;
+      c = MovedTo(c, out + at);
+      return true;
     }
   }
-  return nullptr;
+  return false;
 #else
+  (void)out;
   std::string_view text;
-  if (!FindBlockString(cx, text) || text.size() >= most) return nullptr;
+  if (!FindBlockString(cx, text) || text.size() >= most) return false;
   size = text.size();
-  return Text(out, text);
+  c = TextAt(c, text);
+  return true;
 #endif
 }
 
@@ -141,10 +146,10 @@ inline constexpr std::size_t kBlockStringRoom = kBlockStringLimit + 1 + 16;
 // reservation where the block holds the string. Returns the bytes consumed.
 [[gnu::always_inline]] inline std::int16_t PutStringField(RunContext& cx, std::string_view prefix,
                                                           std::string_view suffix) {
-  char* p = Text(BeginRecord(cx.xml, prefix.size() + kBlockStringRoom + suffix.size()), prefix);
+  Cursor p = TextAt(BeginRecord(cx.xml, prefix.size() + kBlockStringRoom + suffix.size()), prefix);
   std::size_t size = 0;
-  if (char* end = CopyBlockString(cx, p, size)) {
-    EndRecord(cx.xml, Text(end, suffix));
+  if (CopyBlockStringAt(cx, p, size)) {
+    EndRecord(cx.xml, TextAt(p, suffix));
     return TakeBlockString(cx.in, size);
   }
   Put(cx.xml, prefix);

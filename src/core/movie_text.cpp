@@ -1,5 +1,8 @@
 #include "core/movie_text.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "xml/xml_out.h"
 
 namespace corvanta {
@@ -69,15 +72,19 @@ std::uint32_t Windows1252CodePoint(std::uint8_t byte) {
   return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
 }
 
-char* EscapedOtherCharacterAt(char* p, std::uint32_t cp) {
+char* EscapedOtherCharacterBytes(char* p, std::uint32_t cp) {
+  const auto reference = [p](std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  };
   switch (cp) {
-    case '&': return Text(p, "&amp;");
-    case '<': return Text(p, "&lt;");
-    case '>': return Text(p, "&gt;");
-    case '"': return Text(p, "&quot;");
-    case '\t': return Text(p, "&#9;");
-    case '\n': return Text(p, "&#10;");
-    case '\r': return Text(p, "&#13;");
+    case '&': return reference("&amp;");
+    case '<': return reference("&lt;");
+    case '>': return reference("&gt;");
+    case '"': return reference("&quot;");
+    case '\t': return reference("&#9;");
+    case '\n': return reference("&#10;");
+    case '\r': return reference("&#13;");
     default: break;
   }
   if (cp < 0x20) {

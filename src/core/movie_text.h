@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "xml/xml_out.h"
+
 namespace corvanta {
 
 struct XmlOut;  // xml/xml_out.h
@@ -41,15 +43,17 @@ inline constexpr std::size_t kEscapedCharacterRoom = 6;
 // entity references, tab, line feed and carriage return as character
 // references, other control characters as their control pictures, the rest in
 // UTF-8. Printable ASCII is copied here, the rest left to
-// EscapedOtherCharacterAt.
-char* EscapedOtherCharacterAt(char* p, std::uint32_t codePoint);
+// EscapedOtherCharacterBytes, which writes at p (room for
+// kEscapedCharacterRoom) and returns the end.
+char* EscapedOtherCharacterBytes(char* p, std::uint32_t codePoint);
 
-[[gnu::always_inline]] inline char* EscapedCharacterAt(char* p, std::uint32_t codePoint) {
+[[gnu::always_inline]] inline Cursor EscapedCharacterAt(Cursor c, std::uint32_t codePoint) {
+  char* p = Claim(c, kEscapedCharacterRoom);
   if (codePoint < 0x80 && kPlainMovieByte.plain[codePoint]) {
     *p = static_cast<char>(codePoint);
-    return p + 1;
+    return MovedTo(c, p + 1);
   }
-  return EscapedOtherCharacterAt(p, codePoint);
+  return MovedTo(c, EscapedOtherCharacterBytes(p, codePoint));
 }
 
 // Writes one byte of a movie string in well-formed mode; utf8 says whether bytes

@@ -12,27 +12,27 @@ namespace corvanta {
 inline constexpr std::size_t kTagPrologueRoom = RecordRoom({" pos=\"", "\" size=\"", "\""}, 2 * kS32Room);
 
 // " pos=\"" + tagStart + "\" size=\"" + tagLength + "\"", no line end, at a cursor.
-[[gnu::always_inline]] inline char* PutTagPrologue(char* p, const TagHeader& tag) {
-  p = Text(p, " pos=\"");
-  p = S32(p, static_cast<std::uint32_t>(tag.tagStart));
-  p = Text(p, "\" size=\"");
-  p = S32(p, static_cast<std::uint32_t>(tag.tagLength));
-  return Text(p, "\"");
+[[gnu::always_inline]] inline Cursor TagPrologueAt(Cursor c, const TagHeader& tag) {
+  c = TextAt(c, " pos=\"");
+  c = S32At(c, static_cast<std::uint32_t>(tag.tagStart));
+  c = TextAt(c, "\" size=\"");
+  c = S32At(c, static_cast<std::uint32_t>(tag.tagLength));
+  return TextAt(c, "\"");
 }
 
 // " pos=\"" + tagStart + "\"", for the tags that write no size, at a cursor.
-[[gnu::always_inline]] inline char* PutTagPos(char* p, const TagHeader& tag) {
-  p = Text(p, " pos=\"");
-  p = S32(p, static_cast<std::uint32_t>(tag.tagStart));
-  return Text(p, "\"");
+[[gnu::always_inline]] inline Cursor TagPosAt(Cursor c, const TagHeader& tag) {
+  c = TextAt(c, " pos=\"");
+  c = S32At(c, static_cast<std::uint32_t>(tag.tagStart));
+  return TextAt(c, "\"");
 }
 
 [[gnu::always_inline]] inline void PutTagPrologue(XmlOut& xml, const TagHeader& tag) {
-  EndRecord(xml, PutTagPrologue(BeginRecord(xml, kTagPrologueRoom), tag));
+  EndRecord(xml, TagPrologueAt(BeginRecord(xml, kTagPrologueRoom), tag));
 }
 
 [[gnu::always_inline]] inline void PutTagPos(XmlOut& xml, const TagHeader& tag) {
-  EndRecord(xml, PutTagPos(BeginRecord(xml, kTagPrologueRoom), tag));
+  EndRecord(xml, TagPosAt(BeginRecord(xml, kTagPrologueRoom), tag));
 }
 
 }  // namespace corvanta

@@ -66,12 +66,12 @@ void WritePlaceObject2(RunContext& cx, const TagHeader& tag) {
     constexpr std::size_t kHeadRoom =
         RecordRoom({"<PlaceObject2 ", "\r\n", "     depth=\"", "\"", "\r\n", "     characterId=\"", "\"", " >", "\r\n"},
                    kTagPrologueRoom + 2 * kS16Room);
-    char* p = BeginRecord(xml, kHeadRoom);
-    p = PutTagPrologue(Text(p, "<PlaceObject2 "), tag);
-    p = S16(Text(Eol(p), "     depth=\""), depth);
-    p = Text(p, "\"");
-    if ((flags & 0x02) != 0) p = Text(S16(Text(Eol(p), "     characterId=\""), characterId), "\"");
-    EndRecord(xml, Eol(Text(p, " >")));
+    Cursor p = BeginRecord(xml, kHeadRoom);
+    p = TagPrologueAt(TextAt(p, "<PlaceObject2 "), tag);
+    p = S16At(TextAt(EolAt(p), "     depth=\""), depth);
+    p = TextAt(p, "\"");
+    if ((flags & 0x02) != 0) p = TextAt(S16At(TextAt(EolAt(p), "     characterId=\""), characterId), "\"");
+    EndRecord(xml, EolAt(TextAt(p, " >")));
   } else {
     Put(xml, "<PlaceObject2 ");
     PutTagPrologue(xml, tag);
@@ -105,8 +105,8 @@ void WriteRemoveObject2(RunContext& cx, const TagHeader& tag) {
   if (BlockHolds(cx.in, 2)) {
     const std::uint16_t depth = ReadUI16(cx.in);
     constexpr std::size_t kRoom = RecordRoom({"<RemoveObject2", "     depth=\"", "\" />", "\r\n"}, kTagPrologueRoom + kS16Room);
-    char* p = PutTagPrologue(Text(BeginRecord(xml, kRoom), "<RemoveObject2"), tag);
-    EndRecord(xml, Eol(Text(S16(Text(p, "     depth=\""), depth), "\" />")));
+    Cursor p = TagPrologueAt(TextAt(BeginRecord(xml, kRoom), "<RemoveObject2"), tag);
+    EndRecord(xml, EolAt(TextAt(S16At(TextAt(p, "     depth=\""), depth), "\" />")));
     return;
   }
   Put(xml, "<RemoveObject2");
@@ -139,7 +139,7 @@ void WriteNameCharacter(RunContext& cx, const TagHeader& tag) {
 void WriteFrameLabel(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   constexpr std::size_t kRoom = RecordRoom({"<FrameLabel   ", "\r\n"}, kTagPrologueRoom);
-  EndRecord(xml, Eol(PutTagPrologue(Text(BeginRecord(xml, kRoom), "<FrameLabel   "), tag)));
+  EndRecord(xml, EolAt(TagPrologueAt(TextAt(BeginRecord(xml, kRoom), "<FrameLabel   "), tag)));
   PutStringField(cx, "    label=\"", "\" />\r\n");
 }
 

@@ -36,10 +36,10 @@ void PutMovieString(RunContext& cx, std::string_view prefix, const std::string& 
 // prefix + the string at the reader + "\"": copied from the block in one piece
 // where it holds the whole string, else read first, then written.
 void PutPlaceString(RunContext& cx, std::string_view prefix) {
-  char* p = Text(BeginRecord(cx.xml, prefix.size() + kBlockStringRoom + 1), prefix);
+  Cursor p = TextAt(BeginRecord(cx.xml, prefix.size() + kBlockStringRoom + RecordRoom({"\""})), prefix);
   std::size_t size = 0;
-  if (char* end = CopyBlockString(cx, p, size)) {
-    EndRecord(cx.xml, Text(end, "\""));
+  if (CopyBlockStringAt(cx, p, size)) {
+    EndRecord(cx.xml, TextAt(p, "\""));
     TakeBlockString(cx.in, size);
     return;
   }
@@ -131,10 +131,10 @@ void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
     // Every flag line copied whole (PutFixed), the prologue and the depth.
     constexpr std::size_t kHeadRoom = RecordRoom({"<PlaceObject3", "\r\n    depth=\"", "\""}, kTagPrologueRoom + kUnsignedRoom) +
                                       std::size(kPlaceFlagLines) * sizeof(FlagLine::text);
-    char* p = BeginRecord(xml, kHeadRoom);
-    p = PutTagPrologue(three ? Text(p, "<PlaceObject3") : Text(p, "<PlaceObject2"), tag);
-    ForEachFlagLine(flags, [&p](const FlagLine& line) { p = PutFixed(p, line); });
-    EndRecord(xml, Text(Unsigned(Text(p, "\r\n    depth=\""), depth), "\""));
+    Cursor p = BeginRecord(xml, kHeadRoom);
+    p = TagPrologueAt(three ? TextAt(p, "<PlaceObject3") : TextAt(p, "<PlaceObject2"), tag);
+    ForEachFlagLine(flags, [&p](const FlagLine& line) { p = FixedTextAt(p, line); });
+    EndRecord(xml, TextAt(UnsignedAt(TextAt(p, "\r\n    depth=\""), depth), "\""));
   } else {
     Put(xml, "<");
     Put(xml, name);

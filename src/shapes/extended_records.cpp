@@ -28,8 +28,8 @@ void PutRectRecord(XmlOut& xml, std::string_view name, const RectRecord& r) {
 namespace {
 
 // prefix + a 16.16 value + "\"" at a cursor.
-[[gnu::always_inline]] inline char* FixedAt(char* p, std::string_view prefix, std::int32_t raw) {
-  return Text(FixedDecimal(Text(p, prefix), raw, 16), "\"");
+[[gnu::always_inline]] inline Cursor FixedFieldAt(Cursor p, std::string_view prefix, std::int32_t raw) {
+  return TextAt(FixedDecimalAt(TextAt(p, prefix), raw, 16), "\"");
 }
 
 }  // namespace
@@ -49,28 +49,28 @@ constexpr std::size_t kCxformRecordRoom =
                kSmallUnsignedRoom + 8 * kS32Room);
 
 void PutMatrixRecord(XmlOut& xml, std::string_view name, const MatrixRecord& m) {
-  char* p = Text(Text(BeginRecord(xml, name.size() + kMatrixRecordRoom), "<"), name);
+  Cursor p = TextAt(TextAt(BeginRecord(xml, name.size() + kMatrixRecordRoom), "<"), name);
   if (m.hasScale) {
-    p = Text(SmallUnsigned(Text(p, " nScaleBits=\""), m.nScaleBits), "\"");
-    p = FixedAt(p, " scaleX=\"", m.scaleX);
-    p = FixedAt(p, " scaleY=\"", m.scaleY);
+    p = TextAt(SmallUnsignedAt(TextAt(p, " nScaleBits=\""), m.nScaleBits), "\"");
+    p = FixedFieldAt(p, " scaleX=\"", m.scaleX);
+    p = FixedFieldAt(p, " scaleY=\"", m.scaleY);
   }
   if (m.hasRotate) {
-    p = Text(SmallUnsigned(Text(p, " nRotateBits=\""), m.nRotateBits), "\"");
-    p = FixedAt(p, " rotateSkew0=\"", m.rotateSkew0);
-    p = FixedAt(p, " rotateSkew1=\"", m.rotateSkew1);
+    p = TextAt(SmallUnsignedAt(TextAt(p, " nRotateBits=\""), m.nRotateBits), "\"");
+    p = FixedFieldAt(p, " rotateSkew0=\"", m.rotateSkew0);
+    p = FixedFieldAt(p, " rotateSkew1=\"", m.rotateSkew1);
   }
-  p = Text(SmallUnsigned(Text(p, " nTranslateBits=\""), m.nTranslateBits), "\"");
+  p = TextAt(SmallUnsignedAt(TextAt(p, " nTranslateBits=\""), m.nTranslateBits), "\"");
   p = SignedFieldAt(p, " translateX=\"", m.translateX);
   p = SignedFieldAt(p, " translateY=\"", m.translateY);
-  EndRecord(xml, Text(p, " />\r\n"));
+  EndRecord(xml, TextAt(p, " />\r\n"));
 }
 
 void PutCxformRecord(XmlOut& xml, const CxformRecord& c) {
   // Each term's name written as a constant (a copy of known length, no call).
-  char* p = BeginRecord(xml, kCxformRecordRoom);
-  p = c.withAlpha ? Text(p, "<CxformWithAlpha nBits=\"") : Text(p, "<Cxform nBits=\"");
-  p = Text(SmallUnsigned(p, c.nBits), "\"");
+  Cursor p = BeginRecord(xml, kCxformRecordRoom);
+  p = c.withAlpha ? TextAt(p, "<CxformWithAlpha nBits=\"") : TextAt(p, "<Cxform nBits=\"");
+  p = TextAt(SmallUnsignedAt(p, c.nBits), "\"");
   if (c.hasMultTerms) {
     p = SignedFieldAt(p, " redMultTerm=\"", c.mult[0]);
     p = SignedFieldAt(p, " greenMultTerm=\"", c.mult[1]);
@@ -83,7 +83,7 @@ void PutCxformRecord(XmlOut& xml, const CxformRecord& c) {
     p = SignedFieldAt(p, " blueAddTerm=\"", c.add[2]);
     if (c.withAlpha) p = SignedFieldAt(p, " alphaAddTerm=\"", c.add[3]);
   }
-  EndRecord(xml, Text(p, " />\r\n"));
+  EndRecord(xml, TextAt(p, " />\r\n"));
 }
 
 void PutColourRecord(XmlOut& xml, std::string_view prefix, const ColourRecord& c, std::string_view suffix) {

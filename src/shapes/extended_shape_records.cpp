@@ -29,38 +29,38 @@ constexpr std::size_t kShapeRecordRoom =
 // One record on one line, deltas signed; a style change with new styles leaves
 // its element open.
 [[gnu::always_inline]] inline void PutShapeRecord(XmlOut& xml, const ShapeRecord& r) {
-  char* p = BeginRecord(xml, kShapeRecordRoom);
+  Cursor p = BeginRecord(xml, kShapeRecordRoom);
   if (r.type == ShapeRecordType::kStyleChange) {
-    p = Text(p, "<StyleChangeRecord");
+    p = TextAt(p, "<StyleChangeRecord");
     if (r.moveTo) {
-      p = Text(SmallUnsigned(Text(p, " moveBits=\""), r.moveBits), "\"");
+      p = TextAt(SmallUnsignedAt(TextAt(p, " moveBits=\""), r.moveBits), "\"");
       p = SignedFieldAt(p, " moveDeltaX=\"", r.moveDeltaX);
       p = SignedFieldAt(p, " moveDeltaY=\"", r.moveDeltaY);
     }
-    if (r.hasFillStyle0) p = Text(Unsigned(Text(p, " fillStyle0=\""), r.fillStyle0), "\"");
-    if (r.hasFillStyle1) p = Text(Unsigned(Text(p, " fillStyle1=\""), r.fillStyle1), "\"");
-    if (r.hasLineStyle) p = Text(Unsigned(Text(p, " lineStyle=\""), r.lineStyle), "\"");
-    EndRecord(xml, r.newStyles ? Text(p, " >\r\n") : Text(p, " />\r\n"));
+    if (r.hasFillStyle0) p = TextAt(UnsignedAt(TextAt(p, " fillStyle0=\""), r.fillStyle0), "\"");
+    if (r.hasFillStyle1) p = TextAt(UnsignedAt(TextAt(p, " fillStyle1=\""), r.fillStyle1), "\"");
+    if (r.hasLineStyle) p = TextAt(UnsignedAt(TextAt(p, " lineStyle=\""), r.lineStyle), "\"");
+    EndRecord(xml, r.newStyles ? TextAt(p, " >\r\n") : TextAt(p, " />\r\n"));
     return;
   }
   if (r.type == ShapeRecordType::kCurvedEdge) {
-    p = Text(SmallUnsigned(Text(p, "<CurvedEdgeRecord numBits=\""), r.numBits), "\"");
+    p = TextAt(SmallUnsignedAt(TextAt(p, "<CurvedEdgeRecord numBits=\""), r.numBits), "\"");
     p = SignedFieldAt(p, " controlDeltaX=\"", r.controlDeltaX);
     p = SignedFieldAt(p, " controlDeltaY=\"", r.controlDeltaY);
     p = SignedFieldAt(p, " anchorDeltaX=\"", r.anchorDeltaX);
     p = SignedFieldAt(p, " anchorDeltaY=\"", r.anchorDeltaY);
   } else {
-    p = Text(SmallUnsigned(Text(p, "<StraightEdgeRecord numBits=\""), r.numBits), "\"");
+    p = TextAt(SmallUnsignedAt(TextAt(p, "<StraightEdgeRecord numBits=\""), r.numBits), "\"");
     if (r.generalLine) {
-      p = SignedFieldAt(Text(p, " generalLineFlag=\"true\""), " deltaX=\"", r.deltaX);
+      p = SignedFieldAt(TextAt(p, " generalLineFlag=\"true\""), " deltaX=\"", r.deltaX);
       p = SignedFieldAt(p, " deltaY=\"", r.deltaY);
     } else if (r.verticalLine) {
-      p = SignedFieldAt(Text(p, " vertLineFlag=\"true\""), " deltaY=\"", r.deltaY);
+      p = SignedFieldAt(TextAt(p, " vertLineFlag=\"true\""), " deltaY=\"", r.deltaY);
     } else {
       p = SignedFieldAt(p, " deltaX=\"", r.deltaX);
     }
   }
-  EndRecord(xml, Text(p, " />\r\n"));
+  EndRecord(xml, TextAt(p, " />\r\n"));
 }
 
 // The style lists after a style change with new styles and the new widths;

@@ -33,36 +33,36 @@ constexpr std::size_t kShapeRecordRoom =
 // raw bit patterns in 16 bits (bit-field values), edge widths as the fields'
 // widths.
 [[gnu::always_inline]] inline void PutShapeRecord(XmlOut& xml, const ShapeRecord& r) {
-  char* p = BeginRecord(xml, kShapeRecordRoom);
+  Cursor p = BeginRecord(xml, kShapeRecordRoom);
   if (r.type == ShapeRecordType::kStyleChange) {
-    p = Text(p, "<ShapeInfo ");
+    p = TextAt(p, "<ShapeInfo ");
     if (r.moveTo) {
-      p = Text(SmallUnsigned(Text(p, "\r\n    numMoveBits=\""), r.moveBits), "\"\r\n    deltaX=\"");
-      p = Text(S16(p, FieldPattern16(r.moveDeltaX, r.moveBits)), "\"\r\n    deltaY=\"");
-      p = Text(S16(p, FieldPattern16(r.moveDeltaY, r.moveBits)), "\"");
+      p = TextAt(SmallUnsignedAt(TextAt(p, "\r\n    numMoveBits=\""), r.moveBits), "\"\r\n    deltaX=\"");
+      p = TextAt(S16At(p, FieldPattern16(r.moveDeltaX, r.moveBits)), "\"\r\n    deltaY=\"");
+      p = TextAt(S16At(p, FieldPattern16(r.moveDeltaY, r.moveBits)), "\"");
     }
-    if (r.hasFillStyle0) p = Text(S16(Text(p, "\r\n    fillStyle0=\""), static_cast<std::uint16_t>(r.fillStyle0)), "\"");
-    if (r.hasFillStyle1) p = Text(S16(Text(p, "\r\n    fillStyle1=\""), static_cast<std::uint16_t>(r.fillStyle1)), "\"");
-    if (r.hasLineStyle) p = Text(S16(Text(p, "\r\n    lineStyle1=\""), static_cast<std::uint16_t>(r.lineStyle)), "\"");
-    EndRecord(xml, Text(p, " />\r\n"));
+    if (r.hasFillStyle0) p = TextAt(S16At(TextAt(p, "\r\n    fillStyle0=\""), static_cast<std::uint16_t>(r.fillStyle0)), "\"");
+    if (r.hasFillStyle1) p = TextAt(S16At(TextAt(p, "\r\n    fillStyle1=\""), static_cast<std::uint16_t>(r.fillStyle1)), "\"");
+    if (r.hasLineStyle) p = TextAt(S16At(TextAt(p, "\r\n    lineStyle1=\""), static_cast<std::uint16_t>(r.lineStyle)), "\"");
+    EndRecord(xml, TextAt(p, " />\r\n"));
     return;
   }
   const std::uint32_t width = r.numBits + 2u;
   if (r.type == ShapeRecordType::kCurvedEdge) {
-    p = Text(SmallUnsigned(Text(p, "<CurvedEdge numEdgeBits=\""), width), "\"\r\n    controlDeltaX=\"");
-    p = Text(S16(p, FieldPattern16(r.controlDeltaX, width)), "\"\r\n    controlDeltaY=\"");
-    p = Text(S16(p, FieldPattern16(r.controlDeltaY, width)), "\"\r\n    anchorDeltaX=\"");
-    p = Text(S16(p, FieldPattern16(r.anchorDeltaX, width)), "\"\r\n    anchorDeltaY=\"");
-    p = Text(S16(p, FieldPattern16(r.anchorDeltaY, width)), "\" />\r\n");
+    p = TextAt(SmallUnsignedAt(TextAt(p, "<CurvedEdge numEdgeBits=\""), width), "\"\r\n    controlDeltaX=\"");
+    p = TextAt(S16At(p, FieldPattern16(r.controlDeltaX, width)), "\"\r\n    controlDeltaY=\"");
+    p = TextAt(S16At(p, FieldPattern16(r.controlDeltaY, width)), "\"\r\n    anchorDeltaX=\"");
+    p = TextAt(S16At(p, FieldPattern16(r.anchorDeltaX, width)), "\"\r\n    anchorDeltaY=\"");
+    p = TextAt(S16At(p, FieldPattern16(r.anchorDeltaY, width)), "\" />\r\n");
   } else {
-    p = Text(SmallUnsigned(Text(p, "<StraightEdge  numEdgeBits=\""), width), "\"\r\n");
+    p = TextAt(SmallUnsignedAt(TextAt(p, "<StraightEdge  numEdgeBits=\""), width), "\"\r\n");
     if (r.generalLine) {
-      p = Text(S16(Text(p, "    deltaX=\""), FieldPattern16(r.deltaX, width)), "\"\r\n    deltaY=\"");
-      p = Text(S16(p, FieldPattern16(r.deltaY, width)), "\" />\r\n");
+      p = TextAt(S16At(TextAt(p, "    deltaX=\""), FieldPattern16(r.deltaX, width)), "\"\r\n    deltaY=\"");
+      p = TextAt(S16At(p, FieldPattern16(r.deltaY, width)), "\" />\r\n");
     } else if (r.verticalLine) {
-      p = Text(S16(Text(p, "    deltaY=\""), FieldPattern16(r.deltaY, width)), "\" />\r\n");
+      p = TextAt(S16At(TextAt(p, "    deltaY=\""), FieldPattern16(r.deltaY, width)), "\" />\r\n");
     } else {
-      p = Text(S16(Text(p, "    deltaX=\""), FieldPattern16(r.deltaX, width)), "\" />\r\n");
+      p = TextAt(S16At(TextAt(p, "    deltaX=\""), FieldPattern16(r.deltaX, width)), "\" />\r\n");
     }
   }
   EndRecord(xml, p);

@@ -18,67 +18,67 @@ constexpr std::size_t kCxformRoom =
     RecordRoom({"<Cxform nCxformBits=\"", "\"", " />", "\r\n"}, kSmallUnsignedRoom) + 2 * kColorTermsRoom;
 
 // EOL + "    " + name + "=\"" + width + "\"" + " " + a + "=\"" + x + "\" " + b + "=\"" + y + "\"".
-[[gnu::always_inline]] inline char* PutMatrixGroup(char* p, std::string_view widthName, std::uint8_t width,
+[[gnu::always_inline]] inline Cursor MatrixGroupAt(Cursor p, std::string_view widthName, std::uint8_t width,
                                                    std::string_view first, std::int32_t x, std::string_view second,
                                                    std::int32_t y) {
-  p = Eol(p);
-  p = Text(p, "    ");
-  p = Text(p, widthName);
-  p = Text(p, "=\"");
-  p = SmallUnsigned(p, width);
-  p = Text(p, "\" ");
-  p = Text(p, first);
-  p = Text(p, "=\"");
-  p = S16(p, FieldPattern16(x, width));
-  p = Text(p, "\" ");
-  p = Text(p, second);
-  p = Text(p, "=\"");
-  p = S16(p, FieldPattern16(y, width));
-  return Text(p, "\"");
+  p = EolAt(p);
+  p = TextAt(p, "    ");
+  p = TextAt(p, widthName);
+  p = TextAt(p, "=\"");
+  p = SmallUnsignedAt(p, width);
+  p = TextAt(p, "\" ");
+  p = TextAt(p, first);
+  p = TextAt(p, "=\"");
+  p = S16At(p, FieldPattern16(x, width));
+  p = TextAt(p, "\" ");
+  p = TextAt(p, second);
+  p = TextAt(p, "=\"");
+  p = S16At(p, FieldPattern16(y, width));
+  return TextAt(p, "\"");
 }
 
 // EOL + "    " + name + "=\"" + r + " " + g + " " + b + "\"".
-[[gnu::always_inline]] inline char* PutColorTerms(char* p, std::string_view name, const std::int32_t (&terms)[4],
+[[gnu::always_inline]] inline Cursor ColorTermsAt(Cursor p, std::string_view name, const std::int32_t (&terms)[4],
                                                   std::uint32_t width) {
-  p = Eol(p);
-  p = Text(p, "    ");
-  p = Text(p, name);
-  p = Text(p, "=\"");
-  p = S16(p, FieldPattern16(terms[0], width));
-  *p++ = ' ';
-  p = S16(p, FieldPattern16(terms[1], width));
-  *p++ = ' ';
-  p = S16(p, FieldPattern16(terms[2], width));
-  return Text(p, "\"");
+  p = EolAt(p);
+  p = TextAt(p, "    ");
+  p = TextAt(p, name);
+  p = TextAt(p, "=\"");
+  p = S16At(p, FieldPattern16(terms[0], width));
+  p = TextAt(p, " ");
+  p = S16At(p, FieldPattern16(terms[1], width));
+  p = TextAt(p, " ");
+  p = S16At(p, FieldPattern16(terms[2], width));
+  return TextAt(p, "\"");
 }
 
 }  // namespace
 
 // A translation of width 0 has no fields and is not written.
 void PutMatrix(XmlOut& xml, const MatrixRecord& m) {
-  char* p = BeginRecord(xml, kMatrixRoom);
-  p = Text(p, "<Matrix");
-  if (m.hasScale) p = PutMatrixGroup(p, "nScaleBits", m.nScaleBits, "scaleX", m.scaleX, "scaleY", m.scaleY);
+  Cursor p = BeginRecord(xml, kMatrixRoom);
+  p = TextAt(p, "<Matrix");
+  if (m.hasScale) p = MatrixGroupAt(p, "nScaleBits", m.nScaleBits, "scaleX", m.scaleX, "scaleY", m.scaleY);
   if (m.hasRotate) {
-    p = PutMatrixGroup(p, "nRotateBits", m.nRotateBits, "skew0", m.rotateSkew0, "skew1", m.rotateSkew1);
+    p = MatrixGroupAt(p, "nRotateBits", m.nRotateBits, "skew0", m.rotateSkew0, "skew1", m.rotateSkew1);
   }
   if (m.nTranslateBits > 0) {
-    p = PutMatrixGroup(p, "nTransBits", m.nTranslateBits, "transX", m.translateX, "transY", m.translateY);
+    p = MatrixGroupAt(p, "nTransBits", m.nTranslateBits, "transX", m.translateX, "transY", m.translateY);
   }
-  p = Text(p, " />");
-  EndRecord(xml, Eol(p));
+  p = TextAt(p, " />");
+  EndRecord(xml, EolAt(p));
 }
 
 // The multiply group, when present, precedes the add group in file and output.
 void PutCxform(XmlOut& xml, const CxformRecord& c) {
-  char* p = BeginRecord(xml, kCxformRoom);
-  p = Text(p, "<Cxform nCxformBits=\"");
-  p = SmallUnsigned(p, c.nBits);
-  p = Text(p, "\"");
-  if (c.hasMultTerms) p = PutColorTerms(p, "multColor", c.mult, c.nBits);
-  if (c.hasAddTerms) p = PutColorTerms(p, "addColor", c.add, c.nBits);
-  p = Text(p, " />");
-  EndRecord(xml, Eol(p));
+  Cursor p = BeginRecord(xml, kCxformRoom);
+  p = TextAt(p, "<Cxform nCxformBits=\"");
+  p = SmallUnsignedAt(p, c.nBits);
+  p = TextAt(p, "\"");
+  if (c.hasMultTerms) p = ColorTermsAt(p, "multColor", c.mult, c.nBits);
+  if (c.hasAddTerms) p = ColorTermsAt(p, "addColor", c.add, c.nBits);
+  p = TextAt(p, " />");
+  EndRecord(xml, EolAt(p));
 }
 
 }  // namespace corvanta

@@ -211,16 +211,16 @@ constexpr std::size_t kShowFrameRoom = std::string_view("</frame >\r\n<ShowFrame
 // closing End tag left no new frame is opened.
 static void PutShowFrame(RunContext& cx, const TagHeader& tag, bool withSize) {
   if (cx.pictures != nullptr) ShowFrameForPictures(cx);
-  char* p = BeginRecord(cx.xml, kShowFrameRoom);
+  Cursor p = BeginRecord(cx.xml, kShowFrameRoom);
   if (cx.frameOpen) {
-    p = Text(p, "</frame >\r\n");
+    p = TextAt(p, "</frame >\r\n");
     cx.frameOpen = false;
   }
-  p = Text(p, "<ShowFrame");
-  p = withSize ? PutTagPrologue(p, tag) : PutTagPos(p, tag);
-  p = Text(p, " />\r\n");
+  p = TextAt(p, "<ShowFrame");
+  p = withSize ? TagPrologueAt(p, tag) : TagPosAt(p, tag);
+  p = TextAt(p, " />\r\n");
   if (cx.in.bytesLeft > 2) {
-    p = Text(p, "<frame >\r\n");
+    p = TextAt(p, "<frame >\r\n");
     cx.frameOpen = true;
   }
   EndRecord(cx.xml, p);
@@ -246,9 +246,9 @@ void WriteDefineSprite(RunContext& cx, const TagHeader& tag) {
     constexpr std::size_t kHeadRoom =
         RecordRoom({"<DefineSprite ", "\r\n", "    spriteId=\"", "\"\r\n", "    frameCount=\"", "\" >\r\n<frame >\r\n"},
                    kTagPrologueRoom + 2 * kS16Room);
-    char* p = PutTagPrologue(Text(BeginRecord(xml, kHeadRoom), "<DefineSprite "), tag);
-    p = Text(S16(Text(Eol(p), "    spriteId=\""), cx.lastId), "\"\r\n");
-    EndRecord(xml, Text(S16(Text(p, "    frameCount=\""), frameCount), "\" >\r\n<frame >\r\n"));
+    Cursor p = TagPrologueAt(TextAt(BeginRecord(xml, kHeadRoom), "<DefineSprite "), tag);
+    p = TextAt(S16At(TextAt(EolAt(p), "    spriteId=\""), cx.lastId), "\"\r\n");
+    EndRecord(xml, TextAt(S16At(TextAt(p, "    frameCount=\""), frameCount), "\" >\r\n<frame >\r\n"));
   } else {
     Put(xml, "<DefineSprite ");
     PutTagPrologue(xml, tag);

@@ -52,17 +52,17 @@ void PutTextRecord(XmlOut& xml, const TextRecord& r, const TextCodes& codes) {
     return;
   }
   PutLine(xml, " >");
-  char* p = BeginRecord(xml, kTextRecordEndRoom + kGlyphEntryRoom * r.entryCount);
+  Cursor p = BeginRecord(xml, kTextRecordEndRoom + kGlyphEntryRoom * r.entryCount);
   for (int i = 0; i < r.entryCount; ++i) {
-    p = Text(Unsigned(Text(p, "<GlyphEntry glyphIndex=\""), r.entries[i].glyphIndex), "\" glyphAdvance=\"");
-    p = Text(S32(p, static_cast<std::uint32_t>(r.entries[i].glyphAdvance)), "\"");
+    p = TextAt(UnsignedAt(TextAt(p, "<GlyphEntry glyphIndex=\""), r.entries[i].glyphIndex), "\" glyphAdvance=\"");
+    p = TextAt(S32At(p, static_cast<std::uint32_t>(r.entries[i].glyphAdvance)), "\"");
     if (codes.table != nullptr) {
       const std::uint32_t character = GlyphCharacter(*codes.store, *codes.table, r.entries[i].glyphIndex);
-      if (character != kNoCharacter) p = Text(EscapedCharacterAt(Text(p, " character=\""), character), "\"");
+      if (character != kNoCharacter) p = TextAt(EscapedCharacterAt(TextAt(p, " character=\""), character), "\"");
     }
-    p = Text(p, " />\r\n");
+    p = TextAt(p, " />\r\n");
   }
-  EndRecord(xml, Text(p, "</TextRecord >\r\n"));
+  EndRecord(xml, TextAt(p, "</TextRecord >\r\n"));
 }
 
 // The two flag bytes of DefineEditText, each most significant bit first.

@@ -20,12 +20,12 @@ constexpr std::size_t kGlyphRecordRoom = RecordRoom({"<GlyphRecord >\r\n", "</Gl
 // Glyph record: each entry's index and advance written as their raw fields in
 // 16 bits, like every bit-field value (the advance is signed in the movie).
 void PutGlyphRecord(XmlOut& xml, const TextRecord& r, std::uint8_t advanceBits) {
-  char* p = Text(BeginRecord(xml, kGlyphRecordRoom + kGlyphRoom * r.entryCount), "<GlyphRecord >\r\n");
+  Cursor p = TextAt(BeginRecord(xml, kGlyphRecordRoom + kGlyphRoom * r.entryCount), "<GlyphRecord >\r\n");
   for (int i = 0; i < r.entryCount; ++i) {
-    p = Text(S16(Text(p, "<Glyph  index=\""), static_cast<std::uint16_t>(r.entries[i].glyphIndex)), "\" advance=\"");
-    p = Text(S16(p, FieldPattern16(r.entries[i].glyphAdvance, advanceBits)), "\" />\r\n");
+    p = TextAt(S16At(TextAt(p, "<Glyph  index=\""), static_cast<std::uint16_t>(r.entries[i].glyphIndex)), "\" advance=\"");
+    p = TextAt(S16At(p, FieldPattern16(r.entries[i].glyphAdvance, advanceBits)), "\" />\r\n");
   }
-  EndRecord(xml, Text(p, "</GlyphRecord >\r\n"));
+  EndRecord(xml, TextAt(p, "</GlyphRecord >\r\n"));
 }
 
 // Text change record: the optional fields in file order; the height, read last,

@@ -20,14 +20,14 @@ namespace corvanta {
 
 // prefix + value (signed 16-bit, the bit-field value form too) + suffix.
 [[gnu::always_inline]] inline void PutS16Field(XmlOut& xml, std::string_view prefix, std::uint16_t value, std::string_view suffix) {
-  PutField(xml, prefix, 6, [value](char* p) { return PutSignedDecimal(p, static_cast<std::int16_t>(value)); },
+  PutField(xml, prefix, 6, [value](char* p) { return SignedDecimalDigits(p, static_cast<std::int16_t>(value)); },
            suffix);
 }
 
 // prefix + value (signed 16-bit) + suffix + EOL.
 [[gnu::always_inline]] inline void PutS16FieldLine(XmlOut& xml, std::string_view prefix, std::uint16_t value, std::string_view suffix) {
   PutField<true>(xml, prefix, 6,
-                 [value](char* p) { return PutSignedDecimal(p, static_cast<std::int16_t>(value)); }, suffix);
+                 [value](char* p) { return SignedDecimalDigits(p, static_cast<std::int16_t>(value)); }, suffix);
 }
 
 // prefix + first + middle + second (both signed 16-bit) + suffix + EOL, in one
@@ -38,46 +38,46 @@ namespace corvanta {
   PutField<true>(
       xml, prefix, 12 + middle.size(),
       [first, middle, second](char* p) {
-        p = PutSignedDecimal(p, static_cast<std::int16_t>(first));
+        p = SignedDecimalDigits(p, static_cast<std::int16_t>(first));
         std::memcpy(p, middle.data(), middle.size());
-        return PutSignedDecimal(p + middle.size(), static_cast<std::int16_t>(second));
+        return SignedDecimalDigits(p + middle.size(), static_cast<std::int16_t>(second));
       },
       suffix);
 }
 
 // prefix + value (unsigned byte) + suffix.
 [[gnu::always_inline]] inline void PutU8Field(XmlOut& xml, std::string_view prefix, std::uint8_t value, std::string_view suffix) {
-  PutField(xml, prefix, 3, [value](char* p) { return PutDecimal(p, value); }, suffix);
+  PutField(xml, prefix, 3, [value](char* p) { return DecimalDigits(p, value); }, suffix);
 }
 
 // prefix + value (unsigned byte) + suffix + EOL.
 [[gnu::always_inline]] inline void PutU8FieldLine(XmlOut& xml, std::string_view prefix, std::uint8_t value,
                                                   std::string_view suffix) {
-  PutField<true>(xml, prefix, 3, [value](char* p) { return PutDecimal(p, value); }, suffix);
+  PutField<true>(xml, prefix, 3, [value](char* p) { return DecimalDigits(p, value); }, suffix);
 }
 
 // prefix + value (32-bit) + suffix.
 [[gnu::always_inline]] inline void PutS32Field(XmlOut& xml, std::string_view prefix, std::uint32_t value, std::string_view suffix) {
-  PutField(xml, prefix, 11, [value](char* p) { return PutSignedDecimal(p, static_cast<std::int32_t>(value)); },
+  PutField(xml, prefix, 11, [value](char* p) { return SignedDecimalDigits(p, static_cast<std::int32_t>(value)); },
            suffix);
 }
 
 // prefix + value (32-bit) + suffix + EOL.
 [[gnu::always_inline]] inline void PutS32FieldLine(XmlOut& xml, std::string_view prefix, std::uint32_t value,
                                                    std::string_view suffix) {
-  PutField<true>(xml, prefix, 11, [value](char* p) { return PutSignedDecimal(p, static_cast<std::int32_t>(value)); },
+  PutField<true>(xml, prefix, 11, [value](char* p) { return SignedDecimalDigits(p, static_cast<std::int32_t>(value)); },
                  suffix);
 }
 
 // prefix + value (unsigned: widths, counts) + suffix.
 [[gnu::always_inline]] inline void PutUnsignedField(XmlOut& xml, std::string_view prefix, std::uint32_t value, std::string_view suffix) {
-  PutField(xml, prefix, 10, [value](char* p) { return PutDecimal(p, value); }, suffix);
+  PutField(xml, prefix, 10, [value](char* p) { return DecimalDigits(p, value); }, suffix);
 }
 
 // prefix + value (unsigned) + suffix + EOL.
 [[gnu::always_inline]] inline void PutUnsignedFieldLine(XmlOut& xml, std::string_view prefix, std::uint32_t value,
                                  std::string_view suffix) {
-  PutField<true>(xml, prefix, 10, [value](char* p) { return PutDecimal(p, value); }, suffix);
+  PutField<true>(xml, prefix, 10, [value](char* p) { return DecimalDigits(p, value); }, suffix);
 }
 
 // The number forms of the later format versions' fields. Floating-point and
@@ -131,7 +131,7 @@ inline int DigitCount(std::uint64_t value) {
 // below 1, and for the fractions of few bits above); else the shortest is the
 // nearest decimal of the first length that lies within that half unit. Below 1
 // the scientific form is taken where it is shorter, as to_chars does.
-inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
+inline char* ExactFixedDigits(char* p, std::int32_t raw, int fractionBits) {
   static constexpr std::uint64_t kPow10[] = {1u, 10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u,
                                              100000000u, 1000000000u, 10000000000u, 100000000000u,
                                              1000000000000u, 10000000000000u, 100000000000000u,
@@ -141,7 +141,7 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
   std::uint32_t fraction = magnitude & ((1u << fractionBits) - 1u);
   if (integer >= 100000) return nullptr;  // six digits and more may be shorter in the scientific form
   if (raw < 0) *p++ = '-';
-  if (fraction == 0) return PutDecimal(p, integer);
+  if (fraction == 0) return DecimalDigits(p, integer);
   const int zeros = std::countr_zero(fraction);
   fraction >>= zeros;
   const int digits = fractionBits - zeros;  // after the point
@@ -185,7 +185,7 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
     }
     *p++ = 'e';
     *p++ = '-';
-    return PutTwoDigits(p, static_cast<std::uint32_t>(leading + 1));
+    return TwoDigits(p, static_cast<std::uint32_t>(leading + 1));
   }
   const int exponent = static_cast<int>(std::bit_width(magnitude)) - 1 - fractionBits;  // of the highest bit
   const int shift = 53 - exponent;  // half a unit in the last place is 2^-shift
@@ -232,35 +232,40 @@ inline char* PutExactFixed(char* p, std::int32_t raw, int fractionBits) {
     }
     if (fit == Fit::kUnsure) return nullptr;
     if (fit == Fit::kYes) {
-      p = PutDecimal(p, integer);
+      p = DecimalDigits(p, integer);
       *p++ = '.';
       return padded(p, nearest, length);
     }
   }
-  p = PutDecimal(p, integer);
+  p = DecimalDigits(p, integer);
   *p++ = '.';
   return padded(p, scaled, digits);
 }
 
-// A signed fixed-point value with fractionBits bits after the point at a cursor
-// (room for 32 characters), in its shortest form. Exact: every such value is a
+// A signed fixed-point value with fractionBits bits after the point at p (room
+// for kFixedRoom characters), in its shortest form. Exact: every such value is a
 // double.
-inline char* FixedDecimal(char* p, std::int32_t raw, int fractionBits) {
-  if (char* end = PutExactFixed(p, raw, fractionBits)) return end;
+inline char* FixedDigits(char* p, std::int32_t raw, int fractionBits) {
+  if (char* end = ExactFixedDigits(p, raw, fractionBits)) return end;
   const double value = static_cast<double>(raw) / static_cast<double>(1u << fractionBits);
-  return std::to_chars(p, p + 32, value).ptr;
+  return std::to_chars(p, p + kFixedRoom, value).ptr;
+}
+
+// FixedDigits at a cursor.
+inline Cursor FixedDecimalAt(Cursor c, std::int32_t raw, int fractionBits) {
+  return MovedTo(c, FixedDigits(Claim(c, kFixedRoom), raw, fractionBits));
 }
 
 // prefix + a signed fixed-point value with fractionBits bits after the point
 // (16.16 fields: 16; 8.8 fields: 8) + suffix.
 inline void PutFixedField(XmlOut& xml, std::string_view prefix, std::int32_t raw, int fractionBits,
                           std::string_view suffix) {
-  PutField(xml, prefix, 32, [raw, fractionBits](char* p) { return FixedDecimal(p, raw, fractionBits); }, suffix);
+  PutField(xml, prefix, 32, [raw, fractionBits](char* p) { return FixedDigits(p, raw, fractionBits); }, suffix);
 }
 
 // prefix + a signed 32-bit value + "\"" at a cursor.
-[[gnu::always_inline]] inline char* SignedFieldAt(char* p, std::string_view prefix, std::int32_t value) {
-  return Text(S32(Text(p, prefix), static_cast<std::uint32_t>(value)), "\"");
+[[gnu::always_inline]] inline Cursor SignedFieldAt(Cursor c, std::string_view prefix, std::int32_t value) {
+  return TextAt(S32At(TextAt(c, prefix), static_cast<std::uint32_t>(value)), "\"");
 }
 
 // prefix + value (64-bit, signed) + suffix.
@@ -352,7 +357,7 @@ inline void PutHexField(XmlOut& xml, std::string_view prefix, const std::uint8_t
 // A frame rate field (8.8 fixed point, read signed) as its value in thousandths,
 // rounded half up: "12.000", "-0.500"; right-aligned in six columns, so a rate
 // below 10 starts with a blank. Writes at most 8 characters at p.
-inline char* PutFrameRateDigits(char* p, std::uint16_t field) {
+inline char* FrameRateDigits(char* p, std::uint16_t field) {
   const std::int32_t w = static_cast<std::int16_t>(field);
   const std::uint32_t magnitude = static_cast<std::uint32_t>(w < 0 ? -w : w);
   // Thousandths of w / 256, exactly: w * 1000 / 256 = w * 125 / 32.
@@ -361,7 +366,7 @@ inline char* PutFrameRateDigits(char* p, std::uint16_t field) {
   char text[12];
   char* t = text;
   if (w < 0) *t++ = '-';
-  t = PutDecimal(t, thousandths / 1000);
+  t = DecimalDigits(t, thousandths / 1000);
   *t++ = '.';
   const std::uint32_t fraction = thousandths % 1000;
   *t++ = static_cast<char>('0' + fraction / 100);
@@ -376,7 +381,7 @@ inline char* PutFrameRateDigits(char* p, std::uint16_t field) {
 // prefix + frame rate + suffix + EOL.
 inline void PutFrameRateFieldLine(XmlOut& xml, std::string_view prefix, std::uint16_t field,
                                   std::string_view suffix) {
-  PutField<true>(xml, prefix, 8, [field](char* p) { return PutFrameRateDigits(p, field); }, suffix);
+  PutField<true>(xml, prefix, 8, [field](char* p) { return FrameRateDigits(p, field); }, suffix);
 }
 
 // text + EOL.

@@ -13,10 +13,9 @@
 namespace corvanta {
 
 #if CORVANTA_CHECKED_WRITES
-void RecordPastItsRoom(const XmlOut& xml, const char* end) {
-  const char* start = xml.buffer.get() + xml.used;
-  std::fprintf(stderr, "corvanta: a record of %td bytes written past its room of %td bytes\n", end - start,
-               xml.recordEnd - start);
+void PieceOutsideItsRoom(const Cursor& c, std::size_t size) {
+  std::fprintf(stderr, "corvanta: a record written past its room: %zu bytes at %td bytes from its end\n", size,
+               c.end - c.at);
   std::abort();
 }
 #endif

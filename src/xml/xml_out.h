@@ -18,6 +18,7 @@
 #include "io/block_writer.h"
 #include "io/file_calls.h"
 #include "io/output_budget.h"
+#include "xml/record_room.h"
 
 namespace corvanta {
 
@@ -42,9 +43,6 @@ struct XmlOut {
   bool writeAtOnce = false;  // set where no writing thread could be started
   bool evictBlocks = true;   // written blocks leave the writing thread's caches (io/block_writer.h)
   OutputBudget* budget = nullptr;  // where the blocks written are counted; null: nowhere
-#if CORVANTA_CHECKED_WRITES
-  char* recordEnd = nullptr;  // the end of the room of the record being written at a cursor
-#endif
 };
 
 // Hands the buffer to the file and starts a fresh one: to the writing thread
@@ -102,13 +100,6 @@ constexpr FixedText<N> MakeFixedText(std::initializer_list<std::string_view> pie
   return t;
 }
 
-// t at a cursor (room for N characters).
-template <std::size_t N>
-[[gnu::always_inline]] inline char* PutFixed(char* p, const FixedText<N>& t) {
-  std::memcpy(p, t.text, N);
-  return p + t.size;
-}
-
 // The line end of the document: carriage return, line feed.
 [[gnu::always_inline]] inline void PutEol(XmlOut& xml) {
   char* p = Reserve(xml, 2);
@@ -132,7 +123,9 @@ constexpr DigitPairs MakeDigitPairs() {
 }
 inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
-[[gnu::always_inline]] inline char* PutTwoDigits(char* p, std::uint32_t value) {
+// The digit makers below write at a bare pointer whose room their caller
+// counted (a cursor form, or PutField's reservation), and return the end.
+[[gnu::always_inline]] inline char* TwoDigits(char* p, std::uint32_t value) {
   std::memcpy(p, kDigitPairs.digits + 2 * value, 2);
   return p + 2;
 }
@@ -140,7 +133,7 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 // A number below 100 (a bit width) at p, in one or two digits without a branch:
 // a one-digit number is the second digit of its pair, and the byte after it is
 // scratch for what follows.
-[[gnu::always_inline]] inline char* SmallUnsigned(char* p, std::uint32_t value) {
+[[gnu::always_inline]] inline char* SmallUnsignedDigits(char* p, std::uint32_t value) {
   const std::uint32_t one = value < 10 ? 1 : 0;
   std::memcpy(p, kDigitPairs.digits + 2 * value + one, 2);
   return p + 2 - one;
@@ -178,7 +171,7 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 // movies) are made the same way, eight digits in one word. The bytes after the
 // last digit are scratch for what follows (the buffer has kXmlSlack bytes past
 // its end for them).
-[[gnu::always_inline]] inline char* PutDecimal(char* p, std::uint32_t value) {
+[[gnu::always_inline]] inline char* DecimalDigits(char* p, std::uint32_t value) {
   if constexpr (std::endian::native == std::endian::little) {
     if (value < 100000) {
       const std::uint32_t rest = value % 10000;
@@ -205,25 +198,25 @@ inline constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
 // Writes value in decimal at p (room for 11 characters), a minus sign first when
 // it is negative, and returns the end.
-[[gnu::always_inline]] inline char* PutSignedDecimal(char* p, std::int32_t value) {
+[[gnu::always_inline]] inline char* SignedDecimalDigits(char* p, std::int32_t value) {
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) {
     *p++ = '-';
     magnitude = 0u - magnitude;
   }
-  return PutDecimal(p, magnitude);
+  return DecimalDigits(p, magnitude);
 }
 
 // An unsigned number.
 [[gnu::always_inline]] inline void PutUnsignedDecimal(XmlOut& xml, std::uint32_t value) {
   char* p = Reserve(xml, 10);
-  xml.used += static_cast<std::size_t>(PutDecimal(p, value) - p);
+  xml.used += static_cast<std::size_t>(DecimalDigits(p, value) - p);
 }
 
 // A signed number: a minus sign, then the magnitude.
 [[gnu::always_inline]] inline void PutSignedDecimal(XmlOut& xml, std::int32_t value) {
   char* p = Reserve(xml, 11);
-  xml.used += static_cast<std::size_t>(PutSignedDecimal(p, value) - p);
+  xml.used += static_cast<std::size_t>(SignedDecimalDigits(p, value) - p);
 }
 
 // prefix + the number that `digits` writes (at most `width` characters) + suffix,
@@ -256,55 +249,108 @@ template <bool line = false, class Digits>
 }
 
 // A record written at a cursor: room for its longest form is reserved once
-// (BeginRecord), its pieces are written at a local pointer with the forms below,
-// each returning the pointer past what it wrote, and EndRecord counts them in.
-// A decoder reads the record's fields before it starts writing: a byte stored
-// through the cursor may alias anything as far as the compiler knows, so fields
-// read between the pieces would be reloaded from memory after every piece.
+// (BeginRecord, with a room computed by xml/record_room.h), its pieces are
+// written with the cursor forms below, each taking the cursor and returning it
+// past what it wrote, and EndRecord counts them in. Cursor forms are named for
+// what they write with "At" (TextAt, S16At, a decoder's own MatrixGroupAt);
+// "Put" names only what writes to the document itself. A decoder reads the
+// record's fields before it starts writing: a byte stored through the cursor
+// may alias anything as far as the compiler knows, so fields read between the
+// pieces would be reloaded from memory after every piece.
 //
 // In checked builds (debug, sanitizer and fuzz builds: CORVANTA_CHECKED_WRITES)
-// EndRecord stops the run loudly where the record's text went past the room it
-// reserved; in release builds the room is not kept and nothing is checked.
-[[gnu::always_inline]] inline char* BeginRecord(XmlOut& xml, std::size_t room) {
+// the cursor knows the end of its room: each piece is checked before it is
+// written, a number by its longest form whatever its value, so that a room
+// counted short shows on any input; a piece past the room stops the run loudly.
+// In release builds the cursor is the bare pointer and nothing is checked.
+struct Cursor {
+  char* at;  // where the next piece goes
+#if CORVANTA_CHECKED_WRITES
+  char* end;  // the end of the record's room
+#endif
+};
+
+#if CORVANTA_CHECKED_WRITES
+// Reports a piece of `size` bytes that would pass the cursor's room, and aborts.
+[[noreturn]] void PieceOutsideItsRoom(const Cursor& c, std::size_t size);
+#endif
+
+// The place for a piece of `size` bytes at the cursor (checked builds: inside
+// its room). The piece's writer then moves the cursor by what it wrote, at most
+// `size` bytes; a number writer's scratch past its digits may pass the room,
+// into the buffer's slack.
+[[gnu::always_inline]] inline char* Claim(const Cursor& c, std::size_t size) {
+#if CORVANTA_CHECKED_WRITES
+  if (c.at > c.end || size > static_cast<std::size_t>(c.end - c.at)) PieceOutsideItsRoom(c, size);
+#else
+  (void)size;
+#endif
+  return c.at;
+}
+
+// The cursor moved to `to`, the end of a piece written at Claim's place.
+[[gnu::always_inline]] inline Cursor MovedTo(Cursor c, char* to) {
+  c.at = to;
+  return c;
+}
+
+[[gnu::always_inline]] inline Cursor BeginRecord(XmlOut& xml, std::size_t room) {
   char* start = Reserve(xml, room);
 #if CORVANTA_CHECKED_WRITES
-  xml.recordEnd = start + room;
+  return Cursor{start, start + room};
+#else
+  return Cursor{start};
 #endif
-  return start;
 }
 
+[[gnu::always_inline]] inline void EndRecord(XmlOut& xml, Cursor c) {
 #if CORVANTA_CHECKED_WRITES
-// Reports a record written past its room and aborts.
-[[noreturn]] void RecordPastItsRoom(const XmlOut& xml, const char* end);
+  if (c.at > c.end || c.at < xml.buffer.get() + xml.used) PieceOutsideItsRoom(c, 0);
 #endif
-
-[[gnu::always_inline]] inline void EndRecord(XmlOut& xml, char* end) {
-#if CORVANTA_CHECKED_WRITES
-  if (end > xml.recordEnd || end < xml.buffer.get() + xml.used) RecordPastItsRoom(xml, end);
-  xml.recordEnd = nullptr;
-#endif
-  xml.used = static_cast<std::size_t>(end - xml.buffer.get());
+  xml.used = static_cast<std::size_t>(c.at - xml.buffer.get());
 }
 
-[[gnu::always_inline]] inline char* Text(char* p, std::string_view text) {
-  std::memcpy(p, text.data(), text.size());
-  return p + text.size();
+[[gnu::always_inline]] inline Cursor TextAt(Cursor c, std::string_view text) {
+  std::memcpy(Claim(c, text.size()), text.data(), text.size());
+  c.at += text.size();
+  return c;
 }
 
-[[gnu::always_inline]] inline char* Eol(char* p) {
+[[gnu::always_inline]] inline Cursor EolAt(Cursor c) {
+  char* p = Claim(c, kEolRoom);
   p[0] = '\r';
   p[1] = '\n';
-  return p + 2;
+  return MovedTo(c, p + 2);
 }
 
-// The number forms at a cursor, as PutS16, PutS32 and PutUnsigned write them.
-[[gnu::always_inline]] inline char* S16(char* p, std::uint16_t value) {
-  return PutSignedDecimal(p, static_cast<std::int16_t>(value));
+// t: all N bytes are copied, the cursor moves by the text's size.
+template <std::size_t N>
+[[gnu::always_inline]] inline Cursor FixedTextAt(Cursor c, const FixedText<N>& t) {
+  std::memcpy(Claim(c, N), t.text, N);
+  return MovedTo(c, c.at + t.size);
 }
-[[gnu::always_inline]] inline char* S32(char* p, std::uint32_t value) {
-  return PutSignedDecimal(p, static_cast<std::int32_t>(value));
+
+// The number forms at a cursor, as PutS16, PutS32, PutU8 and PutUnsigned write
+// them, and a number below 100 (SmallUnsignedDigits).
+[[gnu::always_inline]] inline Cursor S16At(Cursor c, std::uint16_t value) {
+  return MovedTo(c, SignedDecimalDigits(Claim(c, kS16Room), static_cast<std::int16_t>(value)));
 }
-[[gnu::always_inline]] inline char* Unsigned(char* p, std::uint32_t value) { return PutDecimal(p, value); }
+[[gnu::always_inline]] inline Cursor S32At(Cursor c, std::uint32_t value) {
+  return MovedTo(c, SignedDecimalDigits(Claim(c, kS32Room), static_cast<std::int32_t>(value)));
+}
+[[gnu::always_inline]] inline Cursor U8At(Cursor c, std::uint8_t value) {
+  return MovedTo(c, DecimalDigits(Claim(c, kU8Room), value));
+}
+[[gnu::always_inline]] inline Cursor UnsignedAt(Cursor c, std::uint32_t value) {
+  return MovedTo(c, DecimalDigits(Claim(c, kUnsignedRoom), value));
+}
+[[gnu::always_inline]] inline Cursor S64At(Cursor c, std::int64_t value) {
+  char* p = Claim(c, kS64Room);
+  return MovedTo(c, std::to_chars(p, p + kS64Room, value).ptr);
+}
+[[gnu::always_inline]] inline Cursor SmallUnsignedAt(Cursor c, std::uint32_t value) {
+  return MovedTo(c, SmallUnsignedDigits(Claim(c, kSmallUnsignedRoom), value));
+}
 
 // An unsigned byte: 0 to 255.
 inline void PutU8(XmlOut& xml, std::uint8_t value) { PutUnsignedDecimal(xml, value); }

@@ -417,7 +417,7 @@ TEST(XmlOut, NumbersAtEveryDigitCount) {
 TEST(XmlOut, SmallNumbers) {
   for (std::uint32_t v = 0; v < 100; ++v) {
     char text[4] = {'x', 'x', 'x', 'x'};
-    const char* end = SmallUnsigned(text, v);
+    const char* end = SmallUnsignedDigits(text, v);
     EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), std::to_string(v));
   }
 }

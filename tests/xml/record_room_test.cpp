@@ -15,6 +15,8 @@
 #include "support/test_run.h"
 #include "tags/interpret_tag.h"
 #include "text/text_records.h"
+#include "xml/record_room.h"
+#include "xml/xml_fields.h"
 #include "xml/xml_out.h"
 
 namespace corvanta::test {
@@ -24,6 +26,7 @@ struct RecordKind {
   const char* name;
   SwfBytes input;
   std::function<void(RunContext&)> write;
+  bool classic = true;  // the classic document writes it too
 };
 
 // Writes the record after `filler` bytes of the document and returns what it
@@ -48,6 +51,15 @@ TEST(RecordRoom, RecordsEndingAtTheBuffersLastByteAndAcrossIt) {
   const SwfBytes cxform = CxformBits(15, true).Mult(0x4000, 0x4001, 0x7FFF, 1).Add(0x4000, 2, 3, 0x7FFF).Aligned();
   const SwfBytes text = SwfBytes().U8(16).U8(16).U8(3).U16(0x8000).U16(0xFFFF).U16(0x7FFF).U16(1).U16(2).U16(3).U8(0);
   const SwfBytes frames = SwfBytes().Tag(1, SwfBytes()).Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  // Records with texts copied at their full width (the flag lines of the
+  // placement, the fixed action lines): all of it must lie inside the room.
+  const SwfBytes place = SwfBytes().Tag(70, SwfBytes().U8(0xFF).U8(0x7F).U16(0x7FFF));
+  const SwfBytes actions = SwfBytes().Tag(12, SwfBytes().U8(0x04).U8(0x06).U8(0x07).U8(0));
+  const auto tag = [](RunContext& cx) {
+    const std::uint8_t b0 = ReadUI8(cx.in);
+    const std::uint8_t b1 = ReadUI8(cx.in);
+    InterpretTag(cx, static_cast<std::uint16_t>(b1 * 4 + b0 / 64), 0, b0);
+  };
   const RecordKind kinds[] = {
       {"shape records", shape, [](RunContext& cx) { WriteShape(cx, ColourForm::kRgb); }},
       {"extended shape records", shape, [](RunContext& cx) { WriteShapeRecords(cx, "ShapeRecords", ShapeForm{}); }},
@@ -62,9 +74,12 @@ TEST(RecordRoom, RecordsEndingAtTheBuffersLastByteAndAcrossIt) {
          const std::uint8_t b1 = ReadUI8(cx.in);
          InterpretTag(cx, static_cast<std::uint16_t>(b1 * 4 + b0 / 64), 0, b0);
        }},
+      {"PlaceObject3 with every flag", place, tag, false},
+      {"fixed actions", actions, tag},
   };
   for (const RecordKind& kind : kinds) {
     for (const bool extended : {false, true}) {
+      if (!extended && !kind.classic) continue;
       SCOPED_TRACE(std::string(kind.name) + (extended ? " -x" : ""));
       const std::string alone = WriteAfter(kind, 0, extended);
       ASSERT_FALSE(alone.empty());
@@ -81,14 +96,30 @@ TEST(RecordRoom, RecordsEndingAtTheBuffersLastByteAndAcrossIt) {
 }
 
 #if CORVANTA_CHECKED_WRITES
-TEST(RecordRoomDeathTest, ARecordPastItsRoomStopsTheRun) {
-  XmlOut xml;
-  EXPECT_DEATH(
-      {
-        char* p = BeginRecord(xml, 4);
-        EndRecord(xml, Text(p, "<Element />"));
-      },
-      "written past its room");
+// Each piece is checked before it is written: a text by its length, a fixed
+// text by the width it is copied at, a number by its longest form whatever its
+// value, so that a room counted short stops the run on any input.
+TEST(RecordRoomDeathTest, APiecePastItsRoomStopsTheRun) {
+  constexpr FixedText<16> kWide = MakeFixedText<16>({"<A />"});
+  const struct {
+    const char* name;
+    std::size_t room;
+    std::function<Cursor(Cursor)> write;
+  } cases[] = {
+      {"a text", 4, [](Cursor c) { return TextAt(c, "<Element />"); }},
+      {"a fixed text", 15, [&kWide](Cursor c) { return FixedTextAt(c, kWide); }},
+      {"an unsigned number", kUnsignedRoom - 1, [](Cursor c) { return UnsignedAt(c, 7); }},
+      {"a signed 16-bit number", kS16Room - 1, [](Cursor c) { return S16At(c, 1); }},
+      {"a fixed-point number", kFixedRoom - 1, [](Cursor c) { return FixedDecimalAt(c, 0x8000, 16); }},
+      {"a line end after a text", 5, [](Cursor c) { return EolAt(TextAt(c, "<A />")); }},
+  };
+  for (const auto& piece : cases) {
+    SCOPED_TRACE(piece.name);
+    XmlOut fits;
+    EndRecord(fits, piece.write(BeginRecord(fits, piece.room + 16)));
+    XmlOut xml;
+    EXPECT_DEATH(EndRecord(xml, piece.write(BeginRecord(xml, piece.room))), "written past its room");
+  }
 }
 #endif
 

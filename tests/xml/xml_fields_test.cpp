@@ -24,7 +24,7 @@ TEST(XmlFields, ExactFixedFormIsToCharsShortestForm) {
   const auto check = [&](std::int32_t raw, int fractionBits) {
     char fast[48], reference[48];
     ++all;
-    char* end = PutExactFixed(fast, raw, fractionBits);
+    char* end = ExactFixedDigits(fast, raw, fractionBits);
     if (end == nullptr) return true;
     ++taken;
     const double value = static_cast<double>(raw) / static_cast<double>(1u << fractionBits);
