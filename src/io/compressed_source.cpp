@@ -9,8 +9,10 @@
 #include <exception>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
+#include "io/block_pipe.h"
 #include "io/file_calls.h"
 #include "io/run_error.h"
 
@@ -27,12 +29,32 @@ namespace {
 
 constexpr std::size_t kInBufferSize = 16 * 1024;
 
+// A run in the decoding thread's pipe, with the buffer that holds its bytes.
+struct AheadRun {
+  std::vector<std::uint8_t> buffer;
+  DecodedRun run;
+};
+
+}  // namespace
+
+// A block read takes kBlockSize bytes, several runs at once; with one buffer
+// more than those, the thread decodes a whole block ahead while the reader holds
+// the last run it took. With fewer, the reader would wait for the thread in
+// every block.
+struct DecodeAhead {
+  static constexpr std::size_t kRuns = kBlockSize / kDecodedRunSize + 1;
+  BlockPipe<AheadRun> pipe{kRuns};
+  std::thread worker;
+};
+
+namespace {
+
 // The file is read on its descriptor, never through the stream's buffer, so that
 // a payload may be copied from the descriptor where the movie is not compressed.
-std::size_t ReadFile(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
-  if (s.aheadFd < 0) return ReadSome(kSystemFileCalls, s.file, dest, size);
+std::size_t ReadFile(std::FILE* file, int fd, std::uint8_t* dest, std::size_t size) {
+  if (fd < 0) return ReadSome(kSystemFileCalls, file, dest, size);
   for (;;) {  // the decoding thread: its own descriptor, whatever becomes of the stream
-    const ssize_t n = ::read(s.aheadFd, dest, size);
+    const ssize_t n = ::read(fd, dest, size);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     const int code = errno;
@@ -41,10 +63,10 @@ std::size_t ReadFile(CompressedSource& s, std::uint8_t* dest, std::size_t size) 
 }
 
 // Makes compressed input available; false at the end of the file.
-bool FillInput(CompressedSource& s) {
+bool FillInput(StreamDecoder& s) {
   if (s.inUsed < s.inSize) return true;
   if (s.inEof) return false;
-  s.inSize = ReadFile(s, s.inBuffer.data(), s.inBuffer.size());
+  s.inSize = ReadFile(s.file, s.fd, s.inBuffer.data(), s.inBuffer.size());
   s.inUsed = 0;
   if (s.inSize == 0) s.inEof = true;
   return s.inSize > 0;
@@ -52,21 +74,22 @@ bool FillInput(CompressedSource& s) {
 
 // The one line about compressed data that failed or ended early: the movie ends
 // at `offset`.
-void ReportEnd(const CompressedSource& s, std::uint64_t offset) {
-  std::fprintf(s.err, "corvanta: the compressed data ended in error at uncompressed offset %llu\n",
+void ReportEnd(std::FILE* err, std::uint64_t offset) {
+  std::fprintf(err, "corvanta: the compressed data ended in error at uncompressed offset %llu\n",
                static_cast<unsigned long long>(offset));
-  std::fflush(s.err);
+  std::fflush(err);
 }
 
 // The compressed data failed before any byte was decoded: the movie ends here.
 void EndInError(CompressedSource& s) {
-  ReportEnd(s, 8 + s.produced);
-  s.ended = true;
+  ReportEnd(s.err, 8 + s.decoder.produced);
+  s.decoder.ended = true;
+  s.handedOut = true;
 }
 
 // Counts the bytes a decoding call produced; a failure ends the movie at the
 // offset after them. The reader reports it when it takes those bytes.
-std::size_t Produced(CompressedSource& s, std::size_t got, bool failed) {
+std::size_t Produced(StreamDecoder& s, std::size_t got, bool failed) {
   s.produced += got;
   if (failed) {
     s.failed = true;
@@ -78,7 +101,7 @@ std::size_t Produced(CompressedSource& s, std::size_t got, bool failed) {
 #if CORVANTA_HAVE_ZLIB
 // Takes `n` bytes of compressed input that may span reads; false where the file
 // ends first.
-bool TakeInput(CompressedSource& s, std::uint8_t* dest, int n) {
+bool TakeInput(StreamDecoder& s, std::uint8_t* dest, int n) {
   for (int i = 0; i < n; ++i) {
     if (!FillInput(s)) return false;
     dest[i] = s.inBuffer[s.inUsed++];
@@ -95,7 +118,7 @@ bool ZlibHeaderIsGood(const std::uint8_t header[2]) {
          (header[1] & 0x20) == 0;
 }
 
-std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
+std::size_t Inflate(StreamDecoder& s, std::uint8_t* dest, std::size_t size) {
   Inflater& inflater = *s.inflater;
   if (!s.zlibHeaderRead) {
     std::uint8_t header[2];
@@ -137,7 +160,7 @@ std::size_t Inflate(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
 #endif
 
 #if CORVANTA_HAVE_LZMA
-std::size_t DecodeLzma(CompressedSource& s, std::uint8_t* dest, std::size_t size) {
+std::size_t DecodeLzma(StreamDecoder& s, std::uint8_t* dest, std::size_t size) {
   lzma_stream& z = *static_cast<lzma_stream*>(s.stream);
   const std::uint64_t room = s.limit - s.produced;
   if (room == 0) {
@@ -169,17 +192,17 @@ std::size_t DecodeLzma(CompressedSource& s, std::uint8_t* dest, std::size_t size
 
 // Decodes the next run of at most `room` bytes into `out`. Runs on the decoding
 // thread, or in the reader where there is none.
-DecodedRun DecodeRun(CompressedSource& s, std::uint8_t* out, std::size_t room) {
+DecodedRun DecodeRun(StreamDecoder& s, std::uint8_t* out, std::size_t room) {
   DecodedRun run;
   try {
     switch (s.kind) {
 #if CORVANTA_HAVE_ZLIB
-      case CompressedSource::Kind::kZlib:
+      case MovieCompression::kZlib:
         run.size = Inflate(s, out, room);
         break;
 #endif
 #if CORVANTA_HAVE_LZMA
-      case CompressedSource::Kind::kLzma:
+      case MovieCompression::kLzma:
         run.size = DecodeLzma(s, out, room);
         break;
 #endif
@@ -202,74 +225,65 @@ DecodedRun DecodeRun(CompressedSource& s, std::uint8_t* out, std::size_t room) {
 
 // The decoding thread: decodes runs ahead of the reader into the buffers the
 // reader does not hold, until the data ends or the reader stops it.
-void DecodeAheadLoop(CompressedSource& s, DecodeAhead& a) {
-  for (;;) {
-    std::uint64_t index = 0;
-    {
-      std::unique_lock<std::mutex> hold(a.lock);
-      a.changed.wait(hold, [&a] { return a.stop || a.decoded < a.taken + DecodeAhead::kRuns - 1; });
-      if (a.stop) return;
-      index = a.decoded;
-    }
-    const std::size_t slot = static_cast<std::size_t>(index % DecodeAhead::kRuns);
-    DecodedRun run = DecodeRun(s, a.buffers[slot].data(), kDecodedRunSize);
-    const bool last = run.last;
-    {
-      std::lock_guard<std::mutex> hold(a.lock);
-      a.runs[slot] = std::move(run);
-      ++a.decoded;
-    }
-    a.changed.notify_all();
-    if (last) return;
+void DecodeAheadLoop(StreamDecoder& decoder, BlockPipe<AheadRun>& pipe) {
+  while (AheadRun* slot = pipe.WaitFree()) {
+    slot->run = DecodeRun(decoder, slot->buffer.data(), kDecodedRunSize);
+    const bool last = slot->run.last;
+    pipe.Publish();
+    if (last) break;
   }
+  pipe.Finish();
+}
+
+// Starts the decoding thread, where the movie is a regular file and a thread
+// can be started; the reader decodes itself otherwise.
+void StartDecodeAhead(CompressedSource& s) {
+  // Only a regular file is read ahead: a read there never waits on a writer,
+  // so the reader can always stop the thread at once. The thread reads a
+  // descriptor of its own, which closing the movie's stream leaves open.
+  s.inline_ = true;
+  struct stat st {};
+  const int fd = s.file == stdin ? -1 : fileno(s.file);  // standard input stays with its stream
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  s.decoder.fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (s.decoder.fd < 0) return;
+  std::unique_ptr<DecodeAhead, DecodeAheadStop> ahead(new DecodeAhead);
+  for (AheadRun& slot : ahead->pipe.slots()) slot.buffer.resize(kDecodedRunSize);
+  try {
+    DecodeAhead* a = ahead.get();
+    StreamDecoder* decoder = &s.decoder;
+    a->worker = std::thread([decoder, a] { DecodeAheadLoop(*decoder, a->pipe); });
+  } catch (const std::system_error&) {
+    close(s.decoder.fd);
+    s.decoder.fd = -1;
+    return;
+  }
+  s.ahead = std::move(ahead);
+  s.inline_ = false;
 }
 
 // The next decoded run for the reader, and where its bytes are. The thread is
 // started with the first run; where it cannot be, the reader decodes itself.
 DecodedRun TakeRun(CompressedSource& s, const std::uint8_t*& bytes) {
-  if (s.ahead == nullptr && !s.inline_) {
-    // Only a regular file is read ahead: a read there never waits on a writer,
-    // so the reader can always stop the thread at once. The thread reads a
-    // descriptor of its own, which closing the movie's stream leaves open.
-    s.inline_ = true;
-    struct stat st {};
-    const int fd = s.file == stdin ? -1 : fileno(s.file);  // standard input stays with its stream
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return TakeRun(s, bytes);
-    s.aheadFd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (s.aheadFd < 0) return TakeRun(s, bytes);
-    s.inline_ = false;
-    auto ahead = std::make_unique<DecodeAhead>();
-    for (auto& buffer : ahead->buffers) buffer.resize(kDecodedRunSize);
-    try {
-      DecodeAhead* a = ahead.get();
-      ahead->worker = std::thread([&s, a] { DecodeAheadLoop(s, *a); });
-      s.ahead = std::move(ahead);
-    } catch (const std::system_error&) {
-      close(s.aheadFd);
-      s.aheadFd = -1;
-      s.inline_ = true;
-    }
-  }
+  if (s.ahead == nullptr && !s.inline_) StartDecodeAhead(s);
   if (s.ahead == nullptr) {
     // The reader decodes itself: its buffer is made on first use, so that a run
     // with the thread never holds it.
     if (s.outBuffer.empty()) s.outBuffer.resize(kDecodedRunSize);
     bytes = s.outBuffer.data();
-    return DecodeRun(s, s.outBuffer.data(), s.outBuffer.size());
+    return DecodeRun(s.decoder, s.outBuffer.data(), s.outBuffer.size());
   }
-  DecodeAhead& a = *s.ahead;
-  DecodedRun run;
-  std::size_t slot = 0;
-  {
-    std::unique_lock<std::mutex> hold(a.lock);
-    a.changed.wait(hold, [&a] { return a.decoded > a.taken; });
-    slot = static_cast<std::size_t>(a.taken % DecodeAhead::kRuns);
-    run = std::move(a.runs[slot]);
-    ++a.taken;  // the run taken before this one is free for the thread again
+  BlockPipe<AheadRun>& pipe = s.ahead->pipe;
+  if (s.holdsRun) pipe.Release();  // the run taken before this one is free for the thread again
+  AheadRun* slot = pipe.WaitFilled();
+  s.holdsRun = slot != nullptr;
+  if (slot == nullptr) {  // not asked after the last run; ends the movie where it is
+    DecodedRun none;
+    none.last = true;
+    return none;
   }
-  a.changed.notify_all();
-  bytes = a.buffers[slot].data();
-  return run;
+  bytes = slot->buffer.data();
+  return std::move(slot->run);
 }
 
 std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
@@ -281,24 +295,25 @@ std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
     s.headerUsed += static_cast<int>(n);
     return n;
   }
-  if (s.kind == CompressedSource::Kind::kPlain && s.outUsed == s.outSize) {
+  if (s.kind == MovieCompression::kPlain && s.outUsed == s.outSize) {
     // Nothing to decompress: the file's bytes go straight to the reader's block.
-    return s.ended ? 0 : ReadFile(s, dest, size);
+    return s.handedOut ? 0 : ReadFile(s.file, -1, dest, size);
   }
   if (s.outUsed == s.outSize) {
-    // Once the thread runs, the decoder's state is its own: the runs say where the data ends.
-    if (s.handedOut || (s.ahead == nullptr && s.ended)) return 0;
+    // The runs say where the data ends: once the thread runs, the decoder's
+    // state is its own.
+    if (s.handedOut) return 0;
     // Runs are decoded ahead on a thread of their own; the reader's
     // blocks take slices of them.
     const DecodedRun run = TakeRun(s, s.outBytes);
     if (run.error) std::rethrow_exception(run.error);
 #if CORVANTA_HAVE_ZLIB
-    if (s.kind == CompressedSource::Kind::kZlib) {
+    if (s.kind == MovieCompression::kZlib) {
       s.adler = static_cast<std::uint32_t>(adler32_z(s.adler, s.outBytes, run.size));
-      if (run.checkDue && s.adler != run.check) ReportEnd(s, run.endOffset);  // the data is damaged
+      if (run.checkDue && s.adler != run.check) ReportEnd(s.err, run.endOffset);  // the data is damaged
     }
 #endif
-    if (run.failed) ReportEnd(s, run.endOffset);
+    if (run.failed) ReportEnd(s.err, run.endOffset);
     s.handedOut = run.last;
     s.outUsed = 0;
     s.outSize = run.size;
@@ -313,7 +328,7 @@ std::size_t ReadThrough(void* self, std::uint8_t* dest, std::size_t size) {
 // The descriptor of a movie read as it is, once the header is handed out.
 int DirectFd(void* self) {
   const CompressedSource& s = *static_cast<const CompressedSource*>(self);
-  if (s.kind != CompressedSource::Kind::kPlain || s.ended || s.headerUsed < s.headerSize || s.outUsed < s.outSize ||
+  if (s.kind != MovieCompression::kPlain || s.handedOut || s.headerUsed < s.headerSize || s.outUsed < s.outSize ||
       s.file == stdin) {
     return -1;
   }
@@ -324,18 +339,16 @@ int DirectFd(void* self) {
 
 bool CanReadCompressedMovies() { return CORVANTA_HAVE_ZLIB && CORVANTA_HAVE_LZMA; }
 
-CompressedSource::~CompressedSource() {
-  if (ahead != nullptr) {
-    {
-      std::lock_guard<std::mutex> hold(ahead->lock);
-      ahead->stop = true;
-    }
-    ahead->changed.notify_all();
-    ahead->worker.join();
-  }
-  if (aheadFd >= 0) close(aheadFd);
+void DecodeAheadStop::operator()(DecodeAhead* ahead) const {
+  ahead->pipe.Close();
+  ahead->worker.join();
+  delete ahead;
+}
+
+StreamDecoder::~StreamDecoder() {
+  if (fd >= 0) close(fd);
 #if CORVANTA_HAVE_LZMA
-  if (kind == Kind::kLzma && stream != nullptr) {
+  if (kind == MovieCompression::kLzma && stream != nullptr) {
     lzma_end(static_cast<lzma_stream*>(stream));
     delete static_cast<lzma_stream*>(stream);
   }
@@ -346,39 +359,42 @@ std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FIL
   auto s = std::make_unique<CompressedSource>();
   s->file = file;
   s->err = err;
-  s->headerSize = static_cast<int>(ReadFile(*s, s->header, sizeof s->header));
+  StreamDecoder& decoder = s->decoder;
+  decoder.file = file;
+  s->headerSize = static_cast<int>(ReadFile(file, -1, s->header, sizeof s->header));
   while (s->headerSize < 8) {  // a short read before the end of the file
-    const std::size_t n = ReadFile(*s, s->header + s->headerSize, static_cast<std::size_t>(8 - s->headerSize));
+    const std::size_t n = ReadFile(file, -1, s->header + s->headerSize, static_cast<std::size_t>(8 - s->headerSize));
     if (n == 0) break;
     s->headerSize += static_cast<int>(n);
   }
   if (s->headerSize < 8) {
-    s->ended = true;
+    decoder.ended = true;
+    s->handedOut = true;
     return s;
   }
   const std::string signature(reinterpret_cast<const char*>(s->header), 3);
   const std::uint32_t length = static_cast<std::uint32_t>(s->header[4]) | static_cast<std::uint32_t>(s->header[5]) << 8 |
                                static_cast<std::uint32_t>(s->header[6]) << 16 | static_cast<std::uint32_t>(s->header[7]) << 24;
   if (signature == "CWS" || signature == "ZWS") {  // a movie read as it is needs no input buffer
-    s->inBuffer.resize(kInBufferSize);
+    decoder.inBuffer.resize(kInBufferSize);
   }
 #if CORVANTA_HAVE_ZLIB
   if (signature == "CWS") {
     // Raw deflate: the wrapper is read here.
-    s->inflater = std::make_unique<Inflater>(Inflater::Format::kRawDeflate);
-    if (!s->inflater->started()) throw RunError{0, "cannot start the zlib decompressor"};
-    s->kind = CompressedSource::Kind::kZlib;
+    decoder.inflater = std::make_unique<Inflater>(Inflater::Format::kRawDeflate);
+    if (!decoder.inflater->started()) throw RunError{0, "cannot start the zlib decompressor"};
+    s->kind = decoder.kind = MovieCompression::kZlib;
     return s;
   }
 #endif
 #if CORVANTA_HAVE_LZMA
   if (signature == "ZWS") {
-    s->kind = CompressedSource::Kind::kLzma;
-    s->limit = length > 8 ? length - 8u : 0u;
+    s->kind = decoder.kind = MovieCompression::kLzma;
+    decoder.limit = length > 8 ? length - 8u : 0u;
     std::uint8_t props[9];  // the 32-bit compressed length, then 5 bytes of properties
     std::size_t got = 0;
     while (got < sizeof props) {
-      const std::size_t n = ReadFile(*s, props + got, sizeof props - got);
+      const std::size_t n = ReadFile(file, -1, props + got, sizeof props - got);
       if (n == 0) break;
       got += n;
     }
@@ -397,7 +413,7 @@ std::unique_ptr<CompressedSource> OpenCompressedSource(std::FILE* file, std::FIL
     *z = LZMA_STREAM_INIT;
     const lzma_ret status = lzma_raw_decoder(z, filters);
     free(filters[0].options);
-    s->stream = z;
+    decoder.stream = z;
     if (status != LZMA_OK) EndInError(*s);
     return s;
   }

@@ -4,14 +4,10 @@
 // twin would be: the 8 header bytes, then the decompressed data, so positions,
 // counters and side files are those of the uncompressed movie.
 
-#include <array>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "io/swf_input.h"
@@ -41,25 +37,48 @@ struct DecodedRun {
 inline constexpr std::size_t kDecodedRunSize = 32 * 1024;
 static_assert(kBlockSize % kDecodedRunSize == 0, "a block read takes whole runs");
 
-// Runs decoded ahead of the reader by a thread of their own: the reader holds
-// one buffer while it hands out its bytes, the thread fills the others. A block
-// read takes kBlockSize bytes, several runs at once; with one buffer more than
-// those, the thread decodes a whole block ahead while the reader holds the last
-// run it took. With fewer, the reader would wait for the thread in every block.
-struct DecodeAhead {
-  static constexpr int kRuns = static_cast<int>(kBlockSize / kDecodedRunSize) + 1;
-  std::array<std::vector<std::uint8_t>, kRuns> buffers;
-  std::array<DecodedRun, kRuns> runs;
-  std::mutex lock;
-  std::condition_variable changed;
-  std::uint64_t decoded = 0;     // runs the thread has finished
-  std::uint64_t taken = 0;       // runs the reader has taken
-  bool stop = false;             // the reader is done: the thread ends
-  std::thread worker;
+// How the movie's bytes after its header are stored.
+enum class MovieCompression { kPlain, kZlib, kLzma };
+
+// The decoder's state: the compressed input and the decompressor. It is the
+// decoding thread's once that runs (the reader then only takes its runs), and
+// the reader's where no thread could be started.
+struct StreamDecoder {
+  MovieCompression kind = MovieCompression::kPlain;
+  std::FILE* file = nullptr;        // the movie, read through its descriptor
+  int fd = -1;                      // the decoding thread's own descriptor of the movie
+  std::vector<std::uint8_t> inBuffer;  // compressed bytes read from the file
+  std::size_t inUsed = 0, inSize = 0;
+  bool inEof = false;
+  std::uint64_t produced = 0;       // decompressed bytes decoded so far
+  std::uint64_t limit = 0;          // LZMA: the uncompressed length after the header
+  bool ended = false;               // the decoder has nothing more to give
+  bool failed = false;              // the decoder met damaged or missing data
+  std::unique_ptr<Inflater> inflater;  // the zlib data's decompressor
+  void* stream = nullptr;           // the LZMA stream
+  bool zlibHeaderRead = false;      // the stream's 2 header bytes are taken
+  bool checkDue = false;            // the stream's check value is read
+  std::uint32_t check = 0;
+
+  StreamDecoder() = default;
+  StreamDecoder(const StreamDecoder&) = delete;
+  StreamDecoder& operator=(const StreamDecoder&) = delete;
+  ~StreamDecoder();
 };
 
+// Runs decoded ahead of the reader by a thread of their own (in
+// compressed_source.cpp): the reader holds one run while it hands out its
+// bytes, the thread fills the others.
+struct DecodeAhead;
+struct DecodeAheadStop {
+  // Stops the thread and waits for it.
+  void operator()(DecodeAhead* ahead) const;
+};
+
+// The reader's state: the header, the run it hands out, the check value of the
+// bytes taken. The decoder's state is apart: the thread's once it runs.
 struct CompressedSource {
-  enum class Kind { kPlain, kZlib, kLzma };
+  using Kind = MovieCompression;
 
   std::FILE* file = nullptr;
   std::FILE* err = nullptr;         // where the one line about damaged data goes
@@ -67,28 +86,17 @@ struct CompressedSource {
   std::uint8_t header[8] = {};
   int headerSize = 0;               // header bytes the file held
   int headerUsed = 0;               // header bytes handed out so far
-  std::uint64_t produced = 0;       // decompressed bytes handed out so far
-  std::uint64_t limit = 0;          // LZMA: the uncompressed length after the header
-  bool ended = false;               // the decoder has nothing more to give
-  bool failed = false;              // the decoder met damaged or missing data
-  std::vector<std::uint8_t> inBuffer;  // compressed bytes read from the file
-  std::vector<std::uint8_t> outBuffer;  // decompressed bytes not yet handed out
+  std::vector<std::uint8_t> outBuffer;  // the run decoded in place, where no thread runs
   std::size_t outUsed = 0, outSize = 0;  // of the run the reader hands out
   const std::uint8_t* outBytes = nullptr;  // where that run's bytes are
-  bool handedOut = false;           // the reader has taken the last run
+  bool handedOut = false;           // nothing more to hand out (the last run is taken)
   bool inline_ = false;             // no thread could be started: the reader decodes
-  std::unique_ptr<DecodeAhead> ahead;  // the decoding thread, from the first run on
-  int aheadFd = -1;                 // the thread's own descriptor of the movie
-  std::size_t inUsed = 0, inSize = 0;
-  bool inEof = false;
-  std::unique_ptr<Inflater> inflater;  // the zlib data's decompressor
-  void* stream = nullptr;           // the LZMA stream
-  bool zlibHeaderRead = false;      // the decoder: the stream's 2 header bytes are taken
-  bool checkDue = false;            // the decoder: the stream's check value is read
-  std::uint32_t check = 0;
-  std::uint32_t adler = 1;          // the reader: the check value of the bytes taken so far
-
-  ~CompressedSource();
+  bool holdsRun = false;            // the reader holds a run of the thread's
+  std::uint32_t adler = 1;          // the check value of the bytes taken so far
+  StreamDecoder decoder;
+  // The decoding thread, from the first run on; stopped before the decoder's
+  // state goes.
+  std::unique_ptr<DecodeAhead, DecodeAheadStop> ahead;
 };
 
 // The decompressing reader for an opened movie. It reads the 8 header bytes at

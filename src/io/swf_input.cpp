@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -12,40 +11,39 @@
 #include <thread>
 #include <utility>
 
+#include "io/block_pipe.h"
 #include "io/run_error.h"
 
 namespace corvanta {
 
 // The thread reads the next block into a block of its own while the decoders
 // take the current one; the two blocks change places when the next is taken.
-// The thread reads only when asked, one block at a time, on a descriptor of its
-// own that shares the file's offset: while nothing is asked, the descriptor's
-// next byte is the movie's next byte after the blocks taken.
-struct ReadAhead {
-  enum State : int { kIdle, kAsked, kDone, kStopped };
-  int fd = -1;
+// The pipe has one slot, and the thread reads only while the decoders have
+// given it back (asked for the next block), one block at a time, on a
+// descriptor of its own that shares the file's offset: while nothing is asked,
+// the descriptor's next byte is the movie's next byte after the blocks taken.
+struct ReadBlock {
   std::unique_ptr<std::uint8_t[]> block{NewBlock()};
-  std::atomic<int> state{kIdle};
-  std::size_t got = 0;  // the finished read's bytes and error, published by kDone
-  int error = 0;
+  std::size_t got = 0;  // the read's bytes
+  int error = 0;        // and its error
+};
+
+struct ReadAhead {
+  int fd = -1;
+  BlockPipe<ReadBlock> pipe{1};  // its one slot starts free: the first block is asked at once
+  bool asked = true;  // the decoders: the slot is the thread's (a block is asked, or read and not yet taken)
   std::thread worker;
 };
 
 namespace {
 
 void ReadAheadLoop(ReadAhead& a) {
-  for (;;) {
-    int s = a.state.load(std::memory_order_acquire);
-    while (s != ReadAhead::kAsked) {
-      if (s == ReadAhead::kStopped) return;
-      a.state.wait(s, std::memory_order_acquire);
-      s = a.state.load(std::memory_order_acquire);
-    }
+  while (ReadBlock* slot = a.pipe.WaitFree()) {
     // As ReadRecord: until the block is full or the file has no more.
     std::size_t got = 0;
     int error = 0;
     while (got < static_cast<std::size_t>(kBlockSize)) {
-      const ssize_t n = ::read(a.fd, a.block.get() + got, static_cast<std::size_t>(kBlockSize) - got);
+      const ssize_t n = ::read(a.fd, slot->block.get() + got, static_cast<std::size_t>(kBlockSize) - got);
       if (n > 0) {
         got += static_cast<std::size_t>(n);
       } else if (n == 0) {
@@ -55,11 +53,9 @@ void ReadAheadLoop(ReadAhead& a) {
         break;
       }
     }
-    a.got = got;
-    a.error = error;
-    int asked = ReadAhead::kAsked;
-    if (!a.state.compare_exchange_strong(asked, ReadAhead::kDone, std::memory_order_acq_rel)) return;  // stopped
-    a.state.notify_all();
+    slot->got = got;
+    slot->error = error;
+    a.pipe.Publish();
   }
 }
 
@@ -101,22 +97,19 @@ ReadAhead* ReadAheadOf(SwfInput& in) {
 // for) into blockBuffer, and asks for the one after it when `next` is set and
 // the file did not end. Returns its bytes; throws RunError as a read would.
 std::size_t TakeAheadBlock(SwfInput& in, ReadAhead& a, bool next) {
-  if (a.state.load(std::memory_order_relaxed) == ReadAhead::kIdle) {
-    a.state.store(ReadAhead::kAsked, std::memory_order_release);
-    a.state.notify_all();
+  if (!a.asked) {
+    a.pipe.Release();
+    a.asked = true;
   }
-  for (int s = a.state.load(std::memory_order_acquire); s != ReadAhead::kDone;
-       s = a.state.load(std::memory_order_acquire)) {
-    a.state.wait(s, std::memory_order_acquire);
-  }
-  std::swap(in.blockBuffer, a.block);
-  const std::size_t got = a.got;
-  const int error = a.error;
-  a.state.store(ReadAhead::kIdle, std::memory_order_relaxed);
+  ReadBlock* taken = a.pipe.WaitFilled();  // the thread never finishes while the decoders read
+  a.asked = false;
+  std::swap(in.blockBuffer, taken->block);
+  const std::size_t got = taken->got;
+  const int error = taken->error;
   if (error != 0) throw RunError{error, std::string("read error on the input: ") + std::strerror(error)};
   if (next && got == static_cast<std::size_t>(kBlockSize)) {
-    a.state.store(ReadAhead::kAsked, std::memory_order_release);
-    a.state.notify_all();
+    a.pipe.Release();
+    a.asked = true;
   }
   return got;
 }
@@ -142,8 +135,7 @@ std::size_t ReadRecord(SwfInput& in, std::uint8_t* dest, std::size_t size) {
 
 void ReadAheadStop::operator()(ReadAhead* ahead) const {
   if (ahead->worker.joinable()) {
-    ahead->state.store(ReadAhead::kStopped, std::memory_order_release);
-    ahead->state.notify_all();
+    ahead->pipe.Close();
     ahead->worker.join();  // a read of a regular file never waits on a writer
   }
   if (ahead->fd >= 0) close(ahead->fd);
@@ -198,7 +190,7 @@ namespace {
 int KernelCopySource(SwfInput& in) {
   if (in.noCopyRange && in.noSendFile) return -1;
   if (in.bufferIndex < kBlockSize || in.atEnd) return -1;
-  if (in.ahead != nullptr && in.ahead->state.load(std::memory_order_relaxed) != ReadAhead::kIdle) {
+  if (in.ahead != nullptr && in.ahead->asked) {
     // The descriptor is a block ahead of the movie: that block is taken (from
     // memory), and none after it is asked for, so the next round may copy.
     FillBlock(in, false);
