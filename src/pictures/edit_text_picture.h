@@ -39,6 +39,26 @@ struct EditTextFields {
   bool utf8 = true;        // movies of version 6 on; before, the bytes are Latin-1
 };
 
+// The fields an edit text's header gives: its id, bounds and the flag word (the
+// tag's two flag bytes, the first in the low byte); the rest are set as read.
+inline EditTextFields EditTextFieldsOf(std::uint16_t id, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
+                                       std::int32_t yMax, std::uint16_t flags, std::uint8_t swfVersion) {
+  EditTextFields field;
+  field.id = id;
+  field.xMin = xMin;
+  field.xMax = xMax;
+  field.yMin = yMin;
+  field.yMax = yMax;
+  field.wordWrap = (flags & 0x0040) != 0;
+  field.multiline = (flags & 0x0020) != 0;
+  field.password = (flags & 0x0010) != 0;
+  field.useOutlines = (flags & 0x0100) != 0;
+  field.html = (flags & 0x0200) != 0;
+  field.border = (flags & 0x0800) != 0;
+  field.utf8 = swfVersion >= 6;
+  return field;
+}
+
 // The whole SVG document of the field.
 void WriteEditTextSvg(SvgText& svg, const EditTextFields& field, FontStore& fonts);
 

@@ -147,19 +147,9 @@ void WriteDefineEditText(RunContext& cx, const TagHeader& tag) {
   PutFlagLines(xml, flags1, kEditTextFlags1);
   PutFlagLines(xml, flags2, kEditTextFlags2);
   // The picture (-s) takes the same fields.
-  EditTextFields field;
-  field.id = cx.lastId;
-  field.xMin = bounds.xMin;
-  field.xMax = bounds.xMax;
-  field.yMin = bounds.yMin;
-  field.yMax = bounds.yMax;
-  field.wordWrap = (flags1 & 0x40) != 0;
-  field.multiline = (flags1 & 0x20) != 0;
-  field.password = (flags1 & 0x10) != 0;
-  field.border = (flags2 & 0x08) != 0;
-  field.html = (flags2 & 0x02) != 0;
-  field.useOutlines = (flags2 & 0x01) != 0;
-  field.utf8 = cx.swfVersion >= 6;
+  EditTextFields field =
+      EditTextFieldsOf(cx.lastId, bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax,
+                       static_cast<std::uint16_t>(flags1 | (flags2 << 8)), cx.swfVersion);
   if (flags1 & kHasEditFont) {
     field.hasFont = true;
     field.fontId = ReadUI16(in);

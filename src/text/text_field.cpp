@@ -72,19 +72,8 @@ void WriteTextField(RunContext& cx) {
   const RectBounds bounds = WriteRect(cx);
   const std::uint16_t flags = ReadUI16(in);
   // The picture (-s) takes the same fields.
-  EditTextFields field;
-  field.id = cx.lastId;
-  field.xMin = bounds.xMin;
-  field.xMax = bounds.xMax;
-  field.yMin = bounds.yMin;
-  field.yMax = bounds.yMax;
-  field.wordWrap = (flags & 0x0040) != 0;
-  field.multiline = (flags & 0x0020) != 0;
-  field.password = (flags & 0x0010) != 0;
-  field.useOutlines = (flags & 0x0100) != 0;
-  field.html = (flags & 0x0200) != 0;
-  field.border = (flags & 0x0800) != 0;
-  field.utf8 = cx.swfVersion >= 6;
+  EditTextFields field =
+      EditTextFieldsOf(cx.lastId, bounds.xMin, bounds.xMax, bounds.yMin, bounds.yMax, flags, cx.swfVersion);
   if (flags & 0x0001) {
     const std::uint16_t fontId = ReadUI16(in);
     const std::uint16_t fontHeight = ReadUI16(in);
