@@ -1,6 +1,7 @@
 #include "display/display_list_tags.h"
 
 #include "context/primitives.h"
+#include "display/place_values.h"
 #include "xml/xml_fields.h"
 #include "xml/record_room.h"
 #include "shapes/transform_records.h"
@@ -8,18 +9,44 @@
 
 namespace corvanta {
 
+namespace {
+
+// PlaceObject's classic element, each field written as it is read: the numbers
+// signed, the transforms in the classic document's form.
+struct ClassicPlaceObjectWriter {
+  XmlOut& xml;
+
+  void Field(const PlaceRecord& record, PlaceField field) {
+    switch (field) {
+      case PlaceField::kCharacterId:
+        PutS16FieldLine(xml, "     characterId=\"", record.characterId, "\"");
+        return;
+      case PlaceField::kDepth:
+        PutS16FieldLine(xml, "     depth=\"", record.depth, "\" >");
+        return;
+      case PlaceField::kMatrix:
+        PutMatrix(xml, record.matrix);
+        return;
+      case PlaceField::kCxform:
+        PutCxform(xml, record.cxform);
+        return;
+      default:
+        return;
+    }
+  }
+};
+
+}  // namespace
+
 // PlaceObject: id, depth, MATRIX, and a CXFORM only when the body goes on after the matrix.
 void WritePlaceObject(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   Put(xml, "<PlaceObject  ");
   PutTagPrologue(xml, tag);
   PutEol(xml);
-  const std::uint16_t characterId = ReadUI16(cx.in);
-  PutS16FieldLine(xml, "     characterId=\"", characterId, "\"");
-  const std::uint16_t depth = ReadUI16(cx.in);
-  PutS16FieldLine(xml, "     depth=\"", depth, "\" >");
-  WriteMatrix(cx);
-  if (cx.in.filePos < tag.tagEnd) WriteCxform(cx);
+  PlaceRecord record;
+  ClassicPlaceObjectWriter writer{xml};
+  ReadPlaceObject(cx.in, tag.tagEnd, record, writer);
   PutLine(xml, "</PlaceObject >");
 }
 
@@ -53,7 +80,9 @@ void WriteProtect(RunContext& cx, const TagHeader& tag) {
 }
 
 // PlaceObject2: optional fields by flag bit; the flags byte is not written, and
-// the fields of flags 40 and 80 are left to the skip to the tag end.
+// the fields of flags 40 and 80 are left to the skip to the tag end. Its reading
+// is the classic document's own: the colour transform is read without alpha
+// terms and the name ends the element, so the fields after it are not read.
 void WritePlaceObject2(RunContext& cx, const TagHeader& tag) {
   XmlOut& xml = cx.xml;
   SwfInput& in = cx.in;

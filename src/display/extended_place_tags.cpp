@@ -9,6 +9,7 @@
 #include "core/tag_prologue.h"
 #include "actions/clip_actions.h"
 #include "display/filters.h"
+#include "display/place_values.h"
 #include "xml/xml_fields.h"
 #include "xml/record_room.h"
 #include "shapes/extended_records.h"
@@ -82,107 +83,134 @@ void ForEachFlagLine(std::uint16_t flags, Line line) {
   }
 }
 
-constexpr std::uint16_t kHasClipActions = 0x0080;
-constexpr std::uint16_t kHasClipDepth = 0x0040;
-constexpr std::uint16_t kHasName = 0x0020;
-constexpr std::uint16_t kHasRatio = 0x0010;
-constexpr std::uint16_t kHasColorTransform = 0x0008;
-constexpr std::uint16_t kHasMatrix = 0x0004;
-constexpr std::uint16_t kHasCharacter = 0x0002;
-constexpr std::uint16_t kOpaqueBackground = 0x4000;
-constexpr std::uint16_t kHasVisible = 0x2000;
-constexpr std::uint16_t kHasClassName = 0x0800;
-constexpr std::uint16_t kHasCacheAsBitmap = 0x0400;
-constexpr std::uint16_t kHasBlendMode = 0x0200;
-constexpr std::uint16_t kHasFilterList = 0x0100;
+// PlaceObject's element, each field written as it is read.
+struct PlaceObjectWriter {
+  XmlOut& xml;
+
+  void Field(const PlaceRecord& record, PlaceField field) {
+    switch (field) {
+      case PlaceField::kCharacterId:
+        PutUnsignedField(xml, "\r\n    characterId=\"", record.characterId, "\"");
+        return;
+      case PlaceField::kDepth:
+        PutUnsignedField(xml, "\r\n    depth=\"", record.depth, "\" >");
+        PutEol(xml);
+        return;
+      case PlaceField::kMatrix:
+        PutMatrixRecord(xml, "Matrix", record.matrix);
+        return;
+      case PlaceField::kCxform:
+        PutCxformRecord(xml, record.cxform);
+        return;
+      default:
+        return;
+    }
+  }
+};
+
+// PlaceObject2's and PlaceObject3's element: the fields up to the clip depth as
+// attributes in file order, the transforms following as children. PlaceObject3's
+// later fields come after its filter list, whose size only its decoding tells,
+// so they are children too.
+struct PlaceObject23Writer {
+  RunContext& cx;
+  bool children = false;  // the element has children: it is not closed on its first line
+
+  void Field(const PlaceRecord& record, PlaceField field) {
+    XmlOut& xml = cx.xml;
+    switch (field) {
+      case PlaceField::kCharacterId:
+        PutUnsignedField(xml, "\r\n    characterId=\"", record.characterId, "\"");
+        return;
+      case PlaceField::kRatio:
+        PutUnsignedField(xml, "\r\n    ratio=\"", record.ratio, "\"");
+        return;
+      case PlaceField::kClipDepth:
+        PutUnsignedField(xml, "\r\n    clipDepth=\"", record.clipDepth, "\"");
+        return;
+      case PlaceField::kBlendMode:
+        PutBlendMode(xml, record.blendMode);
+        return;
+      case PlaceField::kBitmapCache:
+        PutU8Field(xml, "<BitmapCache bitmapCache=\"", record.bitmapCache, "\" />");
+        PutEol(xml);
+        return;
+      case PlaceField::kVisible:
+        PutU8Field(xml, "<Visible visible=\"", record.visible, "\" />");
+        PutEol(xml);
+        return;
+      case PlaceField::kBackground:
+        PutColourRecord(xml, "<BackgroundColor backgroundColor=\"", record.background, "\" />");
+        PutEol(xml);
+        return;
+      default:
+        return;  // the transforms are children, written after the attributes
+    }
+  }
+
+  void String(SwfInput&, PlaceField field) {
+    PutPlaceString(cx, field == PlaceField::kClassName ? "\r\n    className=\"" : "\r\n    name=\"");
+  }
+
+  void Attributes(const PlaceRecord& record) {
+    XmlOut& xml = cx.xml;
+    constexpr std::uint16_t kChildren = kPlaceHasMatrix | kPlaceHasColorTransform | kPlaceHasClipActions |
+                                        kPlaceHasFilterList | kPlaceHasBlendMode | kPlaceHasCacheAsBitmap |
+                                        kPlaceHasVisible | kPlaceOpaqueBackground;
+    children = record.Has(kChildren);
+    if (!children) {
+      PutLine(xml, " />");
+      return;
+    }
+    PutLine(xml, " >");
+    if (record.Has(kPlaceHasMatrix)) PutMatrixRecord(xml, "Matrix", record.matrix);
+    if (record.Has(kPlaceHasColorTransform)) PutCxformRecord(xml, record.cxform);
+  }
+
+  bool FilterList(SwfInput&) { return WriteFilterList(cx, "SurfaceFilterList"); }
+};
 
 }  // namespace
 
-// PlaceObject: identifier, depth, MATRIX, and a CXFORM when the body goes on.
 void WritePlaceObjectExtended(RunContext& cx, const TagHeader& tag) {
-  SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   Put(xml, "<PlaceObject");
   PutTagPrologue(xml, tag);
-  PutUnsignedField(xml, "\r\n    characterId=\"", ReadUI16(in), "\"");
-  PutUnsignedField(xml, "\r\n    depth=\"", ReadUI16(in), "\" >");
-  PutEol(xml);
-  WriteMatrixRecord(cx, "Matrix");
-  if (in.filePos < tag.tagEnd) PutCxformRecord(xml, ReadCxformRecord(in, false));
+  PlaceRecord record;
+  PlaceObjectWriter writer{xml};
+  ReadPlaceObject(cx.in, tag.tagEnd, record, writer);
   PutLine(xml, "</PlaceObject >");
 }
 
-// The fields up to the clip depth are read before the element opens, so that
-// they stand on it as attributes in file order, the transforms following as
-// children. PlaceObject3's later fields come after its filter list, whose size
-// only its decoding tells, so they are children too.
 void WritePlaceObject23Extended(RunContext& cx, const TagHeader& tag) {
   SwfInput& in = cx.in;
   XmlOut& xml = cx.xml;
   const bool three = tag.variant.version >= 3;
   const std::string_view name = three ? "PlaceObject3" : "PlaceObject2";
-  std::uint16_t flags = 0;
+  PlaceRecord record;
   if (BlockHolds(in, 4)) {
     // The flags and the depth read first (no read that could fail before the
     // element is begun), the head written in one piece.
-    flags = ReadUI8(in);
-    if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
-    const std::uint16_t depth = ReadUI16(in);
+    ReadPlaceHead(in, three, record);
     // Every flag line copied whole (PutFixed), the prologue and the depth.
     constexpr std::size_t kHeadRoom = RecordRoom({"<PlaceObject3", "\r\n    depth=\"", "\""}, kTagPrologueRoom + kUnsignedRoom) +
                                       std::size(kPlaceFlagLines) * sizeof(FlagLine::text);
     Cursor p = BeginRecord(xml, kHeadRoom);
     p = TagPrologueAt(three ? TextAt(p, "<PlaceObject3") : TextAt(p, "<PlaceObject2"), tag);
-    ForEachFlagLine(flags, [&p](const FlagLine& line) { p = FixedTextAt(p, line); });
-    EndRecord(xml, TextAt(UnsignedAt(TextAt(p, "\r\n    depth=\""), depth), "\""));
+    ForEachFlagLine(record.flags, [&p](const FlagLine& line) { p = FixedTextAt(p, line); });
+    EndRecord(xml, TextAt(UnsignedAt(TextAt(p, "\r\n    depth=\""), record.depth), "\""));
   } else {
     Put(xml, "<");
     Put(xml, name);
     PutTagPrologue(xml, tag);
-    flags = ReadUI8(in);
-    if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
-    ForEachFlagLine(flags, [&xml](const FlagLine& line) { Put(xml, std::string_view(line.text, line.size)); });
-    PutUnsignedField(xml, "\r\n    depth=\"", ReadUI16(in), "\"");
+    ReadPlaceHead(in, three, record);
+    ForEachFlagLine(record.flags, [&xml](const FlagLine& line) { Put(xml, std::string_view(line.text, line.size)); });
+    PutUnsignedField(xml, "\r\n    depth=\"", record.depth, "\"");
   }
-  // Only the class-name flag announces the name: movies that set the image flag
-  // with a character identifier hold no name.
-  if (three && (flags & kHasClassName) != 0) {
-    PutPlaceString(cx, "\r\n    className=\"");
-  }
-  if ((flags & kHasCharacter) != 0) PutUnsignedField(xml, "\r\n    characterId=\"", ReadUI16(in), "\"");
-  // Each made in place (a copy of a record just filled would wait for its stores).
-  const MatrixRecord matrix = (flags & kHasMatrix) != 0 ? ReadMatrixRecord(in) : MatrixRecord{};
-  const CxformRecord cxform = (flags & kHasColorTransform) != 0 ? ReadCxformRecord(in, true) : CxformRecord{};
-  if ((flags & kHasRatio) != 0) PutUnsignedField(xml, "\r\n    ratio=\"", ReadUI16(in), "\"");
-  if ((flags & kHasName) != 0) PutPlaceString(cx, "\r\n    name=\"");
-  if ((flags & kHasClipDepth) != 0) PutUnsignedField(xml, "\r\n    clipDepth=\"", ReadUI16(in), "\"");
-  constexpr std::uint16_t kChildren = kHasMatrix | kHasColorTransform | kHasClipActions | kHasFilterList |
-                                      kHasBlendMode | kHasCacheAsBitmap | kHasVisible | kOpaqueBackground;
-  if ((flags & kChildren) == 0) {
-    PutLine(xml, " />");
-    return;
-  }
-  PutLine(xml, " >");
-  if ((flags & kHasMatrix) != 0) PutMatrixRecord(xml, "Matrix", matrix);
-  if ((flags & kHasColorTransform) != 0) PutCxformRecord(xml, cxform);
-  bool known = true;
-  if (three) {
-    if ((flags & kHasFilterList) != 0) known = WriteFilterList(cx, "SurfaceFilterList");
-    if (known && (flags & kHasBlendMode) != 0) WriteBlendMode(cx);
-    if (known && (flags & kHasCacheAsBitmap) != 0) {
-      PutU8Field(xml, "<BitmapCache bitmapCache=\"", ReadUI8(in), "\" />");
-      PutEol(xml);
-    }
-    if (known && (flags & kHasVisible) != 0) {
-      PutU8Field(xml, "<Visible visible=\"", ReadUI8(in), "\" />");
-      PutEol(xml);
-    }
-    if (known && (flags & kOpaqueBackground) != 0) {
-      WriteColourRecord(cx, "<BackgroundColor backgroundColor=\"", ColourForm::kRgba, "\" />");
-      PutEol(xml);
-    }
-  }
-  if (known && (flags & kHasClipActions) != 0) WriteClipActions(cx);
+  PlaceObject23Writer writer{cx};
+  const bool whole = ReadPlaceFields(in, three, record, writer);
+  if (!writer.children) return;
+  if (whole && record.Has(kPlaceHasClipActions)) WriteClipActions(cx);
   Put(xml, "</");
   Put(xml, name);
   PutLine(xml, " >");

@@ -144,9 +144,9 @@ bool WriteFilterList(RunContext& cx, std::string_view name) {
   return list.Whole();
 }
 
-void WriteBlendMode(RunContext& cx) {
-  PutNameOrNumberField(cx.xml, "<BlendMode blendMode=\"", kBlendModes, ReadUI8(cx.in), "\" />");
-  PutEol(cx.xml);
+void PutBlendMode(XmlOut& xml, std::uint8_t blendMode) {
+  PutNameOrNumberField(xml, "<BlendMode blendMode=\"", kBlendModes, blendMode, "\" />");
+  PutEol(xml);
 }
 
 }  // namespace corvanta

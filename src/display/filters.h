@@ -16,7 +16,10 @@ namespace corvanta {
 // caller stops decoding its tag.
 bool WriteFilterList(RunContext& cx, std::string_view name);
 
-// Reads a blend mode byte and writes <BlendMode blendMode="name or number" />.
-void WriteBlendMode(RunContext& cx);
+// Writes <BlendMode blendMode="name or number" /> for a blend mode byte.
+void PutBlendMode(XmlOut& xml, std::uint8_t blendMode);
+
+// Reads a blend mode byte and writes it.
+inline void WriteBlendMode(RunContext& cx) { PutBlendMode(cx.xml, ReadUI8(cx.in)); }
 
 }  // namespace corvanta

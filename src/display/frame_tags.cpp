@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/filter_values.h"
+#include "display/place_values.h"
 #include "io/field_readers.h"
 #include "pictures/picture_files.h"
 #include "shapes/record_values.h"
@@ -92,48 +93,54 @@ PictureFilter PictureFilterOf(const Filter& f) {
   return p;
 }
 
-void SkipString(SwfInput& in) {
-  for (int n = 0; n < (1 << 16) && ReadUI8(in) != 0; ++n) {
-  }
-}
+// The frames' reading of a placement: the strings skipped, the filters kept as
+// the pictures' values.
+struct PlacementFields {
+  std::vector<PictureFilter> filters;
 
-// PlaceObject2 and PlaceObject3: the fields in file order up to the clip actions.
-Placement ReadPlacement23(SwfInput& in, bool three) {
-  Placement p;
-  std::uint16_t flags = ReadUI8(in);
-  if (three) flags = static_cast<std::uint16_t>(flags | (ReadUI8(in) & 0x7F) << 8);
-  p.depth = ReadUI16(in);
-  p.move = (flags & 0x01) != 0;
-  if (three && (flags & 0x0800) != 0) SkipString(in);  // the class name
-  p.hasCharacter = (flags & 0x02) != 0;
-  if (p.hasCharacter) p.characterId = ReadUI16(in);
-  p.hasMatrix = (flags & 0x04) != 0;
-  if (p.hasMatrix) p.matrix = PictureMatrixOf(ReadMatrixRecord(in));
-  p.hasCxform = (flags & 0x08) != 0;
-  if (p.hasCxform) p.cxform = CxformOf(ReadCxformRecord(in, true));
-  p.hasRatio = (flags & 0x10) != 0;
-  if (p.hasRatio) p.ratio = ReadUI16(in);
-  if ((flags & 0x20) != 0) SkipString(in);  // the instance name
-  p.hasClipDepth = (flags & 0x40) != 0;
-  if (p.hasClipDepth) p.clipDepth = ReadUI16(in);
-  if (!three) return p;
-  if ((flags & 0x0100) != 0) {
-    p.hasFilters = true;
-    FilterList list = BeginFilterList(in);
+  void Field(const PlaceRecord&, PlaceField) {}
+  void String(SwfInput& in, PlaceField) {
+    for (int n = 0; n < (1 << 16) && ReadUI8(in) != 0; ++n) {
+    }
+  }
+  void Attributes(const PlaceRecord&) {}
+  bool FilterList(SwfInput& in) {
+    corvanta::FilterList list = BeginFilterList(in);
     Filter filter;
     while (NextFilter(in, list, filter)) {
-      if (filter.KnownKind()) p.filters.push_back(PictureFilterOf(filter));
+      if (filter.KnownKind()) filters.push_back(PictureFilterOf(filter));
     }
-    if (!list.Whole()) return p;  // nothing after the list can be read
+    return list.Whole();
   }
-  p.hasBlendMode = (flags & 0x0200) != 0;
-  if (p.hasBlendMode) p.blendMode = ReadUI8(in);
-  p.hasCacheAsBitmap = (flags & 0x0400) != 0;
-  if (p.hasCacheAsBitmap) p.cacheAsBitmap = ReadUI8(in) != 0;
-  p.hasVisible = (flags & 0x2000) != 0;
-  if (p.hasVisible) p.visible = ReadUI8(in) != 0;
-  p.hasBackground = (flags & 0x4000) != 0;
-  if (p.hasBackground) p.background = PictureColourOf(ReadColourRecord(in, ColourForm::kRgba));
+};
+
+// A placement's values as the frames take them. Where a filter list was not
+// whole, the fields after it are not set.
+Placement PlacementOf(const PlaceRecord& r, PlacementFields& fields, bool whole) {
+  Placement p;
+  p.depth = r.depth;
+  p.move = r.Has(kPlaceMove);
+  p.hasCharacter = r.Has(kPlaceHasCharacter);
+  p.characterId = r.characterId;
+  p.hasMatrix = r.Has(kPlaceHasMatrix);
+  if (p.hasMatrix) p.matrix = PictureMatrixOf(r.matrix);
+  p.hasCxform = r.Has(kPlaceHasColorTransform);
+  if (p.hasCxform) p.cxform = CxformOf(r.cxform);
+  p.hasRatio = r.Has(kPlaceHasRatio);
+  p.ratio = r.ratio;
+  p.hasClipDepth = r.Has(kPlaceHasClipDepth);
+  p.clipDepth = r.clipDepth;
+  p.hasFilters = r.Has(kPlaceHasFilterList);
+  p.filters = std::move(fields.filters);
+  if (!whole) return p;
+  p.hasBlendMode = r.Has(kPlaceHasBlendMode);
+  p.blendMode = r.blendMode;
+  p.hasCacheAsBitmap = r.Has(kPlaceHasCacheAsBitmap);
+  p.cacheAsBitmap = r.bitmapCache != 0;
+  p.hasVisible = r.Has(kPlaceHasVisible);
+  if (p.hasVisible) p.visible = r.visible != 0;
+  p.hasBackground = r.Has(kPlaceOpaqueBackground);
+  if (p.hasBackground) p.background = PictureColourOf(r.background);
   // The cached picture's background shows only where the object is cached.
   if (p.hasBackground && !p.hasCacheAsBitmap) {
     p.hasCacheAsBitmap = true;
@@ -145,24 +152,22 @@ Placement ReadPlacement23(SwfInput& in, bool three) {
 void ApplyFrameTag(RunContext& cx, FramePictures& frames, std::uint16_t tagCode) {
   SwfInput& in = BodyReader(frames);
   switch (tagCode) {
-    case kPlaceObjectCode: {
-      Placement p;
-      p.hasCharacter = true;
-      p.characterId = ReadUI16(in);
-      p.depth = ReadUI16(in);
-      p.hasMatrix = true;
-      p.matrix = PictureMatrixOf(ReadMatrixRecord(in));
-      if (in.filePos < static_cast<std::int32_t>(frames.body.size())) {
-        p.hasCxform = true;
-        p.cxform = CxformOf(ReadCxformRecord(in, false));
+    case kPlaceObjectCode:
+    case kPlaceObject2Code:
+    case kPlaceObject3Code: {
+      PlaceRecord record;
+      PlacementFields fields;
+      bool whole = true;
+      if (tagCode == kPlaceObjectCode) {
+        ReadPlaceObject(in, static_cast<std::int32_t>(frames.body.size()), record, fields);
+      } else {
+        const bool three = tagCode == kPlaceObject3Code;
+        ReadPlaceHead(in, three, record);
+        whole = ReadPlaceFields(in, three, record, fields);
       }
-      TakePlacement(frames, std::move(p));
+      TakePlacement(frames, PlacementOf(record, fields, whole));
       break;
     }
-    case kPlaceObject2Code:
-    case kPlaceObject3Code:
-      TakePlacement(frames, ReadPlacement23(in, tagCode == kPlaceObject3Code));
-      break;
     case kRemoveObjectCode:
       ReadUI16(in);
       TakeRemoval(frames, ReadUI16(in));
