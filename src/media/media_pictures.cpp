@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <span>
@@ -154,12 +155,13 @@ bool WriteCheckedJpeg(PictureTarget& target, const std::vector<std::uint8_t>& jp
 }
 
 // The JPEG decoded with the zlib alpha plane (one byte per pixel, rows top down)
-// applied, as an RGBA PNG.
-bool WriteJpegWithAlpha(PictureTarget& target, const std::vector<std::uint8_t>& jpeg,
+// applied, as an RGBA PNG: each row decoded in place as RGBA, its alpha bytes
+// then taken from the plane.
+bool WriteJpegWithAlpha(PictureTarget& target, PngWhole* whole, const std::vector<std::uint8_t>& jpeg,
                         std::span<const std::uint8_t> alpha, const std::string& name, std::string& why,
                         MediaPictureFile& written) {
   JpegRows rows;
-  if (!rows.Start(jpeg.data(), jpeg.size())) {
+  if (!rows.Start(jpeg.data(), jpeg.size(), true)) {
     why = "the JPEG data does not decode (" + rows.error() + ")";
     return false;
   }
@@ -168,19 +170,18 @@ bool WriteJpegWithAlpha(PictureTarget& target, const std::vector<std::uint8_t>& 
   if (TooLarge(width, height, why)) return false;
   written = MediaPictureFile{name, width, height};
   if (!target.Create(name, why)) return false;
-  PngRows png;
+  PngWriter png(whole);
   if (!png.Start(target.file.get(), width, height, true)) {
     why = "PNG: " + png.error();
     return false;
   }
   ZlibRows plane;
   plane.Give(alpha.data(), alpha.size());
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 3);
   std::vector<std::uint8_t> opacity(width);
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
     if (rows.warnings() > 0) break;
-    if (!rows.ReadRow(rgb.data())) {
+    std::uint8_t* rgba = png.NextRow();
+    if (!rows.ReadRow(rgba)) {
       why = "the JPEG data does not decode (" + rows.error() + ")";
       return false;
     }
@@ -188,11 +189,8 @@ bool WriteJpegWithAlpha(PictureTarget& target, const std::vector<std::uint8_t>& 
       why = "alpha plane: " + plane.Error() + " at row " + std::to_string(y) + " of " + std::to_string(height);
       return false;
     }
-    for (std::size_t x = 0; x < width; ++x) {
-      std::memcpy(&rgba[x * 4], &rgb[x * 3], 3);
-      rgba[x * 4 + 3] = opacity[x];
-    }
-    if (!png.WriteRow(rgba.data())) {
+    for (std::size_t x = 0; x < width; ++x) rgba[x * 4 + 3] = opacity[x];
+    if (!png.Put()) {
       why = "PNG: " + png.error();
       return false;
     }
@@ -208,7 +206,7 @@ bool WriteJpegWithAlpha(PictureTarget& target, const std::vector<std::uint8_t>& 
   return target.file.Close(why);
 }
 
-bool ConvertJpegPicture(PictureTarget& target, PictureForm form,
+bool ConvertJpegPicture(PictureTarget& target, PngWhole* whole, PictureForm form,
                         const std::vector<std::uint8_t>& body, const std::string& sideFileName, std::string& why,
                         MediaPictureFile& written) {
   std::span<const std::uint8_t> image(body);
@@ -248,7 +246,7 @@ bool ConvertJpegPicture(PictureTarget& target, PictureForm form,
     return false;
   }
   if (alpha.empty()) return WriteCheckedJpeg(target, jpeg, MediaFileName(sideFileName, ".jpg"), why, written);
-  return WriteJpegWithAlpha(target, jpeg, alpha, MediaFileName(sideFileName, ".png"), why, written);
+  return WriteJpegWithAlpha(target, whole, jpeg, alpha, MediaFileName(sideFileName, ".png"), why, written);
 }
 
 // One row of a lossless bitmap as RGB or RGBA.
@@ -314,7 +312,7 @@ void ExpandRow(const LosslessLayout& layout, const std::uint8_t* in, std::uint8_
 // data inflated a row at a time, each row written to the PNG file at once.
 class LosslessPicture {
  public:
-  explicit LosslessPicture(bool alpha) { layout_.alpha = alpha; }
+  LosslessPicture(bool alpha, PngWhole* whole) : png_(whole) { layout_.alpha = alpha; }
 
   void Take(PictureTarget& target, const std::string& sideFileName, const std::uint8_t* data, std::size_t size) {
     if (stopped_) return;
@@ -333,8 +331,8 @@ class LosslessPicture {
         StartRows(target, sideFileName);
         continue;
       }
-      ExpandRow(layout_, stored_.data(), row_.data());
-      if (!png_.WriteRow(row_.data())) return Stop("PNG: " + png_.error());
+      ExpandRow(layout_, stored_.data(), png_.NextRow());
+      if (!png_.Put()) return Stop("PNG: " + png_.error());
       if (++rowsDone_ == layout_.height) stopped_ = done_ = true;  // what follows the last row is not read
     }
   }
@@ -416,7 +414,6 @@ class LosslessPicture {
     if (!target.Create(MediaFileName(sideFileName, ".png"), why)) return Stop(why);
     if (!png_.Start(target.file.get(), layout_.width, layout_.height, layout_.alpha)) return Stop("PNG: " + png_.error());
     stored_.resize(layout_.rowBytes);
-    row_.resize(static_cast<std::size_t>(layout_.width) * (layout_.alpha ? 4 : 3));
   }
 
   LosslessLayout layout_;
@@ -430,9 +427,8 @@ class LosslessPicture {
   std::vector<std::uint8_t> table_;
   ZlibRows pixels_;
   std::vector<std::uint8_t> stored_;
-  std::vector<std::uint8_t> row_;
   std::uint32_t rowsDone_ = 0;
-  PngRows png_;
+  PngWriter png_;
 };
 
 // The payload of DefineBits or DefineBitsJpeg2 converted as it comes: JPEG data
@@ -597,7 +593,6 @@ struct PictureMedia::State {
   std::size_t slot = 0;                       // this picture's place in it, kept at Finish
   PictureTarget target;
   HeldBytes body;                             // a JPEG form with an alpha plane: its payload
-  std::unique_ptr<LosslessPicture> lossless;  // a lossless form's converter
   std::unique_ptr<StreamedPicture> streamed;  // a JPEG form without alpha plane
   WorkQueue::Id job = 0;
   bool handedOver = false;  // the pass has given all of the payload (or stopped giving it)
@@ -617,38 +612,65 @@ constexpr unsigned kMaxPictureThreads = 8;
 constexpr std::size_t kPictureQueueBytes = 2 << 20;
 constexpr std::size_t kPicturesInFlight = 16;
 
+// The whole-picture PNG encoders not in use: one for each worker thread at most,
+// kept from picture to picture with their buffers and the compressor's tables.
+class PngEncoders {
+ public:
+  std::unique_ptr<PngWhole> Take() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (free_.empty()) return std::make_unique<PngWhole>();
+    std::unique_ptr<PngWhole> encoder = std::move(free_.back());
+    free_.pop_back();
+    return encoder;
+  }
+  void Give(std::unique_ptr<PngWhole> encoder) {
+    std::lock_guard<std::mutex> hold(lock_);
+    free_.push_back(std::move(encoder));
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::unique_ptr<PngWhole>> free_;
+};
+
 // The work of one picture, on its worker thread.
-void ConvertPicture(PictureMedia::State& s, JobInput& input) {
+void ConvertPicture(PictureMedia::State& s, PngEncoders& encoders, JobInput& input) {
+  std::unique_ptr<PngWhole> whole;
   std::vector<std::uint8_t> piece;
   try {
+    whole = encoders.Take();
+    std::unique_ptr<LosslessPicture> lossless;
+    if (s.form == PictureForm::kLossless || s.form == PictureForm::kLosslessAlpha) {
+      lossless = std::make_unique<LosslessPicture>(s.form == PictureForm::kLosslessAlpha, whole.get());
+    }
     while (input.Next(piece)) {
-      if (s.lossless != nullptr) {
-        s.lossless->Take(s.target, s.sideFileName, piece.data(), piece.size());
+      if (lossless != nullptr) {
+        lossless->Take(s.target, s.sideFileName, piece.data(), piece.size());
       } else if (s.streamed != nullptr) {
         s.streamed->Take(s.target, s.sideFileName, piece.data(), piece.size());
       } else {
         s.body.Take(piece.data(), piece.size());
       }
     }
-    if (s.lossless != nullptr) {
-      s.done = s.lossless->Finish(s.target, s.why);
-      s.written = MediaPictureFile{MediaFileName(s.sideFileName, ".png"), s.lossless->width(), s.lossless->height()};
+    if (lossless != nullptr) {
+      s.done = lossless->Finish(s.target, s.why);
+      s.written = MediaPictureFile{MediaFileName(s.sideFileName, ".png"), lossless->width(), lossless->height()};
     } else if (s.streamed != nullptr) {
       s.done = s.streamed->Finish(s.target, s.sideFileName, s.why);
       s.written = s.streamed->Written();
     } else if (s.body.over) {
       s.why = OverTheHeldLimit();
     } else {
-      s.done = ConvertJpegPicture(s.target, s.form, s.body.bytes, s.sideFileName, s.why, s.written);
+      s.done = ConvertJpegPicture(s.target, whole.get(), s.form, s.body.bytes, s.sideFileName, s.why, s.written);
     }
   } catch (const std::bad_alloc&) {
     s.done = false;
     s.why = "out of memory";
   }
   // The converters' memory goes now, not when the outcome is taken up.
-  s.lossless.reset();
   s.streamed.reset();
   std::vector<std::uint8_t>().swap(s.body.bytes);
+  if (whole != nullptr) encoders.Give(std::move(whole));
 }
 
 }  // namespace
@@ -657,6 +679,7 @@ void ConvertPicture(PictureMedia::State& s, JobInput& input) {
 // that it stops (and every job's work returns) before the states go.
 struct PictureWork {
   std::deque<std::unique_ptr<PictureMedia::State>> pending;
+  PngEncoders encoders;
   WorkQueue queue{std::clamp(std::thread::hardware_concurrency(), 2u, kMaxPictureThreads + 1) - 1,
                   kPictureQueueBytes};
 };
@@ -702,15 +725,13 @@ PictureMedia::PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm for
   s.runRefused = &cx.outputRefused;
   s.target.guard = OutputGuardOf(cx);
   s.files = cx.writtenFiles;  // the file is listed at its place when it is taken up
-  if (form == PictureForm::kLossless || form == PictureForm::kLosslessAlpha) {
-    s.lossless = std::make_unique<LosslessPicture>(form == PictureForm::kLosslessAlpha);
-  } else if (form == PictureForm::kJpeg || form == PictureForm::kJpegWithTables) {
+  if (form == PictureForm::kJpeg || form == PictureForm::kJpegWithTables) {
     const bool withTables = form == PictureForm::kJpegWithTables;
     s.streamed = std::make_unique<StreamedPicture>(
         withTables ? std::span<const std::uint8_t>(media.jpegTables) : std::span<const std::uint8_t>(), withTables);
   }
   PictureWork& work = *media.pictureWork;
-  s.job = work.queue.Add([&s](JobInput& input) { ConvertPicture(s, input); });
+  s.job = work.queue.Add([&s, &work](JobInput& input) { ConvertPicture(s, work.encoders, input); });
   state_ = &s;
   media_ = &media;
   want_ = cx.svg;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include <jerror.h>
 #include <png.h>
 #include <zlib.h>
+#endif
+#if CORVANTA_HAVE_MEDIA && CORVANTA_HAVE_LIBDEFLATE
+#include <libdeflate.h>
 #endif
 
 namespace corvanta {
@@ -91,7 +95,7 @@ JpegRows::~JpegRows() {
   if (state_->created) jpeg_destroy_decompress(&state_->info);
 }
 
-bool JpegRows::Start(const std::uint8_t* data, std::size_t size) {
+bool JpegRows::Start(const std::uint8_t* data, std::size_t size, bool rgba) {
   State* s = state_.get();
   if (setjmp(s->jump) != 0) {
     s->error = s->message;
@@ -100,7 +104,7 @@ bool JpegRows::Start(const std::uint8_t* data, std::size_t size) {
   CreateJpegDecoder(*s);
   jpeg_mem_src(&s->info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&s->info, TRUE);
-  s->info.out_color_space = JCS_RGB;
+  s->info.out_color_space = rgba ? JCS_EXT_RGBA : JCS_RGB;
   jpeg_start_decompress(&s->info);
   s->started = true;
   return true;
@@ -111,13 +115,13 @@ std::uint32_t JpegRows::height() const { return state_->started ? state_->info.o
 int JpegRows::warnings() const { return state_->warnings; }
 const std::string& JpegRows::error() const { return state_->error; }
 
-bool JpegRows::ReadRow(std::uint8_t* rgb) {
+bool JpegRows::ReadRow(std::uint8_t* row) {
   State* s = state_.get();
   if (setjmp(s->jump) != 0) {
     s->error = s->message;
     return false;
   }
-  JSAMPROW rows[1] = {rgb};
+  JSAMPROW rows[1] = {row};
   if (jpeg_read_scanlines(&s->info, rows, 1) != 1) {
     s->error = "no more rows";
     return false;
@@ -433,6 +437,185 @@ bool PngDecodes(const std::uint8_t* data, std::size_t size, std::uint64_t maxPix
   return result == 0;
 }
 
+bool PngWhole::Fits(std::uint32_t width, std::uint32_t height, bool alpha) {
+  const std::uint64_t rowBytes = std::uint64_t{width} * (alpha ? 4 : 3) + 1;
+  return Available() && rowBytes * height <= kMaxBytes;
+}
+
+#if CORVANTA_HAVE_LIBDEFLATE
+
+namespace {
+
+// The bytes of a PNG file before the compressed rows (signature, IHDR chunk,
+// IDAT's length and type) and after them (IDAT's check value, IEND chunk).
+constexpr std::size_t kPngHead = 8 + 25 + 8;
+constexpr std::size_t kPngTail = 4 + 12;
+
+void PutBigEndian32(std::uint8_t* p, std::uint32_t value) {
+  p[0] = static_cast<std::uint8_t>(value >> 24);
+  p[1] = static_cast<std::uint8_t>(value >> 16);
+  p[2] = static_cast<std::uint8_t>(value >> 8);
+  p[3] = static_cast<std::uint8_t>(value);
+}
+
+// A chunk's check value: over its type and data.
+std::uint32_t ChunkCrc(const std::uint8_t* type, std::size_t size) {
+  return libdeflate_crc32(0, type, size + 4);
+}
+
+// A buffer of bytes that are written before they are read: it grows without
+// clearing, and shrinks back after a picture past the kept size.
+struct Buffer {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+
+  void Reserve(std::size_t n) {
+    if (n <= size) return;
+    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(n);
+    size = n;
+  }
+  void Trim(std::size_t kept) {
+    if (size <= kept) return;
+    bytes.reset();
+    size = 0;
+  }
+};
+
+}  // namespace
+
+struct PngWhole::State {
+  libdeflate_compressor* compressor = nullptr;
+  std::uint32_t width = 0, height = 0;
+  bool alpha = false;
+  std::size_t rowBytes = 0;  // a filtered row: its filter byte and pixels
+  Buffer rows;
+  Buffer file;
+  std::string error;
+};
+
+bool PngWhole::Available() { return true; }
+
+PngWhole::PngWhole() : state_(std::make_unique<State>()) {}
+
+PngWhole::~PngWhole() {
+  if (state_->compressor != nullptr) libdeflate_free_compressor(state_->compressor);
+}
+
+bool PngWhole::Start(std::uint32_t width, std::uint32_t height, bool alpha) {
+  State& s = *state_;
+  if (s.compressor == nullptr) s.compressor = libdeflate_alloc_compressor(1);
+  if (s.compressor == nullptr) {
+    s.error = "cannot start the deflate compressor";
+    return false;
+  }
+  s.width = width;
+  s.height = height;
+  s.alpha = alpha;
+  s.rowBytes = std::size_t{width} * (alpha ? 4 : 3) + 1;
+  s.rows.Reserve(s.rowBytes * height);
+  return true;
+}
+
+std::uint8_t* PngWhole::Row(std::uint32_t y) { return state_->rows.bytes.get() + y * state_->rowBytes + 1; }
+
+bool PngWhole::Write(std::FILE* file) {
+  State& s = *state_;
+  const std::size_t pixelBytes = s.rowBytes - 1;
+  // Bottom up, so that the row above is still the picture's when a row is
+  // predicted from it; the top row is predicted from zeros, as it is.
+  for (std::uint32_t y = s.height; y-- > 0;) {
+    std::uint8_t* row = s.rows.bytes.get() + y * s.rowBytes;
+    row[0] = 2;  // the filter "up"
+    if (y == 0) break;
+    const std::uint8_t* above = row - s.rowBytes + 1;
+    std::uint8_t* pixels = row + 1;
+    for (std::size_t x = 0; x < pixelBytes; ++x) pixels[x] = static_cast<std::uint8_t>(pixels[x] - above[x]);
+  }
+  const std::size_t filtered = s.rowBytes * s.height;
+  const std::size_t bound = libdeflate_zlib_compress_bound(s.compressor, filtered);
+  s.file.Reserve(kPngHead + bound + kPngTail);
+  std::uint8_t* out = s.file.bytes.get();
+  const std::size_t packed = libdeflate_zlib_compress(s.compressor, s.rows.bytes.get(), filtered, out + kPngHead, bound);
+  if (packed == 0 || packed > 0x7FFFFFFF) {
+    s.error = "the compressed rows do not fit one chunk";
+    return false;
+  }
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::memcpy(out, kSignature, 8);
+  std::uint8_t* ihdr = out + 8;
+  PutBigEndian32(ihdr, 13);
+  std::memcpy(ihdr + 4, "IHDR", 4);
+  PutBigEndian32(ihdr + 8, s.width);
+  PutBigEndian32(ihdr + 12, s.height);
+  ihdr[16] = 8;                  // bits per component
+  ihdr[17] = s.alpha ? 6 : 2;    // RGBA or RGB
+  ihdr[18] = ihdr[19] = ihdr[20] = 0;  // deflate, the five filters, not interlaced
+  PutBigEndian32(ihdr + 21, ChunkCrc(ihdr + 4, 13));
+  std::uint8_t* idat = ihdr + 25;
+  PutBigEndian32(idat, static_cast<std::uint32_t>(packed));
+  std::memcpy(idat + 4, "IDAT", 4);
+  std::uint8_t* tail = out + kPngHead + packed;
+  PutBigEndian32(tail, ChunkCrc(idat + 4, packed));
+  static constexpr std::uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  std::memcpy(tail + 4, kEnd, 12);
+  const std::size_t total = kPngHead + packed + kPngTail;
+  const bool written = std::fwrite(out, 1, total, file) == total;
+  s.rows.Trim(kKeptBytes);
+  s.file.Trim(kKeptBytes);
+  if (!written) {
+    s.error = std::string("write error: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+const std::string& PngWhole::error() const { return state_->error; }
+
+#else  // built without the whole-buffer deflate: every picture is streamed
+
+struct PngWhole::State {
+  std::string error = "built without libdeflate";
+};
+bool PngWhole::Available() { return false; }
+PngWhole::PngWhole() : state_(std::make_unique<State>()) {}
+PngWhole::~PngWhole() = default;
+bool PngWhole::Start(std::uint32_t, std::uint32_t, bool) { return false; }
+std::uint8_t* PngWhole::Row(std::uint32_t) { return nullptr; }
+bool PngWhole::Write(std::FILE*) { return false; }
+const std::string& PngWhole::error() const { return state_->error; }
+
+#endif
+
+bool PngWriter::Start(std::FILE* file, std::uint32_t width, std::uint32_t height, bool alpha) {
+  file_ = file;
+  y_ = 0;
+  held_ = whole_ != nullptr && PngWhole::Fits(width, height, alpha);
+  if (held_) {
+    if (whole_->Start(width, height, alpha)) return true;
+    error_ = whole_->error();
+    return false;
+  }
+  row_.resize(static_cast<std::size_t>(width) * (alpha ? 4 : 3));
+  if (rows_.Start(file, width, height, alpha)) return true;
+  error_ = rows_.error();
+  return false;
+}
+
+std::uint8_t* PngWriter::NextRow() { return held_ ? whole_->Row(y_) : row_.data(); }
+
+bool PngWriter::Put() {
+  ++y_;
+  if (held_ || rows_.WriteRow(row_.data())) return true;
+  error_ = rows_.error();
+  return false;
+}
+
+bool PngWriter::Finish() {
+  if (held_ ? whole_->Write(file_) : rows_.Finish()) return true;
+  error_ = held_ ? whole_->error() : rows_.error();
+  return false;
+}
+
 #else  // built without the picture libraries: every call fails
 
 bool PngDecodes(const std::uint8_t*, std::size_t, std::uint64_t, std::string& why) {
@@ -445,7 +628,7 @@ struct JpegRows::State {
 };
 JpegRows::JpegRows() : state_(std::make_unique<State>()) {}
 JpegRows::~JpegRows() = default;
-bool JpegRows::Start(const std::uint8_t*, std::size_t) { return false; }
+bool JpegRows::Start(const std::uint8_t*, std::size_t, bool) { return false; }
 std::uint32_t JpegRows::width() const { return 0; }
 std::uint32_t JpegRows::height() const { return 0; }
 bool JpegRows::ReadRow(std::uint8_t*) { return false; }
@@ -475,6 +658,26 @@ bool PngRows::Start(std::FILE*, std::uint32_t, std::uint32_t, bool) { return fal
 bool PngRows::WriteRow(const std::uint8_t*) { return false; }
 bool PngRows::Finish() { return false; }
 const std::string& PngRows::error() const { return state_->error; }
+
+struct PngWhole::State {
+  std::string error = "built without libpng";
+};
+bool PngWhole::Available() { return false; }
+bool PngWhole::Fits(std::uint32_t, std::uint32_t, bool) { return false; }
+PngWhole::PngWhole() : state_(std::make_unique<State>()) {}
+PngWhole::~PngWhole() = default;
+bool PngWhole::Start(std::uint32_t, std::uint32_t, bool) { return false; }
+std::uint8_t* PngWhole::Row(std::uint32_t) { return nullptr; }
+bool PngWhole::Write(std::FILE*) { return false; }
+const std::string& PngWhole::error() const { return state_->error; }
+
+bool PngWriter::Start(std::FILE*, std::uint32_t, std::uint32_t, bool) {
+  error_ = "built without libpng";
+  return false;
+}
+std::uint8_t* PngWriter::NextRow() { return nullptr; }
+bool PngWriter::Put() { return false; }
+bool PngWriter::Finish() { return false; }
 
 #endif
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace corvanta {
 
@@ -33,12 +34,13 @@ class JpegRows {
   JpegRows& operator=(const JpegRows&) = delete;
 
   // Reads the header of the JPEG in data[0, size) (kept by the caller until the
-  // end) and starts decoding to RGB.
-  bool Start(const std::uint8_t* data, std::size_t size);
+  // end) and starts decoding to RGB, or to RGBA with every alpha byte 255 (the
+  // same colours, laid out for a picture with an alpha channel).
+  bool Start(const std::uint8_t* data, std::size_t size, bool rgba = false);
   std::uint32_t width() const;
   std::uint32_t height() const;
-  // The next row, width() * 3 bytes.
-  bool ReadRow(std::uint8_t* rgb);
+  // The next row, width() * 3 (or 4) bytes.
+  bool ReadRow(std::uint8_t* row);
   // After the last row: reads to the end of the stream.
   bool Finish();
   // Warnings the decoder gave on the data (corrupt or missing bytes it got past).
@@ -96,6 +98,70 @@ class PngRows {
 
  private:
   std::unique_ptr<State> state_;
+};
+
+// A PNG picture held whole in memory and written in one piece: every row behind
+// its filter byte, each byte predicted from the one above it, then the whole
+// compressed by the fast deflate (level 1) at once, which takes about three
+// quarters of the time of zlib's fastest streamed deflate for files some 8 %
+// smaller. One encoder serves picture after picture: the compressor's tables and
+// the buffers of pictures up to kKeptBytes stay for the next.
+class PngWhole {
+ public:
+  // The filtered rows one picture may have to be held whole (2 Mpixel RGBA);
+  // a larger picture is written a row at a time (PngRows).
+  static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
+  // Buffers up to this size are kept for the next picture.
+  static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+
+  // True when the converter was built with the whole-buffer deflate.
+  static bool Available();
+  // True when a picture of this size is held whole.
+  static bool Fits(std::uint32_t width, std::uint32_t height, bool alpha);
+
+  PngWhole();
+  ~PngWhole();
+  PngWhole(const PngWhole&) = delete;
+  PngWhole& operator=(const PngWhole&) = delete;
+
+  // Makes room for a picture that Fits.
+  bool Start(std::uint32_t width, std::uint32_t height, bool alpha);
+  // Where row y's pixels go: width * 3 (or 4) bytes.
+  std::uint8_t* Row(std::uint32_t y);
+  // Filters and compresses the rows and writes the PNG file.
+  bool Write(std::FILE* file);
+  const std::string& error() const;
+
+  struct State;  // the library's structures, in the .cpp file
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// A PNG picture written row by row: held whole by `whole` (an encoder kept for
+// reuse, or none) when it fits there, else streamed through PngRows. Each row is
+// made in place, at NextRow().
+class PngWriter {
+ public:
+  explicit PngWriter(PngWhole* whole) : whole_(whole) {}
+
+  bool Start(std::FILE* file, std::uint32_t width, std::uint32_t height, bool alpha);
+  // Room for the next row: width * 3 (or 4) bytes, kept until Put.
+  std::uint8_t* NextRow();
+  // The row at NextRow() is made.
+  bool Put();
+  // After the last row: the file is complete.
+  bool Finish();
+  const std::string& error() const { return error_; }
+
+ private:
+  PngWhole* whole_;
+  bool held_ = false;  // the picture is held whole
+  std::FILE* file_ = nullptr;
+  std::uint32_t y_ = 0;
+  std::vector<std::uint8_t> row_;
+  PngRows rows_;
+  std::string error_;
 };
 
 }  // namespace corvanta

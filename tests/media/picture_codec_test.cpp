@@ -1,0 +1,86 @@
+// PNG pictures written row by row, held whole by a reused encoder or streamed:
+// both read back to the very pixels given.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "media/media_files.h"
+#include "media/picture_codec.h"
+#include "support/media_records.h"
+#include "support/test_run.h"
+
+namespace corvanta::test {
+namespace {
+
+struct PngCase {
+  std::uint32_t width, height;
+  bool alpha;
+};
+
+// Pixels whose bytes change from column to column and row to row, so that a
+// row predicted from the wrong row, or not undone, shows.
+std::uint8_t Component(std::uint32_t x, std::uint32_t y, std::uint32_t c) {
+  return static_cast<std::uint8_t>(x * 37 + y * 101 + c * 59 + (x * y) % 7);
+}
+
+// Writes the picture of `c` through `writer` and reads it back.
+Picture WriteAndRead(const TempDir& dir, const std::string& name, PngWriter& writer, const PngCase& c) {
+  const std::uint32_t channels = c.alpha ? 4 : 3;
+  std::FILE* file = std::fopen(dir.File(name).c_str(), "wb");
+  EXPECT_NE(file, nullptr);
+  EXPECT_TRUE(writer.Start(file, c.width, c.height, c.alpha)) << writer.error();
+  for (std::uint32_t y = 0; y < c.height; ++y) {
+    std::uint8_t* row = writer.NextRow();
+    for (std::uint32_t x = 0; x < c.width; ++x) {
+      for (std::uint32_t k = 0; k < channels; ++k) row[x * channels + k] = Component(x, y, k);
+    }
+    EXPECT_TRUE(writer.Put()) << writer.error();
+  }
+  EXPECT_TRUE(writer.Finish()) << writer.error();
+  std::fclose(file);
+  return ReadPng(dir.File(name));
+}
+
+void ExpectPixels(const Picture& picture, const PngCase& c, const std::string& how) {
+  ASSERT_EQ(picture.width, c.width) << how;
+  ASSERT_EQ(picture.height, c.height) << how;
+  EXPECT_EQ(picture.alphaChannel, c.alpha) << how;
+  for (std::uint32_t y = 0; y < c.height; ++y) {
+    for (std::uint32_t x = 0; x < c.width; ++x) {
+      const std::vector<std::uint8_t> expected = {Component(x, y, 0), Component(x, y, 1), Component(x, y, 2),
+                                                  c.alpha ? Component(x, y, 3) : std::uint8_t{255}};
+      ASSERT_EQ(picture.Pixel(x, y), expected) << how << " at " << x << ", " << y;
+    }
+  }
+}
+
+TEST(PngWriter, HeldWholeOrStreamedTheSamePixels) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  const PngCase cases[] = {
+      {1, 1, false}, {1, 1, true}, {3, 5, true}, {17, 1, false}, {1, 9, true}, {300, 200, false}, {129, 65, true},
+  };
+  TempDir dir;
+  PngWhole encoder;  // one for every case, as a worker keeps it
+  for (const PngCase& c : cases) {
+    const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height) + (c.alpha ? " RGBA" : " RGB");
+    PngWriter whole(&encoder);
+    ExpectPixels(WriteAndRead(dir, "whole.png", whole, c), c, size + " held whole");
+    PngWriter streamed(nullptr);
+    ExpectPixels(WriteAndRead(dir, "streamed.png", streamed, c), c, size + " streamed");
+  }
+}
+
+TEST(PngWriter, HeldWholeUpToItsLimit) {
+  if (!PngWhole::Available()) GTEST_SKIP() << "built without libdeflate: every picture is streamed";
+  // A filtered row is its filter byte and its pixels.
+  const std::uint32_t width = 1000;
+  const std::uint32_t rowBytes = width * 4 + 1;
+  const auto rows = static_cast<std::uint32_t>(PngWhole::kMaxBytes / rowBytes);
+  EXPECT_TRUE(PngWhole::Fits(width, rows, true));
+  EXPECT_FALSE(PngWhole::Fits(width, rows + 1, true));
+  EXPECT_TRUE(PngWhole::Fits(width, rows + 1, false));  // three bytes a pixel
+  EXPECT_FALSE(PngWhole::Fits(8192, 8192, true));
+}
+
+}  // namespace
+}  // namespace corvanta::test
