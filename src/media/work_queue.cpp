@@ -9,6 +9,7 @@ struct WorkQueue::Entry {
   Id id = 0;
   Work work;
   std::deque<std::vector<std::uint8_t>> pieces;  // handed over, not yet taken
+  std::condition_variable forInput;              // a piece was added, or the input ended
   bool ended = false;     // no more input comes
   bool finished = false;  // the work has returned
 };
@@ -26,7 +27,10 @@ WorkQueue::WorkQueue(unsigned threads, std::size_t byteLimit)
 WorkQueue::~WorkQueue() {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    for (auto& entry : entries_) entry->ended = true;
+    for (auto& entry : entries_) {
+      entry->ended = true;
+      entry->forInput.notify_all();
+    }
     stop_ = true;
   }
   forWorkers_.notify_all();
@@ -48,7 +52,7 @@ WorkQueue::Id WorkQueue::Add(Work work) {
   if (threads_.empty()) {
     for (unsigned i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { WorkLoop(); });
   }
-  forWorkers_.notify_all();
+  forWorkers_.notify_one();
   return entries_.back()->id;
 }
 
@@ -69,16 +73,18 @@ void WorkQueue::Give(Id job, const std::uint8_t* data, std::size_t size) {
     queuedBytes_ += n;
     data += n;
     size -= n;
-    forWorkers_.notify_all();
+    entry->forInput.notify_one();  // only the job's own worker waits for it
   }
 }
 
 void WorkQueue::End(Id job) {
   {
     std::lock_guard<std::mutex> hold(lock_);
-    if (Entry* entry = Find(job)) entry->ended = true;
+    if (Entry* entry = Find(job)) {
+      entry->ended = true;
+      entry->forInput.notify_one();
+    }
   }
-  forWorkers_.notify_all();
 }
 
 void WorkQueue::Wait(Id job) {
@@ -103,7 +109,7 @@ bool WorkQueue::NextPiece(Entry& entry, std::vector<std::uint8_t>& piece) {
     piece.clear();
     spare_.push_back(std::move(piece));
   }
-  forWorkers_.wait(hold, [&entry] { return !entry.pieces.empty() || entry.ended; });
+  entry.forInput.wait(hold, [&entry] { return !entry.pieces.empty() || entry.ended; });
   if (entry.pieces.empty()) return false;
   piece = std::move(entry.pieces.front());
   entry.pieces.pop_front();

@@ -71,7 +71,7 @@ class WorkQueue {
   void WorkLoop();
 
   std::mutex lock_;
-  std::condition_variable forWorkers_;  // a job or a piece was added, or the queue stops
+  std::condition_variable forWorkers_;  // a job was added, or the queue stops (each job's input has its own)
   std::condition_variable forPass_;     // bytes were taken, or a job's work returned
   std::deque<std::unique_ptr<Entry>> entries_;  // not yet waited for, oldest first
   std::size_t started_ = 0;   // entries_ before this one have a worker
