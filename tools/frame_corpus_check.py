@@ -15,51 +15,25 @@ counted apart. Prints one line per miss, then the shares that meet the check.
 """
 import argparse, concurrent.futures, os, struct, subprocess, sys
 
-
-def load_render(path):
-    import importlib.util
-    found = importlib.util.spec_from_file_location("render", path)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
+sys.dont_write_bytecode = True  # nothing written beside the tools
+import corpus_pictures  # noqa: E402
 
 
 def check_one(render, job):
     name, frame, movie, svg, work = job
-    swf_png = os.path.join(work, "player%d.png" % frame)
-    svg_png = os.path.join(work, "svg%d.png" % frame)
-    why = render.player_png(movie, frame, swf_png)
-    if why:
-        return (name, frame, None, "player: " + why)
-    if not os.path.exists(svg):
-        return (name, frame, None, "no SVG written")
-    try:
-        render.render_svg(svg, svg_png)
-    except Exception as e:  # a picture the browser does not draw is a miss
-        return (name, frame, None, "svg: %s" % e)
-    mean, far = render.diff(swf_png, svg_png, os.path.join(work, "heat%d.png" % frame))
-    return (name, frame, far, "mean=%.2f far=%.4f" % (mean, far))
+    far, note = corpus_pictures.compare(render, movie, frame, svg, os.path.join(work, "player%d.png" % frame),
+                                        os.path.join(work, "svg%d.png" % frame),
+                                        os.path.join(work, "heat%d.png" % frame))
+    return (name, frame, far, note)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("corvanta")
-    ap.add_argument("render")
-    ap.add_argument("corpus")
-    ap.add_argument("work")
-    ap.add_argument("--jobs", type=int, default=4)
-    ap.add_argument("--limit", type=int, default=0, help="at most N movies (0: all)")
-    ap.add_argument("--far", type=float, default=0.02)
+    corpus_pictures.add_arguments(ap, 0.02, "at most N movies (0: all)")
     ap.add_argument("--last", type=int, default=50)
-    ap.add_argument("--leave-out", default=None)
     a = ap.parse_args()
-    render = load_render(a.render)
-    left_out = {}
-    if a.leave_out and os.path.exists(a.leave_out):
-        for line in open(a.leave_out):
-            parts = line.split(None, 2)
-            if len(parts) == 3 and not line.startswith("#"):
-                left_out[(parts[0], int(parts[1]))] = parts[2].strip()
+    render = corpus_pictures.load_render(a.render)
+    left_out = corpus_pictures.read_leave_out(a.leave_out, int)
     os.makedirs(a.work, exist_ok=True)
     names = sorted(os.listdir(a.corpus))
     movies = []
@@ -81,11 +55,7 @@ def main():
 
     def convert(movie):
         name, path, raw, last = movie
-        out = os.path.join(a.work, name)
-        os.makedirs(out, exist_ok=True)
-        link = os.path.join(out, "movie.swf")
-        if not os.path.lexists(link):
-            os.symlink(os.path.abspath(path), link)
+        out, link = corpus_pictures.movie_folder(a.work, name, path)
         frames = "1" if last == 1 else "1,%d" % last
         try:
             subprocess.run([a.corvanta, "-q", "-z", "-x", "--frames=" + frames, "-o", out, link], stdout=subprocess.DEVNULL,
@@ -110,9 +80,7 @@ def main():
             futures += [pool.submit(check_one, render, job) for job in jobs]
         for f in concurrent.futures.as_completed(futures):
             results.append(f.result())
-    met = [r for r in results if r[2] is not None and r[2] <= a.far]
-    blank = [r for r in results if r[3].startswith("player:")]
-    misses = [r for r in results if r not in met and r not in blank]
+    met, blank, misses = corpus_pictures.sort_results(results, a.far)
     for r in sorted(misses):
         print("miss  %s frame %d: %s" % (r[0], r[1], r[3]))
     for r in sorted(blank):

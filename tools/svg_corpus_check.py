@@ -25,6 +25,9 @@ Exit 0 when every character drawn meets the check, 1 otherwise.
 """
 import argparse, concurrent.futures, hashlib, os, struct, subprocess, sys, tempfile
 
+sys.dont_write_bytecode = True  # nothing written beside the tools
+import corpus_pictures  # noqa: E402
+
 SHAPE_TAGS = {2: "DefineShape", 22: "DefineShape2", 32: "DefineShape3", 83: "DefineShape4"}
 TEXT_TAGS = {11: "DefineText", 33: "DefineText2"}
 EDIT_TAGS = {37: "DefineEditText"}
@@ -56,14 +59,6 @@ def edit_text_font(body, rect_end):
 def rect_end(b, i=2):
     nbits = b[i] >> 3
     return i + (5 + 4 * nbits + 7) // 8
-
-
-def load_render(path):
-    import importlib.util
-    found = importlib.util.spec_from_file_location("render", path)
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
 
 
 def lone_movie(render, version, rect, tags):
@@ -193,41 +188,21 @@ def check_one(render, job, far_limit):
         if rect is None or not fits(rect):
             return (name, cid, tagname, None, "svg: no viewBox the player can frame")
         movie = movie(rect)
-    swf_png = os.path.join(work, "player.png")
-    svg_png = os.path.join(work, "svg.png")
     with open(os.path.join(work, "alone.swf"), "wb") as f:
         f.write(movie)
-    why = render.player_png(movie, 1, swf_png)
-    if why:
-        return (name, cid, tagname, None, "player: " + why)
-    try:
-        render.render_svg(svg, svg_png)
-    except Exception as e:  # a picture the browser does not draw is a miss
-        return (name, cid, tagname, None, "svg: %s" % e)
-    mean, far = render.diff(swf_png, svg_png, os.path.join(work, "heat.png"))
-    return (name, cid, tagname, far, "mean=%.2f far=%.4f" % (mean, far))
+    far, note = corpus_pictures.compare(render, movie, 1, svg, os.path.join(work, "player.png"),
+                                        os.path.join(work, "svg.png"), os.path.join(work, "heat.png"))
+    return (name, cid, tagname, far, note)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("corvanta")
-    ap.add_argument("render")
-    ap.add_argument("corpus")
-    ap.add_argument("work")
-    ap.add_argument("--jobs", type=int, default=4)
-    ap.add_argument("--limit", type=int, default=0, help="at most N shapes (0: all)")
-    ap.add_argument("--far", type=float, default=0.01)
-    ap.add_argument("--leave-out", default=None)
+    corpus_pictures.add_arguments(ap, 0.01, "at most N shapes (0: all)")
     ap.add_argument("--kinds", default="shape,morph,text,edittext,button", help="the kinds of character to check")
     a = ap.parse_args()
-    render = load_render(a.render)
-    left_out = {}
-    if a.leave_out and os.path.exists(a.leave_out):
-        for line in open(a.leave_out):
-            parts = line.split(None, 2)
-            if len(parts) == 3 and not line.startswith("#"):
-                case = int(parts[1]) if parts[1].isdigit() else parts[1]  # an id, or kind:id
-                left_out[(parts[0], case)] = parts[2].strip()
+    render = corpus_pictures.load_render(a.render)
+    # A case is an id, or kind:id.
+    left_out = corpus_pictures.read_leave_out(a.leave_out, lambda case: int(case) if case.isdigit() else case)
     os.makedirs(a.work, exist_ok=True)
     jobs, seen, skipped = [], set(), []
     for name in sorted(os.listdir(a.corpus)):
@@ -244,11 +219,7 @@ def main():
             continue
         if not shapes:
             continue
-        out = os.path.join(a.work, name)
-        os.makedirs(out, exist_ok=True)
-        link = os.path.join(out, "movie.swf")
-        if not os.path.lexists(link):
-            os.symlink(os.path.abspath(path), link)
+        out, link = corpus_pictures.movie_folder(a.work, name, path)
         subprocess.run([a.corvanta, "-q", "-z", "-x", "-s", "-o", out, link], stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120)
         for cid, kind, tagname, rect, movie, key in shapes:
@@ -289,9 +260,7 @@ def main():
                 "DefineMorphShape": "morph shape starts", "DefineMorphShape2": "morph shape starts",
                 "DefineButton": "buttons", "DefineButton2": "buttons"}.get(tagname, "shapes")
 
-    met = [r for r in results if r[3] is not None and r[3] <= a.far]
-    undrawn = [r for r in results if r[4].startswith("player:")]
-    misses = [r for r in results if r not in met and r not in undrawn]
+    met, undrawn, misses = corpus_pictures.sort_results(results, a.far)
     for r in sorted(misses):
         print("miss  %s %d (%s): %s" % (r[0], r[1], r[2], r[4]))
     for r in sorted(undrawn):

@@ -6,7 +6,6 @@
 // or the render script is absent.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "support/binary_run.h"
 #include "support/display_shape_records.h"
+#include "support/render_check.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
@@ -21,39 +21,13 @@ namespace {
 
 const std::string kRenderScript = std::string(CORVANTA_SHARED_DIR) + "/render/render.py";
 
-std::string MissingRenderTools() {
-  if (std::FILE* f = std::fopen(kRenderScript.c_str(), "r")) {
-    std::fclose(f);
-  } else {
-    return "no render script at " + kRenderScript;
-  }
-  const BinaryResult probe = RunBinary("/bin/sh", "/", {"-c",
-                                                         "command -v chromium >/dev/null || command -v "
-                                                         "chromium-browser >/dev/null || { echo chromium; exit 1; }; "
-                                                         "command -v npm >/dev/null || { echo npm; exit 1; }; "
-                                                         "/usr/bin/python3 -c 'import numpy, PIL' 2>/dev/null || "
-                                                         "{ echo python3-numpy python3-pil; exit 1; }"},
-                                       "", true);
-  if (probe.exitCode != 0) return "not installed: " + probe.out;
-  return {};
-}
-
-double FarOf(const std::string& out) {
-  const std::size_t at = out.find("far=");
-  return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 4);
-}
-
 // A movie on a 4000 by 3000 twip stage, a pale background, the tags given.
 std::vector<std::uint8_t> StageMovie(const SwfBytes& tags, std::uint16_t frameCount, std::uint8_t version = 8) {
   SwfBytes body;
   body.Tag(9, SwfBytes().U8(240).U8(240).U8(220));
   body.Append(tags);
   body.Tag(0, SwfBytes());
-  SwfBytes movie;
-  movie.Chars("FWS").U8(version).U32(0).Rect(16, 0, 4000, 0, 3000).U8(0).U8(12).U16(frameCount).Append(body);
-  const auto size = static_cast<std::uint32_t>(movie.size());
-  for (int i = 0; i < 4; ++i) movie.bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
-  return movie.bytes;
+  return StageMovieOf(body, 0, 4000, 0, 3000, frameCount, version);
 }
 
 // DefineShape3 `id`: a w by h box from (0, 0) in one solid colour.
@@ -321,7 +295,7 @@ TEST(FramePictures, HostileFrameCountsAndDepths) {
 class FrameRender : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(FrameRender, DrawnAsThePlayerDrawsIt) {
-  const std::string missing = MissingRenderTools();
+  const std::string missing = MissingRenderTools(kRenderScript);
   if (!missing.empty()) GTEST_SKIP() << "the render check needs a browser and its player: " << missing;
   const FrameCase& c = GetParam();
   TempDir dir;
@@ -329,29 +303,15 @@ TEST_P(FrameRender, DrawnAsThePlayerDrawsIt) {
   const std::string frame = std::to_string(c.frame);
   const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), {"--frames=" + frame, "m.swf"}, "", true);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string svg = dir.File("m_frame" + frame + ".svg");
-  const BinaryResult wellFormed = RunBinary("/usr/bin/xmllint", dir.path(), {"--noout", svg}, "", true);
-  ASSERT_EQ(wellFormed.exitCode, 0) << wellFormed.err;
-  const BinaryResult player = RunBinary("/usr/bin/python3", dir.path(),
-                                        {kRenderScript, "swf", "m.swf", "player.png", "--frame", frame}, "", true);
-  ASSERT_EQ(player.exitCode, 0) << player.err;
-  const BinaryResult drawn = RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "svg", svg, "svg.png"}, "", true);
-  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-  const BinaryResult diff =
-      RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "diff", "player.png", "svg.png"}, "", true);
-  ASSERT_EQ(diff.exitCode, 0) << diff.err;
-  // CORVANTA_RENDER_KEEP=DIR keeps each case's movie and pictures in DIR/<case>, to look at.
-  if (const char* keep = std::getenv("CORVANTA_RENDER_KEEP")) {
-    RunBinary("/bin/sh", dir.path(),
-              {"-c", std::string("mkdir -p '") + keep + "/" + c.name + "' && cp * '" + keep + "/" + c.name + "'"}, "",
-              true);
-  }
-  const double far = FarOf(diff.out);
-  EXPECT_GE(far, 0) << diff.out;
+  const PictureComparison compared =
+      ComparePictures(kRenderScript, dir, "m.swf", dir.File("m_frame" + frame + ".svg"), c.frame, c.name);
+  ASSERT_EQ(compared.failure, "");
+  const double far = compared.far;
+  EXPECT_GE(far, 0) << compared.diffOut;
   if (c.filtered) {
-    EXPECT_GT(far, 0.002) << "the filter drew nothing: " << diff.out;
+    EXPECT_GT(far, 0.002) << "the filter drew nothing: " << compared.diffOut;
   } else {
-    EXPECT_LE(far, 0.02) << diff.out;
+    EXPECT_LE(far, 0.02) << compared.diffOut;
   }
 }
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,30 +14,13 @@
 #include "support/display_shape_records.h"
 #include "support/glyph_movies.h"
 #include "support/media_records.h"
+#include "support/render_check.h"
 #include "support/test_run.h"
 
 namespace corvanta::test {
 namespace {
 
 const std::string kRenderScript = std::string(CORVANTA_SHARED_DIR) + "/render/render.py";
-
-// Why the pictures cannot be drawn here, or empty.
-std::string MissingRenderTools() {
-  if (std::FILE* f = std::fopen(kRenderScript.c_str(), "r")) {
-    std::fclose(f);
-  } else {
-    return "no render script at " + kRenderScript;
-  }
-  const BinaryResult probe = RunBinary("/bin/sh", "/", {"-c",
-                                                         "command -v chromium >/dev/null || command -v "
-                                                         "chromium-browser >/dev/null || { echo chromium; exit 1; }; "
-                                                         "command -v npm >/dev/null || { echo npm; exit 1; }; "
-                                                         "/usr/bin/python3 -c 'import numpy, PIL' 2>/dev/null || "
-                                                         "{ echo python3-numpy python3-pil; exit 1; }"},
-                                       "", true);
-  if (probe.exitCode != 0) return "not installed: " + probe.out;
-  return {};
-}
 
 // A movie of one frame whose stage is the character's bounds, on white: the
 // definitions, one PlaceObject2 of character 1 at depth 1 with an identity matrix.
@@ -55,11 +36,7 @@ std::vector<std::uint8_t> LoneMovie(const SwfBytes& definitions, int xMin, int x
     tags.Tag(26, SwfBytes().U8(0x16).U16(1).U16(1).U8(0).U16(static_cast<std::uint16_t>(ratio)));
   }
   tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
-  SwfBytes movie;
-  movie.Chars("FWS").U8(version).U32(0).Rect(16, xMin, xMax, yMin, yMax).U8(0).U8(12).U16(1).Append(tags);
-  const auto size = static_cast<std::uint32_t>(movie.size());
-  for (int i = 0; i < 4; ++i) movie.bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
-  return movie.bytes;
+  return StageMovieOf(tags, xMin, xMax, yMin, yMax, 1, version);
 }
 
 struct RenderCase {
@@ -81,12 +58,6 @@ std::string Stopped(std::string svg, double seconds, double share) {
     svg.replace(at, from.size(), to);
   }
   return svg;
-}
-
-// "far=F" of render.py's diff, or -1.
-double FarOf(const std::string& out) {
-  const std::size_t at = out.find("far=");
-  return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 4);
 }
 
 // A shape tag of the given code: id 1, bounds, styles, then the records.
@@ -409,7 +380,7 @@ const std::vector<RenderCase>& Cases() {
 class SvgRender : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(SvgRender, DrawnAsThePlayerDrawsIt) {
-  const std::string missing = MissingRenderTools();
+  const std::string missing = MissingRenderTools(kRenderScript);
   if (!missing.empty()) GTEST_SKIP() << "the render check needs a browser and its player: " << missing;
   const RenderCase& c = GetParam();
   TempDir dir;
@@ -426,23 +397,10 @@ TEST_P(SvgRender, DrawnAsThePlayerDrawsIt) {
     WriteFile(stopped, std::vector<std::uint8_t>(text.begin(), text.end()));
     svg = stopped;
   }
-  const BinaryResult wellFormed = RunBinary("/usr/bin/xmllint", dir.path(), {"--noout", svg}, "", true);
-  ASSERT_EQ(wellFormed.exitCode, 0) << wellFormed.err;
-  const BinaryResult player =
-      RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "swf", "m.swf", "player.png"}, "", true);
-  ASSERT_EQ(player.exitCode, 0) << player.err;
-  const BinaryResult drawn = RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "svg", svg, "svg.png"}, "", true);
-  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-  const BinaryResult diff =
-      RunBinary("/usr/bin/python3", dir.path(), {kRenderScript, "diff", "player.png", "svg.png"}, "", true);
-  ASSERT_EQ(diff.exitCode, 0) << diff.err;
-  // CORVANTA_RENDER_KEEP=DIR keeps each case's movie and pictures in DIR/<case>, to look at.
-  if (const char* keep = std::getenv("CORVANTA_RENDER_KEEP")) {
-    RunBinary("/bin/sh", dir.path(), {"-c", std::string("mkdir -p '") + keep + "/" + c.name + "' && cp * '" + keep + "/" + c.name + "'"}, "", true);
-  }
-  const double far = FarOf(diff.out);
-  EXPECT_GE(far, 0) << diff.out;
-  EXPECT_LE(far, 0.01) << diff.out;
+  const PictureComparison compared = ComparePictures(kRenderScript, dir, "m.swf", svg, 0, c.name);
+  ASSERT_EQ(compared.failure, "");
+  EXPECT_GE(compared.far, 0) << compared.diffOut;
+  EXPECT_LE(compared.far, 0.01) << compared.diffOut;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, SvgRender, ::testing::ValuesIn(Cases()),
