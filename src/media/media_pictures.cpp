@@ -175,9 +175,17 @@ bool WriteJpegWithAlpha(PictureTarget& target, PngWhole* whole, const std::vecto
     why = "PNG: " + png.error();
     return false;
   }
+  // A plane of a picture held whole is inflated at once where it is whole and
+  // sound; else, and for a larger one, a row at a time, as each row is needed.
+  std::unique_ptr<std::uint8_t[]> wholePlane;
+  const std::size_t planeBytes = std::size_t{width} * height;
+  if (PngWhole::Fits(width, height, true)) {
+    wholePlane = std::make_unique_for_overwrite<std::uint8_t[]>(planeBytes);
+    if (!InflateExactly(alpha.data(), alpha.size(), wholePlane.get(), planeBytes)) wholePlane.reset();
+  }
   ZlibRows plane;
-  plane.Give(alpha.data(), alpha.size());
-  std::vector<std::uint8_t> opacity(width);
+  if (wholePlane == nullptr) plane.Give(alpha.data(), alpha.size());
+  std::vector<std::uint8_t> rowOpacity(wholePlane == nullptr ? width : 0);
   for (std::uint32_t y = 0; y < height; ++y) {
     if (rows.warnings() > 0) break;
     std::uint8_t* rgba = png.NextRow();
@@ -185,7 +193,12 @@ bool WriteJpegWithAlpha(PictureTarget& target, PngWhole* whole, const std::vecto
       why = "the JPEG data does not decode (" + rows.error() + ")";
       return false;
     }
-    if (!plane.Fill(opacity)) {
+    const std::uint8_t* opacity = nullptr;
+    if (wholePlane != nullptr) {
+      opacity = wholePlane.get() + std::size_t{y} * width;
+    } else if (plane.Fill(rowOpacity)) {
+      opacity = rowOpacity.data();
+    } else {
       why = "alpha plane: " + plane.Error() + " at row " + std::to_string(y) + " of " + std::to_string(height);
       return false;
     }

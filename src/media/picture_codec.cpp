@@ -571,6 +571,14 @@ bool PngWhole::Write(std::FILE* file) {
 
 const std::string& PngWhole::error() const { return state_->error; }
 
+bool InflateExactly(const std::uint8_t* data, std::size_t size, std::uint8_t* out, std::size_t outSize) {
+  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+  if (inflater == nullptr) return false;
+  const libdeflate_result result = libdeflate_zlib_decompress(inflater, data, size, out, outSize, nullptr);
+  libdeflate_free_decompressor(inflater);
+  return result == LIBDEFLATE_SUCCESS;
+}
+
 #else  // built without the whole-buffer deflate: every picture is streamed
 
 struct PngWhole::State {
@@ -583,6 +591,7 @@ bool PngWhole::Start(std::uint32_t, std::uint32_t, bool) { return false; }
 std::uint8_t* PngWhole::Row(std::uint32_t) { return nullptr; }
 bool PngWhole::Write(std::FILE*) { return false; }
 const std::string& PngWhole::error() const { return state_->error; }
+bool InflateExactly(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t) { return false; }
 
 #endif
 
@@ -670,6 +679,8 @@ bool PngWhole::Start(std::uint32_t, std::uint32_t, bool) { return false; }
 std::uint8_t* PngWhole::Row(std::uint32_t) { return nullptr; }
 bool PngWhole::Write(std::FILE*) { return false; }
 const std::string& PngWhole::error() const { return state_->error; }
+
+bool InflateExactly(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t) { return false; }
 
 bool PngWriter::Start(std::FILE*, std::uint32_t, std::uint32_t, bool) {
   error_ = "built without libpng";

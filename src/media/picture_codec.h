@@ -138,6 +138,12 @@ class PngWhole {
   std::unique_ptr<State> state_;
 };
 
+// Inflates zlib data into exactly `size` bytes at `out` in one call of the
+// whole-buffer inflater: true only when the data is whole and sound and holds
+// exactly that many bytes. Otherwise (and in a build without that inflater) the
+// caller inflates it as it comes, which says what is wrong and where.
+bool InflateExactly(const std::uint8_t* data, std::size_t size, std::uint8_t* out, std::size_t outSize);
+
 // A PNG picture written row by row: held whole by `whole` (an encoder kept for
 // reuse, or none) when it fits there, else streamed through PngRows. Each row is
 // made in place, at NextRow().

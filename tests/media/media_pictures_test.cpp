@@ -43,6 +43,11 @@ SwfBytes Jpeg3(const SwfBytes& image, const SwfBytes& alpha) {
   return SwfBytes().U16(1).U32(static_cast<std::uint32_t>(image.size())).Append(image).Append(alpha);
 }
 
+SwfBytes WithLastByte(SwfBytes data, std::uint8_t last) {
+  data.bytes.back() = last;
+  return data;
+}
+
 std::vector<PictureCase> Cases() {
   const SwfBytes gif = SwfBytes().Chars("GIF89a").Raw({1, 0, 1, 0, 0, 0, 0, 0x3B});
   return {
@@ -65,6 +70,15 @@ std::vector<PictureCase> Cases() {
        false, 1, 1, kJpegPixel, 4, ""},
       {"Jpeg3AlphaPlaneShort", SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(kJpeg, Zlib(SwfBytes().Fill(20, 0x80)))), "",
        false, 0, 0, {}, 0, "DefineBitsJpeg3 at pos 0: not converted: alpha plane: the zlib data ends early at row 2 of 8"},
+      // Rows past the picture and a wrong check value after the last row are not read.
+      {"Jpeg3AlphaPlaneLonger", SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(kJpeg, Zlib(SwfBytes().Fill(100, 0x40)))),
+       "movie_0.png", true, 7, 7, {200, 40, 90, 64}, 4, ""},
+      {"Jpeg3AlphaPlaneWrongCheckValue",
+       SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(kJpeg, WithLastByte(Zlib(SwfBytes().Fill(64, 0x30)), 0x55))),
+       "movie_0.png", true, 0, 7, {200, 40, 90, 48}, 4, ""},
+      {"Jpeg3AlphaPlaneDamaged",
+       SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(kJpeg, SwfBytes().Raw({0x78, 0x9C, 0xFF, 0xFF, 0xFF, 0xFF}))), "",
+       false, 0, 0, {}, 0, "DefineBitsJpeg3 at pos 0: not converted: alpha plane: damaged zlib data ("},
       {"PngInJpeg2", SwfBytes().Tag(kDefineBitsJpeg2, SwfBytes().U16(1).Append(TinyPng(9, 8, 7, 6))),
        "movie_0.png", true, 0, 0, {9, 8, 7, 6}, 0, ""},
       {"PngInJpeg3", SwfBytes().Tag(kDefineBitsJpeg3, Jpeg3(TinyPng(1, 2, 3, 4), Zlib(SwfBytes().U8(0)))),
