@@ -86,26 +86,9 @@ constexpr State kStates[] = {{kButtonUp, "up"}, {kButtonOver, "over"}, {kButtonD
 void PutColourFilter(SvgText& svg, const std::string& id, const PictureColourTransform& c,
                      const CharacterBounds& bounds) {
   const std::int64_t margin = 200 + (std::int64_t{bounds.xMax} - bounds.xMin + bounds.yMax - bounds.yMin) / 10;
-  SvgPut(svg, "<filter id=\"");
-  SvgPut(svg, id);
-  SvgPut(svg, "\" filterUnits=\"userSpaceOnUse\" x=\"");
-  SvgInt(svg, bounds.xMin - margin);
-  SvgPut(svg, "\" y=\"");
-  SvgInt(svg, bounds.yMin - margin);
-  SvgPut(svg, "\" width=\"");
-  SvgInt(svg, std::int64_t{bounds.xMax} - bounds.xMin + 2 * margin);
-  SvgPut(svg, "\" height=\"");
-  SvgInt(svg, std::int64_t{bounds.yMax} - bounds.yMin + 2 * margin);
-  SvgPut(svg, "\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" values=\"");
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      SvgNumber(svg, row == column ? c.mult[row] : 0);
-      SvgPut(svg, " ");
-    }
-    SvgNumber(svg, c.add[row] / 255);
-    SvgPut(svg, row < 3 ? " " : "");
-  }
-  SvgPut(svg, "\"/></filter>\n");
+  WriteSvgColourFilter(svg, id, bounds.xMin - margin, bounds.yMin - margin,
+                       std::int64_t{bounds.xMax} - bounds.xMin + 2 * margin,
+                       std::int64_t{bounds.yMax} - bounds.yMin + 2 * margin, c.mult, c.add);
 }
 
 }  // namespace

@@ -300,6 +300,23 @@ void PutColourAttribute(SvgText& svg, std::string_view name, const PictureColour
   SvgPut(svg, "\"");
 }
 
+// A rectangle of the box from (xMin, yMin) to (xMax, yMax) filled with `colour`
+// (an inverted box is 0 wide).
+void PutFilledRect(SvgText& svg, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax,
+                   const PictureColour& colour) {
+  SvgPut(svg, "<rect x=\"");
+  SvgInt(svg, xMin);
+  SvgPut(svg, "\" y=\"");
+  SvgInt(svg, yMin);
+  SvgPut(svg, "\" width=\"");
+  SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{xMax} - xMin));
+  SvgPut(svg, "\" height=\"");
+  SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{yMax} - yMin));
+  SvgPut(svg, "\"");
+  PutColourAttribute(svg, "fill", colour);
+  SvgPut(svg, "/>\n");
+}
+
 // A character placed with the colour transform `cx`: its <use>, with an opacity
 // where only alpha is scaled, else through a colour matrix over its bounds.
 void PutLeaf(FrameWriter& w, std::uint16_t id, const PictureCxform& cx) {
@@ -313,26 +330,8 @@ void PutLeaf(FrameWriter& w, std::uint16_t id, const PictureCxform& cx) {
   if (!alphaOnly) {
     filter = w.NewId('k');
     const CharacterBounds& b = character->bounds;
-    SvgPut(svg, "<filter id=\"");
-    SvgPut(svg, filter);
-    SvgPut(svg, "\" filterUnits=\"userSpaceOnUse\" x=\"");
-    SvgInt(svg, b.xMin);
-    SvgPut(svg, "\" y=\"");
-    SvgInt(svg, b.yMin);
-    SvgPut(svg, "\" width=\"");
-    SvgInt(svg, std::max<std::int64_t>(1, std::int64_t{b.xMax} - b.xMin));
-    SvgPut(svg, "\" height=\"");
-    SvgInt(svg, std::max<std::int64_t>(1, std::int64_t{b.yMax} - b.yMin));
-    SvgPut(svg, "\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" values=\"");
-    for (int row = 0; row < 4; ++row) {
-      for (int column = 0; column < 4; ++column) {
-        SvgNumber(svg, row == column ? cx.mult[row] : 0);
-        SvgPut(svg, " ");
-      }
-      SvgNumber(svg, cx.add[row] / 255);
-      SvgPut(svg, row < 3 ? " " : "");
-    }
-    SvgPut(svg, "\"/></filter>\n");
+    WriteSvgColourFilter(svg, filter, b.xMin, b.yMin, std::max<std::int64_t>(1, std::int64_t{b.xMax} - b.xMin),
+                         std::max<std::int64_t>(1, std::int64_t{b.yMax} - b.yMin), cx.mult, cx.add);
   }
   SvgPut(svg, "<use href=\"#");
   SvgPut(svg, CharacterElementId(id));
@@ -572,17 +571,7 @@ void PutObject(FrameWriter& w, const FrameObject& object, const PictureCxform& c
   if (!asClip && object.hasBackground && object.cacheAsBitmap) {
     if (const StoredCharacter* character = FindCharacter(w.store, object.characterId)) {
       const CharacterBounds& b = character->bounds;
-      SvgPut(svg, "<rect x=\"");
-      SvgInt(svg, b.xMin);
-      SvgPut(svg, "\" y=\"");
-      SvgInt(svg, b.yMin);
-      SvgPut(svg, "\" width=\"");
-      SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{b.xMax} - b.xMin));
-      SvgPut(svg, "\" height=\"");
-      SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{b.yMax} - b.yMin));
-      SvgPut(svg, "\"");
-      PutColourAttribute(svg, "fill", object.background);
-      SvgPut(svg, "/>\n");
+      PutFilledRect(svg, b.xMin, b.xMax, b.yMin, b.yMax, object.background);
     }
   }
   if (object.sprite != nullptr) {
@@ -636,17 +625,7 @@ void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, i
 
 void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterStore& store) {
   WriteSvgHead(svg, frames.xMin, frames.xMax, frames.yMin, frames.yMax);
-  SvgPut(svg, "<rect x=\"");
-  SvgInt(svg, frames.xMin);
-  SvgPut(svg, "\" y=\"");
-  SvgInt(svg, frames.yMin);
-  SvgPut(svg, "\" width=\"");
-  SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{frames.xMax} - frames.xMin));
-  SvgPut(svg, "\" height=\"");
-  SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{frames.yMax} - frames.yMin));
-  SvgPut(svg, "\"");
-  PutColourAttribute(svg, "fill", frames.background);
-  SvgPut(svg, "/>\n");
+  PutFilledRect(svg, frames.xMin, frames.xMax, frames.yMin, frames.yMax, frames.background);
   FrameWriter writer{svg, frames, store, {}, 0, false};
   PutList(writer, frames.list, PictureCxform{}, 0, false);
   if (frames.stoodStill) {

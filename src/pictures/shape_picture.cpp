@@ -840,6 +840,30 @@ void WriteMovingShapeElements(SvgText& svg, const ShapePicture& from, const Shap
   PutElements(svg, from, bitmaps, bitmapContext, idPrefix, &motion);
 }
 
+void WriteSvgColourFilter(SvgText& svg, std::string_view id, std::int64_t x, std::int64_t y, std::int64_t width,
+                          std::int64_t height, const double (&mult)[4], const double (&add)[4]) {
+  SvgPut(svg, "<filter id=\"");
+  SvgPut(svg, id);
+  SvgPut(svg, "\" filterUnits=\"userSpaceOnUse\" x=\"");
+  SvgInt(svg, x);
+  SvgPut(svg, "\" y=\"");
+  SvgInt(svg, y);
+  SvgPut(svg, "\" width=\"");
+  SvgInt(svg, width);
+  SvgPut(svg, "\" height=\"");
+  SvgInt(svg, height);
+  SvgPut(svg, "\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" values=\"");
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      SvgNumber(svg, row == column ? mult[row] : 0);
+      SvgPut(svg, " ");
+    }
+    SvgNumber(svg, add[row] / 255);
+    SvgPut(svg, row < 3 ? " " : "");
+  }
+  SvgPut(svg, "\"/></filter>\n");
+}
+
 void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax) {
   const std::int64_t width = std::max<std::int64_t>(0, xMax - xMin);
   const std::int64_t height = std::max<std::int64_t>(0, yMax - yMin);

@@ -139,6 +139,12 @@ void WriteSvgMatrix(SvgText& svg, const PictureMatrix& matrix);
 // height in pixels (an empty or inverted box is 0 wide).
 void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax);
 
+// The filter `id` of a colour transform over the box from (x, y), `width` by
+// `height` (user space): each channel multiplied by mult and added to by add
+// (0 to 255), in sRGB as the player does it.
+void WriteSvgColourFilter(SvgText& svg, std::string_view id, std::int64_t x, std::int64_t y, std::int64_t width,
+                          std::int64_t height, const double (&mult)[4], const double (&add)[4]);
+
 // The whole SVG document of the picture. Bitmap fills are looked up with
 // `bitmaps` (null: drawn as nothing); every id starts with `idPrefix`.
 void WriteShapeSvg(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
