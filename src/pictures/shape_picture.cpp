@@ -499,6 +499,133 @@ bool PutPaint(SvgText& svg, std::string_view name, const PictureFill& fill, cons
   return true;
 }
 
+// A box of points, in twips or in bitmap pixels.
+struct Box {
+  double xMin = HUGE_VAL, yMin = HUGE_VAL, xMax = -HUGE_VAL, yMax = -HUGE_VAL;
+
+  void Add(double x, double y) {
+    xMin = std::min(xMin, x);
+    yMin = std::min(yMin, y);
+    xMax = std::max(xMax, x);
+    yMax = std::max(yMax, y);
+  }
+  bool Empty() const { return xMin > xMax || yMin > yMax; }
+};
+
+// The box of a fill's edges (their control points too) in both pictures.
+Box EdgeBox(const ShapePicture& picture, const ShapePicture* other, const std::vector<DirectedEdge>& group) {
+  Box box;
+  for (const ShapePicture* p : {&picture, other}) {
+    if (p == nullptr) continue;
+    for (const DirectedEdge& side : group) {
+      if (side.edge >= p->edges.size()) continue;
+      const PictureEdge& e = p->edges[side.edge];
+      box.Add(e.x0, e.y0);
+      box.Add(e.x1, e.y1);
+      if (e.curved) box.Add(e.cx, e.cy);
+    }
+  }
+  return box;
+}
+
+// The box `box` covers in the space the matrix maps from (false where the
+// matrix maps onto a line or a point).
+bool AddUnmapped(Box& out, const Box& box, const PictureMatrix& m) {
+  const double det = m.a * m.d - m.b * m.c;
+  if (!(std::fabs(det) > 1e-12)) return false;
+  for (const double x : {box.xMin, box.xMax}) {
+    for (const double y : {box.yMin, box.yMax}) {
+      out.Add((m.d * (x - m.tx) - m.c * (y - m.ty)) / det, (m.a * (y - m.ty) - m.b * (x - m.tx)) / det);
+    }
+  }
+  return true;
+}
+
+// CSS text of a file name as a quoted url().
+std::string CssUrl(std::string_view fileName) {
+  std::string url = "url('";
+  for (const char c : fileName) {
+    if (c == '\'' || c == '\\') url += '\\';
+    if (c == '\n' || c == '\r' || c == '\f') {
+      url += "\\a ";
+      continue;
+    }
+    url += c;
+  }
+  return url + "')";
+}
+
+// The most bitmap pixels a tiled box spans either way: past it (a bitmap
+// shrunk to nearly nothing) the fill is drawn as a pattern alone.
+constexpr double kMaxTiledSpan = 1e6;
+
+// The whole tiles of a repeating bitmap fill (in its pixels) that cover the
+// box of its outlines, at both ends of a motion and halfway; false where the
+// fill is drawn as a pattern alone (a matrix that maps onto a line, tiles past
+// kMaxTiledSpan).
+bool TiledRegion(const PictureFill& fill, const PictureBitmap& bitmap, const Box& box, const PictureFill* toFill,
+                 Box& region) {
+  Box pixels;
+  if (!AddUnmapped(pixels, box, fill.matrix)) return false;
+  if (toFill != nullptr) {
+    const PictureMatrix& m = fill.matrix;
+    const PictureMatrix& n = toFill->matrix;
+    const PictureMatrix half{(m.a + n.a) / 2, (m.b + n.b) / 2,   (m.c + n.c) / 2,
+                             (m.d + n.d) / 2, (m.tx + n.tx) / 2, (m.ty + n.ty) / 2};
+    if (!AddUnmapped(pixels, box, n) || !AddUnmapped(pixels, box, half)) return false;
+  }
+  const double w = bitmap.width, h = bitmap.height;
+  region = Box{std::floor(pixels.xMin / w) * w, std::floor(pixels.yMin / h) * h, std::ceil(pixels.xMax / w) * w,
+               std::ceil(pixels.yMax / h) * h};
+  return region.xMax - region.xMin <= kMaxTiledSpan && region.yMax - region.yMin <= kMaxTiledSpan;
+}
+
+// A repeating bitmap fill as the browser draws a repeated CSS background: an
+// HTML box of the tiles of `region` (TiledRegion), placed by the fill's matrix
+// and clipped to the outlines (`clip`). The background is sampled once in the
+// screen's pixels, whole pixels where the fill is unsmoothed, as a player
+// samples a bitmap fill; an SVG pattern is drawn into a tile first and sampled
+// again where it is placed, which blurs the pixels (wholly so at a half-pixel
+// origin). Viewers without HTML draw the pattern `patternId` over the
+// outlines' box instead.
+void PutTiledBitmap(SvgText& svg, const PictureFill& fill, const PictureBitmap& bitmap, const Box& box,
+                    const Box& region, const std::string& clip, const std::string& patternId,
+                    const PictureFill* toFill, const Motion* motion) {
+  const double x0 = region.xMin, y0 = region.yMin, x1 = region.xMax, y1 = region.yMax;
+  SvgPut(svg, "<g clip-path=\"url(#");
+  SvgPut(svg, clip);
+  SvgPut(svg, ")\"><switch><foreignObject requiredExtensions=\"http://www.w3.org/1999/xhtml\" x=\"");
+  SvgNumber(svg, x0);
+  SvgPut(svg, "\" y=\"");
+  SvgNumber(svg, y0);
+  SvgPut(svg, "\" width=\"");
+  SvgNumber(svg, x1 - x0);
+  SvgPut(svg, "\" height=\"");
+  SvgNumber(svg, y1 - y0);
+  SvgPut(svg, "\" transform=\"");
+  PutMatrix(svg, fill.matrix);
+  SvgPut(svg, "\">");
+  if (toFill != nullptr && motion != nullptr) PutMatrixMotion(svg, "transform", fill.matrix, toFill->matrix, *motion);
+  SvgPut(svg, "<div xmlns=\"http://www.w3.org/1999/xhtml\" style=\"width:100%;height:100%;background-image:");
+  SvgEscaped(svg, CssUrl(bitmap.fileName));
+  SvgPut(svg, ";background-size:");
+  SvgInt(svg, bitmap.width);
+  SvgPut(svg, "px ");
+  SvgInt(svg, bitmap.height);
+  SvgPut(svg, fill.smooth ? "px\"/></foreignObject>" : "px;image-rendering:pixelated\"/></foreignObject>");
+  SvgPut(svg, "<rect x=\"");
+  SvgNumber(svg, box.xMin);
+  SvgPut(svg, "\" y=\"");
+  SvgNumber(svg, box.yMin);
+  SvgPut(svg, "\" width=\"");
+  SvgNumber(svg, box.xMax - box.xMin);
+  SvgPut(svg, "\" height=\"");
+  SvgNumber(svg, box.yMax - box.yMin);
+  SvgPut(svg, "\" fill=\"url(#");
+  SvgPut(svg, patternId);
+  SvgPut(svg, ")\"/></switch></g>\n");
+}
+
 // The edges of a fill by one of their ends, and the next unused one from each
 // sorted place on (a union-find over the places, so that taking an edge is
 // cheap however many edges meet at a point).
@@ -712,27 +839,40 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
     const std::size_t fillIndex = layer.firstFill + sides[first].fill - 1u;
     const PictureFill& fill = picture.fills[fillIndex];
     const std::string id = idPrefix + "f" + std::to_string(layerIndex) + "_" + std::to_string(sides[first].fill);
-    const PictureBitmap clipped = fill.kind == PictureFillKind::kBitmap && !fill.repeat && bitmaps != nullptr
-                                      ? bitmaps(bitmapContext, fill.bitmapId)
-                                      : PictureBitmap{};
+    const PictureBitmap bitmap = fill.kind == PictureFillKind::kBitmap && bitmaps != nullptr
+                                     ? bitmaps(bitmapContext, fill.bitmapId)
+                                     : PictureBitmap{};
+    const bool drawable = !bitmap.fileName.empty() && bitmap.width != 0 && bitmap.height != 0;
     const auto planGroup = [&] {
       group.assign(sides.begin() + static_cast<std::ptrdiff_t>(first), sides.begin() + static_cast<std::ptrdiff_t>(last));
       PlanOutlines(picture, other, group, plan);
     };
-    std::string animations;
-    if (!clipped.fileName.empty() && clipped.width != 0 && clipped.height != 0) {
-      // A clipped bitmap shows once: the picture placed by the fill's matrix,
-      // clipped to the fill's outlines.
-      planGroup();
+    const auto putClip = [&] {
       SvgPut(svg, "<clipPath id=\"");
       SvgPut(svg, id);
       SvgPut(svg, picture.nonZero ? "\"><path" : "\"><path clip-rule=\"evenodd\"");
       PutPathData(svg, picture, motion, putOutlines);
       SvgPut(svg, "</clipPath>\n");
-      const PictureFill* to = toFill(fillIndex);
-      PutBitmapImage(svg, clipped, fill.smooth, &fill.matrix, id, to != nullptr ? &to->matrix : nullptr, motion);
-    } else if (PutPaint(svg, "fill", fill, id, bitmaps, bitmapContext, paint, toFill(fillIndex), motion, &animations)) {
-      planGroup();
+    };
+    const PictureFill* to = toFill(fillIndex);
+    std::string animations;
+    if (drawable) planGroup();
+    // A repeating bitmap is tiled where its tiles can be counted (TiledRegion).
+    const Box box = drawable ? EdgeBox(picture, other, group) : Box{};
+    Box region;
+    const bool tiled = drawable && fill.repeat && !box.Empty() && TiledRegion(fill, bitmap, box, to, region);
+    if (drawable && !fill.repeat) {
+      // A clipped bitmap shows once: the picture placed by the fill's matrix,
+      // clipped to the fill's outlines.
+      putClip();
+      PutBitmapImage(svg, bitmap, fill.smooth, &fill.matrix, id, to != nullptr ? &to->matrix : nullptr, motion);
+    } else if (tiled) {
+      putClip();
+      const std::string patternId = id + "p";
+      PutPaintServer(svg, fill, patternId, bitmaps, bitmapContext, to, motion);
+      PutTiledBitmap(svg, fill, bitmap, box, region, id, patternId, to, motion);
+    } else if (PutPaint(svg, "fill", fill, id, bitmaps, bitmapContext, paint, to, motion, &animations)) {
+      if (!drawable) planGroup();
       SvgPut(svg, "<path");
       SvgPut(svg, paint);
       SvgPut(svg, picture.nonZero ? "" : " fill-rule=\"evenodd\"");

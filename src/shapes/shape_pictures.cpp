@@ -31,7 +31,7 @@ PictureColourTransform PictureColourTransformOf(const CxformRecord& c) {
   return p;
 }
 
-PictureFill PictureFillOf(const FillStyle& s) {
+PictureFill PictureFillOf(const FillStyle& s, std::uint8_t swfVersion) {
   PictureFill p;
   switch (s.type) {
     case kSolidFill:
@@ -62,14 +62,16 @@ PictureFill PictureFillOf(const FillStyle& s) {
       p.bitmapId = s.bitmapId;
       p.matrix = PictureMatrixOf(s.matrix);
       p.repeat = (s.type & 1) == 0;
-      p.smooth = (s.type & 2) == 0;
+      // The smoothed types are smoothed from version 8 on, the version that
+      // brought the unsmoothed ones; before it every bitmap fill shows whole pixels.
+      p.smooth = (s.type & 2) == 0 && swfVersion >= 8;
       return p;
     default:
       return p;  // a type no version defines: no fill
   }
 }
 
-PictureLine PictureLineOf(const LineStyle& s) {
+PictureLine PictureLineOf(const LineStyle& s, std::uint8_t swfVersion) {
   PictureLine p;
   p.width = s.width;
   p.colour = PictureColourOf(s.colour);
@@ -78,7 +80,7 @@ PictureLine PictureLineOf(const LineStyle& s) {
     p.join = static_cast<PictureJoin>(std::min<int>(s.joinStyle, 2));
     p.miterLimit = s.miterLimitFactor / 256.0;
     p.hasFill = s.hasFill;
-    if (s.hasFill) p.fill = PictureFillOf(s.fill);
+    if (s.hasFill) p.fill = PictureFillOf(s.fill, swfVersion);
   }
   return p;
 }
@@ -108,9 +110,11 @@ FillStyle FillStyleAt(const MorphFillStyle& s, bool end) {
 
 }  // namespace
 
-PictureFill PictureFillOf(const MorphFillStyle& style, bool end) { return PictureFillOf(FillStyleAt(style, end)); }
+PictureFill PictureFillOf(const MorphFillStyle& style, bool end, std::uint8_t swfVersion) {
+  return PictureFillOf(FillStyleAt(style, end), swfVersion);
+}
 
-PictureLine PictureLineOf(const MorphLineStyle& s, bool end) {
+PictureLine PictureLineOf(const MorphLineStyle& s, bool end, std::uint8_t swfVersion) {
   PictureLine p;
   p.width = end ? s.endWidth : s.startWidth;
   p.colour = PictureColourOf(end ? s.endColour : s.startColour);
@@ -119,7 +123,7 @@ PictureLine PictureLineOf(const MorphLineStyle& s, bool end) {
     p.join = static_cast<PictureJoin>(std::min<int>(s.joinStyle, 2));
     p.miterLimit = s.miterLimitFactor / 256.0;
     p.hasFill = s.hasFill;
-    if (s.hasFill) p.fill = PictureFillOf(s.fill, end);
+    if (s.hasFill) p.fill = PictureFillOf(s.fill, end, swfVersion);
   }
   return p;
 }

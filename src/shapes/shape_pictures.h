@@ -16,27 +16,32 @@ namespace corvanta {
 PictureColour PictureColourOf(const ColourRecord& colour);
 PictureMatrix PictureMatrixOf(const MatrixRecord& matrix);
 PictureColourTransform PictureColourTransformOf(const CxformRecord& colour);
-PictureFill PictureFillOf(const FillStyle& style);
-PictureLine PictureLineOf(const LineStyle& style);
+// (The movie's version decides how bitmap fills are sampled.)
+PictureFill PictureFillOf(const FillStyle& style, std::uint8_t swfVersion);
+PictureLine PictureLineOf(const LineStyle& style, std::uint8_t swfVersion);
 
 // The start or the end value of a morph style.
-PictureFill PictureFillOf(const MorphFillStyle& style, bool end);
-PictureLine PictureLineOf(const MorphLineStyle& style, bool end);
+PictureFill PictureFillOf(const MorphFillStyle& style, bool end, std::uint8_t swfVersion);
+PictureLine PictureLineOf(const MorphLineStyle& style, bool end, std::uint8_t swfVersion);
 
 // A morph style, where a morph is being drawn.
 inline void DrawMorphFillStyle(RunContext& cx, const MorphFillStyle& style) {
-  if (MorphPicture* drawn = DrawnMorph(cx)) AddMorphFill(*drawn, PictureFillOf(style, false), PictureFillOf(style, true));
+  if (MorphPicture* drawn = DrawnMorph(cx)) {
+    AddMorphFill(*drawn, PictureFillOf(style, false, cx.swfVersion), PictureFillOf(style, true, cx.swfVersion));
+  }
 }
 inline void DrawMorphLineStyle(RunContext& cx, const MorphLineStyle& style) {
-  if (MorphPicture* drawn = DrawnMorph(cx)) AddMorphLine(*drawn, PictureLineOf(style, false), PictureLineOf(style, true));
+  if (MorphPicture* drawn = DrawnMorph(cx)) {
+    AddMorphLine(*drawn, PictureLineOf(style, false, cx.swfVersion), PictureLineOf(style, true, cx.swfVersion));
+  }
 }
 
 // A style of the list being read, where a shape is being drawn.
 inline void DrawFillStyle(RunContext& cx, const FillStyle& style) {
-  if (ShapePicture* drawn = DrawnShape(cx)) AddPictureFill(*drawn, PictureFillOf(style));
+  if (ShapePicture* drawn = DrawnShape(cx)) AddPictureFill(*drawn, PictureFillOf(style, cx.swfVersion));
 }
 inline void DrawLineStyle(RunContext& cx, const LineStyle& style) {
-  if (ShapePicture* drawn = DrawnShape(cx)) AddPictureLine(*drawn, PictureLineOf(style));
+  if (ShapePicture* drawn = DrawnShape(cx)) AddPictureLine(*drawn, PictureLineOf(style, cx.swfVersion));
 }
 
 // One shape record. New styles reset the styles in force, and the record's own

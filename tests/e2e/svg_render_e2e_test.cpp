@@ -119,6 +119,31 @@ MatrixFields Scaled(double sx, double sy, int tx, int ty, double r0 = 0, double 
   return m;
 }
 
+// A movie of the given version: a 4 x 4 checkerboard of black and white
+// (DefineBitsLossless, format 5) repeated over a box, on the left unsmoothed
+// (0x42), on the right smoothed (0x40), both 73 twips a bitmap pixel from a
+// half-pixel origin.
+std::vector<std::uint8_t> HalfPixelTiles(std::uint8_t version) {
+  SwfBytes pixels;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const std::uint8_t v = (x + y) % 2 == 0 ? 255 : 0;
+      pixels.U8(255).U8(v).U8(v).U8(v);
+    }
+  }
+  SwfBytes bitmap = SwfBytes().U16(2).Append(BitmapData(5, 4, 4, pixels));
+  SwfBytes r;
+  Box(r, 0, 0, 2000, 2000, 1, 0);
+  Box(r, 2000, 0, 2000, 2000, 2, 0, false);
+  EndShape(r);
+  const auto s = Styles({[](SwfBytes& b) { BitmapFill(b, 0x42, 2, Scaled(73, 73, 10, 10)); },
+                         [](SwfBytes& b) { BitmapFill(b, 0x40, 2, Scaled(73, 73, 10, 10)); }},
+                        {});
+  SwfBytes definitions = SwfBytes().Tag(20, bitmap, true);
+  definitions.Append(ShapeTag(22, 0, 4000, 0, 2000, s, r));
+  return LoneMovie(definitions, 0, 4000, 0, 2000, version);
+}
+
 // A move alone: the style change of a morph's end edges.
 SwfBytes& MoveTo(SwfBytes& b, int x, int y) {
   return StyleChangeRecord(b, StyleChangeFields{.moveBits = 16, .moveDeltaX = x, .moveDeltaY = y}, 4, 4);
@@ -319,6 +344,11 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
+      // Repeated bitmaps at a half-pixel origin and 3.65 screen pixels a
+      // bitmap pixel: whole pixels where unsmoothed, and where a movie before
+      // version 8 asks for smoothing; smoothed once where a later one asks.
+      {"BitmapFillsTiledAtAHalfPixel", {"-x"}, [] { return HalfPixelTiles(8); }, "m_shape1.svg"},
+      {"BitmapFillsTiledAtAHalfPixelBeforeVersion8", {"-x"}, [] { return HalfPixelTiles(7); }, "m_shape1.svg"},
       {"DefineFont2TextInTwoColours", {},
        [] {
          // Glyphs 1024 units high drawn 900 twips high, two records on two lines.

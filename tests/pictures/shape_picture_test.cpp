@@ -205,16 +205,41 @@ TEST(ShapePicture, BitmapFillsAsPatternsOfThePictureFile) {
             "<clipPath id=\"c1_f0_1\"><path clip-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/></clipPath>\n"
             "<g clip-path=\"url(#c1_f0_1)\"><image href=\"movie_3.png\" width=\"8\" height=\"4\" "
             "preserveAspectRatio=\"none\" image-rendering=\"pixelated\" transform=\"matrix(20 0 0 20 10 0)\"/></g>\n");
-  // Repeating: a pattern of the bitmap's size.
+  // Repeating: the whole tiles over the outlines as a CSS background in the
+  // bitmap's pixels (x -0.5 to 4.5, y 0 to 5), with a pattern of the bitmap's
+  // size for viewers without HTML; the file name quoted as CSS.
   p.fills[0].repeat = true;
+  const BitmapLookup quoted = [](const void*, std::uint16_t id) {
+    return id == 4 ? PictureBitmap{"it's_3.png", 8, 4} : PictureBitmap{};
+  };
+  svg.text.clear();
+  WriteShapeElements(svg, p, quoted, nullptr, "");
+  EXPECT_EQ(svg.text,
+            "<clipPath id=\"f0_1\"><path clip-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/></clipPath>\n"
+            "<defs><pattern id=\"f0_1p\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"8\" height=\"4\" "
+            "patternTransform=\"matrix(20 0 0 20 10 0)\"><image href=\"it's_3.png\" width=\"8\" height=\"4\" "
+            "preserveAspectRatio=\"none\" image-rendering=\"pixelated\"/>\n</pattern></defs>\n"
+            "<g clip-path=\"url(#f0_1)\"><switch><foreignObject requiredExtensions=\"http://www.w3.org/1999/xhtml\" "
+            "x=\"-8\" y=\"0\" width=\"16\" height=\"8\" transform=\"matrix(20 0 0 20 10 0)\">"
+            "<div xmlns=\"http://www.w3.org/1999/xhtml\" style=\"width:100%;height:100%;"
+            "background-image:url('it\\'s_3.png');background-size:8px 4px;image-rendering:pixelated\"/></foreignObject>"
+            "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" fill=\"url(#f0_1p)\"/></switch></g>\n");
+  // A matrix that maps onto a line has no tiles to count: a pattern alone.
   p.fills[0].smooth = true;
+  p.fills[0].matrix = PictureMatrix{20, 0, 0, 0, 10, 0};
   svg.text.clear();
   WriteShapeElements(svg, p, lookup, nullptr, "");
   EXPECT_EQ(svg.text,
             "<defs><pattern id=\"f0_1\" patternUnits=\"userSpaceOnUse\" x=\"0\" y=\"0\" width=\"8\" height=\"4\" "
-            "patternTransform=\"matrix(20 0 0 20 10 0)\"><image href=\"movie_3.png\" width=\"8\" height=\"4\" "
+            "patternTransform=\"matrix(20 0 0 0 10 0)\"><image href=\"movie_3.png\" width=\"8\" height=\"4\" "
             "preserveAspectRatio=\"none\"/>\n</pattern></defs>\n"
             "<path fill=\"url(#f0_1)\" fill-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n");
+  // Nor has a bitmap shrunk to nearly nothing (a million tiles a side and more).
+  p.fills[0].matrix = PictureMatrix{0.00001, 0, 0, 0.00001, 0, 0};
+  svg.text.clear();
+  WriteShapeElements(svg, p, lookup, nullptr, "");
+  EXPECT_EQ(svg.text.find("foreignObject"), std::string::npos) << svg.text;
+  EXPECT_NE(svg.text.find("<path fill=\"url(#f0_1)\""), std::string::npos) << svg.text;
 }
 
 TEST(ShapePicture, TheRootHasTheBoundsInTwipsAndPixels) {
