@@ -24,8 +24,15 @@ struct CharStyle {
   std::uint32_t height = 0;  // twips
   PictureColour colour;
   bool bold = false, italic = false, underline = false;
-  std::string face;          // the device font's name
+  std::string face;          // the font's name
   double letterSpacing = 0;  // twips after each character
+  bool kerning = false;      // the embedded font's kerning pairs apply
+};
+
+// The layout of a paragraph: the field's, or that of the HTML <textformat> in force (twips).
+struct ParagraphFormat {
+  double leftMargin = 0, rightMargin = 0, indent = 0, blockIndent = 0, leading = 0;
+  std::vector<double> tabStops;  // from the left margin on, rising
 };
 
 struct StyledChar {
@@ -35,7 +42,8 @@ struct StyledChar {
 
 struct Paragraph {
   std::uint8_t align = 0;
-  std::uint32_t style = 0;  // the style at its start (an empty line's height)
+  std::uint32_t style = 0;   // the style at its start (an empty line's height)
+  std::uint32_t format = 0;  // index into the formats
   std::vector<StyledChar> chars;
 };
 
@@ -97,18 +105,23 @@ struct TextBuilder {
   std::vector<CharStyle> styles;
   std::vector<Paragraph> paragraphs;
   std::vector<std::uint32_t> stack;  // the styles of the open HTML elements
+  std::vector<ParagraphFormat> formats;
+  std::vector<std::uint32_t> formatStack;  // the field's format, then those of the open <textformat>s
   std::uint8_t fieldAlign = 0;
 
   std::uint32_t Current() const { return stack.back(); }
-  void NewParagraph(std::uint8_t align) { paragraphs.push_back(Paragraph{align, Current(), {}}); }
+  void NewParagraph(std::uint8_t align) { paragraphs.push_back(Paragraph{align, Current(), formatStack.back(), {}}); }
   void Put(char32_t c) {
     if (c == '\r' || c == '\n') {
       NewParagraph(paragraphs.back().align);
       return;
     }
-    if (c == '\t') c = ' ';
-    if (c < 0x20) return;
-    if (paragraphs.back().chars.empty()) paragraphs.back().style = Current();
+    if (c < 0x20 && c != '\t') return;
+    if (paragraphs.back().chars.empty()) {
+      // A paragraph takes the style and the format in force at its first character.
+      paragraphs.back().style = Current();
+      paragraphs.back().format = formatStack.back();
+    }
     paragraphs.back().chars.push_back(StyledChar{c, Current()});
   }
   void Push(const CharStyle& style) {
@@ -189,7 +202,46 @@ void Tag(TextBuilder& b, std::u32string_view tag) {
     }
     return;
   }
-  const bool styled = n == "b" || n == "i" || n == "u" || n == "font" || n == "textformat";
+  if (n == "textformat") {
+    if (closing) {
+      if (b.formatStack.size() > 1) b.formatStack.pop_back();
+      return;
+    }
+    ParagraphFormat format = b.formats[b.formatStack.back()];
+    std::u32string value;
+    // Pixels, the leading and the indents with a sign.
+    const auto pixels = [&](std::u32string_view attribute, double& to) {
+      if (!Attribute(tag, attribute, value) || value.empty()) return;
+      const bool negative = value[0] == '-';
+      to = std::clamp(20.0 * static_cast<double>(Number(std::u32string_view(value).substr(negative ? 1 : 0))) *
+                          (negative ? -1 : 1),
+                      -0xFFFF * 20.0, 0xFFFF * 20.0);
+    };
+    pixels(U"leftmargin", format.leftMargin);
+    pixels(U"rightmargin", format.rightMargin);
+    pixels(U"indent", format.indent);
+    pixels(U"blockindent", format.blockIndent);
+    pixels(U"leading", format.leading);
+    if (Attribute(tag, U"tabstops", value)) {
+      // Pixels separated by commas, rising.
+      format.tabStops.clear();
+      std::u32string_view rest = value;
+      while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        std::u32string_view item = rest.substr(0, comma);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        const double stop = 20.0 * static_cast<double>(Number(item));
+        if (!item.empty() && (format.tabStops.empty() || stop > format.tabStops.back())) format.tabStops.push_back(stop);
+        if (comma == std::u32string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+      }
+    }
+    b.formats.push_back(std::move(format));
+    b.formatStack.push_back(static_cast<std::uint32_t>(b.formats.size() - 1));
+    if (b.paragraphs.back().chars.empty()) b.paragraphs.back().format = b.formatStack.back();
+    return;
+  }
+  const bool styled = n == "b" || n == "i" || n == "u" || n == "font";
   if (!styled) return;
   if (closing) {
     if (b.stack.size() > 1) b.stack.pop_back();
@@ -216,6 +268,7 @@ void Tag(TextBuilder& b, std::u32string_view tag) {
       style.height = static_cast<std::uint32_t>(std::clamp(twips, 0L, 0xFFFFL));
     }
     if (Attribute(tag, U"face", value)) style.face = Narrow(value);
+    if (Attribute(tag, U"kerning", value)) style.kerning = Number(value) != 0;
     if (Attribute(tag, U"letterspacing", value) && !value.empty()) {
       // Pixels, with decimals and a sign.
       const bool negative = value[0] == '-';
@@ -280,6 +333,7 @@ void ReadHtml(TextBuilder& b, std::u32string_view text) {
 // How a style's characters are drawn and measured.
 struct Face {
   const PictureFont* font = nullptr;  // the embedded font; null: the device font
+  std::uint16_t fontId = 0;
   std::unordered_map<std::uint32_t, std::uint32_t> glyphOf;  // code: glyph index
 };
 
@@ -303,14 +357,6 @@ std::int64_t GlyphOf(const Face& face, char32_t code) {
   return found == face.glyphOf.end() ? -1 : std::int64_t{found->second};
 }
 
-double GlyphAdvanceOf(const Face& face, const CharStyle& style, char32_t code);
-
-// A character's advance: its glyph's, and the letter spacing after it.
-double AdvanceOf(const Face& face, const CharStyle& style, char32_t code) {
-  if (face.font != nullptr && GlyphOf(face, code) < 0) return 0;  // a code the font lacks takes no room
-  return GlyphAdvanceOf(face, style, code) + style.letterSpacing;
-}
-
 double GlyphAdvanceOf(const Face& face, const CharStyle& style, char32_t code) {
   if (face.font == nullptr) return (code == ' ' ? kDeviceBlank : kDeviceAdvance) * style.height;
   const std::int64_t glyph = GlyphOf(face, code);
@@ -320,6 +366,53 @@ double GlyphAdvanceOf(const Face& face, const CharStyle& style, char32_t code) {
   }
   // Whole twips, cut toward zero, as a player lays glyphs out.
   return std::trunc(face.font->advances[static_cast<std::size_t>(glyph)] * Scale(face, style));
+}
+
+// A character's advance: its glyph's, and the letter spacing after it.
+double AdvanceOf(const Face& face, const CharStyle& style, char32_t code) {
+  if (face.font != nullptr && GlyphOf(face, code) < 0) return 0;  // a code the font lacks takes no room
+  return GlyphAdvanceOf(face, style, code) + style.letterSpacing;
+}
+
+// The advance of a character followed by `next` with the font's kerning pair
+// of the two: the pair's adjustment is added in font units, then the sum
+// scaled and cut to whole twips as a plain advance is.
+double KernedAdvanceOf(const Face& face, const CharStyle& style, char32_t code, char32_t next) {
+  const std::int64_t glyph = GlyphOf(face, code);
+  if (glyph < 0 || static_cast<std::size_t>(glyph) >= face.font->advances.size()) return AdvanceOf(face, style, code);
+  const double units = face.font->advances[static_cast<std::size_t>(glyph)] + KerningOf(*face.font, code, next);
+  return std::trunc(units * Scale(face, style)) + style.letterSpacing;
+}
+
+// A font's name as a face's: without the blanks and NULs a name may end with.
+std::string_view FaceName(std::string_view name) {
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.remove_suffix(1);
+  return name;
+}
+
+bool SameFaceName(std::string_view a, std::string_view b) {
+  a = FaceName(a);
+  b = FaceName(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(static_cast<unsigned char>(a[i])) != Lower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// The embedded font that draws a style of a field whose font is `field`: the
+// movie's font of the style's face name, boldness and slant (its bold font for
+// <b>), the field's own where it is that font or the movie has none such.
+const PictureFont* FontOfStyle(FontStore& fonts, const PictureFont* field, const CharStyle& style) {
+  const auto fits = [&style](const PictureFont& f) {
+    return f.bold == style.bold && f.italic == style.italic && !f.outlines.empty() && SameFaceName(f.name, style.face);
+  };
+  if (fits(*field)) return field;
+  const PictureFont* found = nullptr;
+  for (const auto& [id, f] : fonts.fonts) {
+    if (fits(f) && (found == nullptr || id < found->id)) found = &f;  // the first id of several
+  }
+  return found != nullptr ? UseFont(fonts, found->id) : field;
 }
 
 void PutNumberAttribute(SvgText& svg, std::string_view name, double value) {
@@ -362,7 +455,7 @@ void PutDeviceLine(SvgText& svg, const std::vector<CharStyle>& styles, const std
     if (style.colour.a != 255) PutNumberAttribute(svg, "fill-opacity", std::round(style.colour.a / 255.0 * 1000) / 1000);
     SvgPut(svg, ">");
     std::string text;
-    for (std::size_t k = i; k < end; ++k) text += Utf8(chars[k].code);
+    for (std::size_t k = i; k < end; ++k) text += Utf8(chars[k].code == '\t' ? char32_t{' '} : chars[k].code);
     SvgEscaped(svg, text);
     SvgPut(svg, "</tspan>");
     i = end;
@@ -406,6 +499,15 @@ void WriteEditTextSvg(SvgText& svg, const EditTextFields& field, FontStore& font
     base.italic = font->italic;
   }
   b.Push(base);
+  ParagraphFormat fieldFormat;
+  if (field.hasLayout) {
+    fieldFormat.leftMargin = field.leftMargin;
+    fieldFormat.rightMargin = field.rightMargin;
+    fieldFormat.indent = field.indent;
+    fieldFormat.leading = field.leading;
+  }
+  b.formats.push_back(fieldFormat);
+  b.formatStack.push_back(0);
   b.NewParagraph(b.fieldAlign);
   std::u32string text = Decode(field.text, field.utf8);
   if (field.html) {
@@ -420,77 +522,124 @@ void WriteEditTextSvg(SvgText& svg, const EditTextFields& field, FontStore& font
   }
 
   // The field's glyphs are its font's where it uses the font's outlines and the
-  // font has them; else the device font of the font's name draws the text.
-  Face face;
-  if (field.useOutlines && font != nullptr && !font->outlines.empty()) {
-    face.font = font;
-    for (std::uint32_t i = 0; i < font->codes.size(); ++i) {
-      const std::uint32_t code = font->wideCodes ? font->codes[i] : font->codes[i] & 0xFFu;
-      face.glyphOf.emplace(code, i);
+  // font has them (a style's own font where the movie has it: FontOfStyle);
+  // else the device font of the font's name draws the text.
+  const bool embedded = field.useOutlines && font != nullptr && !font->outlines.empty();
+  std::unordered_map<std::uint16_t, Face> faces;
+  std::vector<const Face*> faceOf;  // by style
+  faceOf.reserve(b.styles.size());
+  Face device;
+  for (const CharStyle& style : b.styles) {
+    if (!embedded) {
+      faceOf.push_back(&device);
+      continue;
     }
+    const PictureFont* drawn = FontOfStyle(fonts, font, style);
+    const auto [at, added] = faces.try_emplace(drawn->id);
+    if (added) {
+      at->second.font = drawn;
+      at->second.fontId = drawn->id;
+      for (std::uint32_t i = 0; i < drawn->codes.size(); ++i) {
+        const std::uint32_t code = drawn->wideCodes ? drawn->codes[i] : drawn->codes[i] & 0xFFu;
+        at->second.glyphOf.emplace(code, i);
+      }
+    }
+    faceOf.push_back(&at->second);
   }
   GlyphDrawing drawing;
   drawing.idPrefix = CharacterIdPrefix(field.id);
-  const double left = static_cast<double>(field.xMin) + kEditTextGutter + (field.hasLayout ? field.leftMargin : 0);
-  const double room = static_cast<double>(width) - 2 * kEditTextGutter -
-                      (field.hasLayout ? field.leftMargin + field.rightMargin : 0);
-  const double indent = field.hasLayout ? field.indent : 0;
-  const double leading = field.hasLayout ? field.leading : 0;
-  const bool wrap = field.wordWrap && room > 0;
+  const bool wrap = field.wordWrap;
   double top = static_cast<double>(field.yMin) + kEditTextGutter;
   for (const Paragraph& p : b.paragraphs) {
     const std::vector<StyledChar>& chars = p.chars;
+    const ParagraphFormat& format = b.formats[p.format];
+    const double left = static_cast<double>(field.xMin) + kEditTextGutter + format.leftMargin + format.blockIndent;
+    const double room = static_cast<double>(width) - 2 * kEditTextGutter - format.leftMargin - format.blockIndent -
+                        format.rightMargin;
+    // The advance of character k, `pen` twips into its line from the left
+    // margin: a tab goes to the next tab stop (past the last it takes no room;
+    // without tab stops it is a blank), and the kerning pair with the next
+    // character counts where the style asks.
+    const auto advanceAt = [&](std::size_t k, double pen) {
+      const CharStyle& style = b.styles[chars[k].style];
+      const Face& face = *faceOf[chars[k].style];
+      if (chars[k].code == '\t') {
+        if (format.tabStops.empty()) return AdvanceOf(face, style, ' ');
+        for (const double stop : format.tabStops) {
+          if (stop > pen) return stop - pen;
+        }
+        return 0.0;
+      }
+      double advance = AdvanceOf(face, style, chars[k].code);
+      if (style.kerning && face.font != nullptr && face.font->hasLayout && k + 1 < chars.size() &&
+          faceOf[chars[k + 1].style] == &face && GlyphOf(face, chars[k].code) >= 0) {
+        advance = KernedAdvanceOf(face, style, chars[k].code, chars[k + 1].code);
+      }
+      return advance;
+    };
+    const auto blank = [&chars](std::size_t k) { return chars[k].code == ' ' || chars[k].code == '\t'; };
     std::size_t first = 0;
     bool firstLine = true;
     do {
       // The characters that fit on the line: up to the last blank before one
       // that would pass the room, or up to that one where the line has no blank.
-      const double lineRoom = room - (firstLine ? indent : 0);
+      const double indent = firstLine ? format.indent : 0;
+      const double lineRoom = room - indent;
       std::size_t last = first;
       double used = 0;
       std::size_t afterBlank = 0;
       while (last < chars.size()) {
-        const double advance = AdvanceOf(face, b.styles[chars[last].style], chars[last].code);
-        if (wrap && last > first && used + advance > lineRoom && chars[last].code != ' ') {
+        const double advance = advanceAt(last, indent + used);
+        if (wrap && room > 0 && last > first && used + advance > lineRoom && !blank(last)) {
           if (afterBlank > first) last = afterBlank;
           break;
         }
         used += advance;
-        if (chars[last].code == ' ') afterBlank = last + 1;
+        if (blank(last)) afterBlank = last + 1;
         ++last;
       }
       double ascent = 0, descent = 0, lineWidth = 0, pen = 0;
+      std::size_t blanks = 0, inked = first;  // blanks before the last character with ink; its end
       for (std::size_t k = first; k < last; ++k) {
         const CharStyle& style = b.styles[chars[k].style];
-        ascent = std::max(ascent, AscentOf(face, style));
-        descent = std::max(descent, DescentOf(face, style));
-        pen += AdvanceOf(face, style, chars[k].code);
-        if (chars[k].code != ' ') lineWidth = pen;  // blanks at the end take no room
+        ascent = std::max(ascent, AscentOf(*faceOf[chars[k].style], style));
+        descent = std::max(descent, DescentOf(*faceOf[chars[k].style], style));
+        pen += advanceAt(k, indent + pen);
+        if (!blank(k)) {
+          lineWidth = pen;  // blanks at the end take no room
+          inked = k + 1;
+        }
       }
+      for (std::size_t k = first; k < inked; ++k) if (chars[k].code == ' ') ++blanks;
       if (first == last) {
-        ascent = AscentOf(face, b.styles[p.style]);
-        descent = DescentOf(face, b.styles[p.style]);
+        ascent = AscentOf(*faceOf[p.style], b.styles[p.style]);
+        descent = DescentOf(*faceOf[p.style], b.styles[p.style]);
       }
-      const double start = left + (firstLine ? indent : 0);
+      const double start = left + indent;
       const double baseline = top + ascent;
-      if (face.font == nullptr) {
-        const double anchor = p.align == 1 ? left + room : p.align == 2 ? start + (room - (firstLine ? indent : 0)) / 2 : start;
+      if (!embedded) {
+        const double anchor = p.align == 1 ? left + room : p.align == 2 ? start + lineRoom / 2 : start;
         PutDeviceLine(svg, b.styles, chars, first, last, anchor, baseline, p.align);
       } else {
         double x = p.align == 1   ? left + room - lineWidth
                    : p.align == 2 ? start + (lineRoom - lineWidth) / 2
                                   : start;
+        // Justified: a line that the wrap ended spreads the room it leaves
+        // over the blanks between its words.
+        const double spread =
+            p.align == 3 && last < chars.size() && blanks > 0 && lineRoom > lineWidth ? (lineRoom - lineWidth) / static_cast<double>(blanks) : 0;
         for (std::size_t k = first; k < last; ++k) {
           const CharStyle& style = b.styles[chars[k].style];
-          const std::int64_t glyph = GlyphOf(face, chars[k].code);
+          const Face& face = *faceOf[chars[k].style];
+          const std::int64_t glyph = chars[k].code == '\t' ? -1 : GlyphOf(face, chars[k].code);
           if (glyph >= 0) {
-            PutGlyph(svg, drawing, face.font, field.fontId, static_cast<std::uint32_t>(glyph), style.height, x, baseline,
+            PutGlyph(svg, drawing, face.font, face.fontId, static_cast<std::uint32_t>(glyph), style.height, x, baseline,
                      style.colour);
           }  // a code the font has no glyph for shows nothing, as in a player
-          x += AdvanceOf(face, style, chars[k].code);
+          x += advanceAt(k, x - left) + (k < inked && chars[k].code == ' ' ? spread : 0);
         }
       }
-      top += ascent + descent + leading;
+      top += ascent + descent + format.leading;
       first = last;
       firstLine = false;
     } while (first < chars.size());

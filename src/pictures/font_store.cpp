@@ -7,7 +7,23 @@ namespace corvanta {
 
 std::size_t FontBytesBesideOutlines(const PictureFont& font) {
   return sizeof(PictureFont) + font.name.size() + font.codes.size() * sizeof(std::uint16_t) +
-         font.advances.size() * sizeof(std::int16_t) + font.outlines.size() * sizeof(std::string);
+         font.advances.size() * sizeof(std::int16_t) + font.kerning.size() * sizeof(KerningPair) +
+         font.outlines.size() * sizeof(std::string);
+}
+
+namespace {
+
+bool CodesBefore(const KerningPair& a, const KerningPair& b) {
+  return a.code1 != b.code1 ? a.code1 < b.code1 : a.code2 < b.code2;
+}
+
+}  // namespace
+
+std::int32_t KerningOf(const PictureFont& font, std::uint32_t code1, std::uint32_t code2) {
+  if (code1 > 0xFFFF || code2 > 0xFFFF) return 0;
+  const KerningPair key{static_cast<std::uint16_t>(code1), static_cast<std::uint16_t>(code2), 0};
+  const auto found = std::lower_bound(font.kerning.begin(), font.kerning.end(), key, CodesBefore);
+  return found != font.kerning.end() && found->code1 == key.code1 && found->code2 == key.code2 ? found->adjustment : 0;
 }
 
 PictureFont* FindFont(FontStore& store, std::uint16_t fontId) {
@@ -40,6 +56,8 @@ void KeepFont(FontStore& store, PictureFont font) {
     bytes += font.outlines[kept].size();
   }
   font.outlines.resize(kept);
+  // In the order of their codes for the look-up; of two records of one pair the first counts.
+  std::stable_sort(font.kerning.begin(), font.kerning.end(), CodesBefore);
   for (std::string& outline : font.outlines) outline.shrink_to_fit();
   font.bytes = bytes;
   while (store.bytes + bytes > kMaxFontStoreBytes && !store.fonts.empty()) {

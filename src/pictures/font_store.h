@@ -26,6 +26,13 @@ inline constexpr std::size_t kMaxFontStoreBytes = std::size_t{8} << 20;
 inline constexpr std::uint32_t kFontEm = 1024;
 inline constexpr std::uint32_t kFont3Em = 20 * 1024;
 
+// A kerning record: the advance between two codes is changed by the adjustment
+// (font units).
+struct KerningPair {
+  std::uint16_t code1 = 0, code2 = 0;
+  std::int16_t adjustment = 0;
+};
+
 struct PictureFont {
   std::uint16_t id = 0;
   std::string_view tagName;           // "DefineFont", "DefineFont2", "DefineFont3"
@@ -40,6 +47,7 @@ struct PictureFont {
   bool hasLayout = false;
   std::int32_t ascent = 0, descent = 0, leading = 0;
   std::vector<std::int16_t> advances;  // by glyph index (font units)
+  std::vector<KerningPair> kerning;   // in the order of their codes once kept
   std::size_t bytes = 0;              // what the font takes in the store
   std::uint64_t lastUse = 0;
 };
@@ -58,6 +66,10 @@ inline void SetFontLayout(PictureFont& font, std::uint16_t ascent, std::uint16_t
   font.descent = descent;
   font.leading = static_cast<std::int16_t>(leading);
 }
+
+// The adjustment of the advance from code1 to code2 (font units), 0 where the
+// font has no such record.
+std::int32_t KerningOf(const PictureFont& font, std::uint32_t code1, std::uint32_t code2);
 
 // What a font takes in the store besides its glyph outlines.
 std::size_t FontBytesBesideOutlines(const PictureFont& font);

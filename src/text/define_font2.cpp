@@ -58,6 +58,17 @@ void WriteFont2Layout(RunContext& cx, const TagHeader& tag, std::uint16_t glyphC
     PutLine(xml, " />");
   }
   PutLine(xml, "</Layout >");
+  // The kerning records are not in the document; the picture (-s) takes the
+  // whole ones the tag holds.
+  if (drawn != nullptr && BytesLeftInTag(cx, tag) >= 2) {
+    const std::uint16_t kerningCount = ReadUI16(in);
+    const std::uint32_t recordSize = drawn->wideCodes ? 6 : 4;
+    for (std::uint16_t i = 0; i < kerningCount && BytesLeftInTag(cx, tag) >= recordSize; ++i) {
+      const std::uint16_t code1 = drawn->wideCodes ? ReadUI16(in) : ReadUI8(in);
+      const std::uint16_t code2 = drawn->wideCodes ? ReadUI16(in) : ReadUI8(in);
+      drawn->kerning.push_back(KerningPair{code1, code2, static_cast<std::int16_t>(ReadUI16(in))});
+    }
+  }
 }
 
 }  // namespace

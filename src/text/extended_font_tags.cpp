@@ -85,9 +85,13 @@ void WriteFontLayout(RunContext& cx, const TagHeader& tag, std::uint16_t numGlyp
   PutUnsignedField(xml, "<FontKerningTable kerningCount=\"", kerningCount, "\" >");
   PutEol(xml);
   for (std::uint16_t i = 0; i < kerningCount && EntryInsideTag(cx, tag); ++i) {
-    PutUnsignedField(xml, "<KerningRecord fontKerningCode1=\"", ReadCode(in, wideCodes), "\"");
-    PutUnsignedField(xml, " fontKerningCode2=\"", ReadCode(in, wideCodes), "\"");
-    PutS16FieldLine(xml, " fontKerningAdjustment=\"", ReadUI16(in), "\" />");
+    const std::uint16_t code1 = ReadCode(in, wideCodes);
+    PutUnsignedField(xml, "<KerningRecord fontKerningCode1=\"", code1, "\"");
+    const std::uint16_t code2 = ReadCode(in, wideCodes);
+    PutUnsignedField(xml, " fontKerningCode2=\"", code2, "\"");
+    const std::uint16_t adjustment = ReadUI16(in);
+    PutS16FieldLine(xml, " fontKerningAdjustment=\"", adjustment, "\" />");
+    if (drawn != nullptr) drawn->kerning.push_back(KerningPair{code1, code2, static_cast<std::int16_t>(adjustment)});
   }
   PutLine(xml, "</FontKerningTable >");
   PutLine(xml, "</FontLayout >");

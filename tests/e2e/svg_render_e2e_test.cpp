@@ -403,6 +403,37 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 0, 3000, 0, 2000);
        },
        "m_edittext1.svg"},
+      {"EditTextKernedAndInTheBoldFontOfItsFace", {},
+       [] {
+         // The regular font has kerning pairs; <b> takes the movie's bold font
+         // of the same name, whose glyphs differ.
+         SwfBytes definitions = DefineFont2Tag(
+             48, 2, "Boxes", {GlyphShape(0), GlyphShape(1), GlyphShape(2), GlyphShape(3)}, {'i', 'o', 'c', ' '},
+             FontLayoutFields{900, 250, 0, {500, 720, 700, 300}}, 0,
+             {{'o', 'c', -300}, {'c', 'i', -250}, {'i', 'o', 200}});
+         definitions.Append(DefineFont2Tag(48, 3, "Boxes", {GlyphShape(1), GlyphShape(2), GlyphShape(0), GlyphShape(3)},
+                                           {'i', 'o', 'c', ' '}, FontLayoutFields{900, 250, 0, {760, 740, 520, 300}},
+                                           0x01));
+         definitions.Append(DefineEditTextTag(1, 0, 4000, 0, 1400, 0, 0x02 | 0x01, 2, 600, Rgba{0, 0, 0, 255},
+                                              EditTextLayout(0, 0, 0, 0, 0),
+                                              "<p><font kerning=\"1\">ocioci <b>ioc</b></font> oci</p>"));
+         return LoneMovie(definitions, 0, 4000, 0, 1400);
+       },
+       "m_edittext1.svg"},
+      {"EditTextOfTextFormatJustifiedAndTabbed", {"-x"},
+       [] {
+         SwfBytes definitions = DefineFont2Tag(48, 2, "Boxes", {GlyphShape(0), GlyphShape(1), GlyphShape(2), GlyphShape(3)},
+                                               {'i', 'o', 'c', ' '}, FontLayoutFields{900, 250, 0, {500, 720, 700, 300}});
+         // Margins, indents and leading in pixels; a justified paragraph wraps,
+         // its last line stays at the left; tabs go to the tab stops.
+         definitions.Append(DefineEditTextTag(
+             1, 0, 4000, 0, 3200, 0x40 | 0x20, 0x02 | 0x01, 2, 400, Rgba{0, 0, 160, 255}, EditTextLayout(0, 0, 0, 0, 0),
+             "<textformat leftmargin=\"10\" rightmargin=\"20\" indent=\"15\" blockindent=\"6\" leading=\"8\">"
+             "<p align=\"justify\">io c oi ci oc ooo ic io ci co oi</p></textformat>"
+             "<textformat tabstops=\"30,100\"><p>i\to\tc\ti</p></textformat>"));
+         return LoneMovie(definitions, 0, 4000, 0, 3200);
+       },
+       "m_edittext1.svg"},
   };
   return cases;
 }

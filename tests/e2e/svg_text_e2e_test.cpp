@@ -166,5 +166,27 @@ TEST(SvgTextE2E, EditTextInADeviceFontIsSvgTextOfTheFontsName) {
   }
 }
 
+TEST(SvgTextE2E, EditTextKerningIsReadInBothModesWithoutChangingTheDocument) {
+  // The classic document leaves the kerning records out; the picture reads them.
+  SwfBytes tags = DefineFont2Tag(48, 2, "Boxes", {GlyphShape(0), GlyphShape(1)}, {'i', 'o'},
+                                 FontLayoutFields{900, 250, 0, {500, 700}}, 0, {{'i', 'o', -200}, {'o', 'i', 100}});
+  tags.Append(DefineEditTextTag(4, 0, 3000, 0, 1000, 0, 0x02 | 0x01, 2, 1024, Rgba{0, 0, 0, 255},
+                                EditTextLayout(0, 0, 0, 0, 0), "<font kerning=\"1\">ioi</font>"));
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  std::vector<std::string> fields;
+  for (const bool extended : {false, true}) {
+    SCOPED_TRACE(extended ? "-x" : "classic");
+    TempDir dir;
+    WriteFile(dir.File("m.swf"), Movie(tags, 8));
+    ConvertWithPictures(dir, extended ? std::vector<std::string>{"-x"} : std::vector<std::string>{}, {"m_edittext4.svg"});
+    fields.push_back(ReadFile(dir.File("m_edittext4.svg")));
+    // 1024 twips high: a font unit a twip. The pens: 40, 40 + 500 - 200, 340 + 700 + 100.
+    EXPECT_TRUE(Has(fields.back(), "<use href=\"#c4_f2g1\" fill=\"#000000\" transform=\"matrix(1 0 0 1 340 940)\"/>"))
+        << fields.back();
+    EXPECT_TRUE(Has(fields.back(), "<use href=\"#c4_f2g0\" fill=\"#000000\" transform=\"matrix(1 0 0 1 1140 940)\"/>"));
+  }
+  EXPECT_EQ(fields[0], fields[1]);
+}
+
 }  // namespace
 }  // namespace corvanta::test

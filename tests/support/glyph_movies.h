@@ -68,6 +68,11 @@ inline SwfBytes DefineFontInfoTag(std::uint16_t fontId, std::string_view name, c
   return SwfBytes().Tag(13, body, true);
 }
 
+struct KerningFields {
+  std::uint16_t code1 = 0, code2 = 0;
+  std::int16_t adjustment = 0;
+};
+
 struct FontLayoutFields {
   std::uint16_t ascent = 0, descent = 0;
   std::int16_t leading = 0;
@@ -75,17 +80,20 @@ struct FontLayoutFields {
 };
 
 // DefineFont2 (code 48) or DefineFont3 (75): wide codes, 16-bit offsets, the
-// layout with the advances, a zero bounds table and no kerning.
+// layout with the advances, a zero bounds table and the kerning records (wide
+// codes); `flags` adds to the flag byte (italic 0x02, bold 0x01).
 inline SwfBytes DefineFont2Tag(std::uint16_t code, std::uint16_t fontId, std::string_view name,
                                const std::vector<SwfBytes>& shapes, const std::vector<std::uint16_t>& codes,
-                               const FontLayoutFields& layout) {
+                               const FontLayoutFields& layout, std::uint8_t flags = 0,
+                               const std::vector<KerningFields>& kerning = {}) {
   SwfBytes body;
-  body.U16(fontId).U8(0x80 | 0x04).U8(0).Append(LengthPrefixedName(name));
+  body.U16(fontId).U8(static_cast<std::uint8_t>(0x80 | 0x04 | flags)).U8(0).Append(LengthPrefixedName(name));
   body.Append(FontGlyphTables(false, true, shapes, codes));
   body.U16(layout.ascent).U16(layout.descent).U16(static_cast<std::uint16_t>(layout.leading));
   for (const std::int16_t advance : layout.advances) body.U16(static_cast<std::uint16_t>(advance));
   for (std::size_t i = 0; i < shapes.size(); ++i) body.Rect(1, 0, 0, 0, 0);
-  body.U16(0);
+  body.U16(static_cast<std::uint16_t>(kerning.size()));
+  for (const KerningFields& k : kerning) body.U16(k.code1).U16(k.code2).U16(static_cast<std::uint16_t>(k.adjustment));
   return SwfBytes().Tag(code, body, true);
 }
 
