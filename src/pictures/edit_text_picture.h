@@ -1,12 +1,14 @@
 #pragma once
 // The picture of an edit text (DefineEditText): its bounds, its border and
 // background, and its initial text (plain, or the simple HTML of <p align>,
-// <b>, <i>, <font color size face> and <br>) laid out in lines as a player
-// lays them out: a gutter of 2 pixels inside the bounds, the margins and the
-// first line's indent, the alignment, word wrap where the field asks for it,
-// each line as high as its largest ascent and descent plus the field's
-// leading. The glyphs are the embedded font's (from the font store) where the
-// field uses its outlines; else the text is SVG text in the named device font.
+// <b>, <i>, <font color size face letterspacing kerning>, <textformat> and
+// <br>) laid out in lines as a player lays them out: a gutter of 2 pixels
+// inside the bounds, the margins and the first line's indent (the field's or
+// its <textformat>'s), the alignment, word wrap where the field asks for it,
+// each line as high as its largest ascent and descent plus the leading. The
+// glyphs are the embedded font's (from the font store; a bold or italic style
+// the movie's font of that face) where the field uses its outlines; else the
+// text is SVG text in the named device font.
 
 #include <cstdint>
 #include <string>
