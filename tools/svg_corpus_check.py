@@ -14,8 +14,11 @@ white background. A morph shape is drawn twice: base_morphN.svg against the play
 picture of it placed at ratio 0 in a frame of its start bounds, base_morphN_end.svg at
 ratio 65535 in a frame of its end bounds. A button (base_buttonN.svg, its up state) has
 every definition before it and its DefineButtonCxform, in a frame of its picture's viewBox
-(a button tag has no bounds). Characters whose tag bytes (and needed definitions) are the same are
-compared once. A character meets the check when `far` (the share of pixels differing by
+(a button tag has no bounds). The player's pointer stands at the stage's origin, and a
+button under it shows its over state where an idle button shows its up state: a button
+whose box reaches the origin is placed moved by whole pixels off it, its frame moved
+with it, so that the picture is the same. Characters whose tag bytes (and needed
+definitions) are the same are compared once. A character meets the check when `far` (the share of pixels differing by
 more than 48) is at most F (default 0.01). Prints one line per miss, then the share that
 meets it, per kind; edit texts drawn in a device font (no embedded outlines) are counted
 apart, since the player's device font is its own.
@@ -78,6 +81,25 @@ def placed(render, cid, ratio=None):
     return render.tag(26, b"\x16" + struct.pack("<HH", 1, cid) + b"\x00" + struct.pack("<H", ratio))
 
 
+def translation(dx, dy):
+    """A MATRIX of a translation alone, in twips."""
+    width = max(abs(dx), abs(dy)).bit_length() + 1
+    bits = "0" + "0" + format(width, "05b") + format(dx & ((1 << width) - 1), "0%db" % width) \
+        + format(dy & ((1 << width) - 1), "0%db" % width)
+    bits += "0" * (-len(bits) % 8)
+    return bytes(int(bits[i:i + 8], 2) for i in range(0, len(bits), 8))
+
+
+def button_movie(render, version, rect, tags, cid):
+    """The movie of a button drawn alone in the frame `rect`, moved off the origin (where
+    the player's pointer stands) when its box reaches it."""
+    x0, x1, y0, y1 = rect
+    dx = -((x0 - 20) // 20) * 20 if x0 <= 0 and y0 <= 0 and x1 >= 0 and y1 >= 0 else 0
+    moved = (x0 + dx, x1 + dx, y0, y1)
+    place = render.tag(26, b"\x06" + struct.pack("<HH", 1, cid) + translation(dx, 0))
+    return lone_movie(render, version, moved, tags + place)
+
+
 def fits(rect):
     x0, x1, y0, y1 = rect
     return x1 > x0 and y1 > y0 and (x1 - x0) <= 20 * 4000 and (y1 - y0) <= 20 * 4000
@@ -117,9 +139,9 @@ def morphs_and_buttons(render, data, kinds):
                     tags = bytes(bitmaps) + render.tag(code, body) + placed(render, cid, ratio)
                     out.append((cid, kind, name, rect, lone_movie(render, version, rect, tags), key + kind))
         elif code in BUTTON_TAGS and "button" in kinds and cid is not None:
-            tags = bytes(definitions) + render.tag(code, body) + cxforms.get(cid, b"") + placed(render, cid)
+            tags = bytes(definitions) + render.tag(code, body) + cxforms.get(cid, b"")
             out.append((cid, "button", BUTTON_TAGS[code], None,
-                        lambda rect, tags=tags: lone_movie(render, version, rect, tags), key))
+                        lambda rect, tags=tags, cid=cid: button_movie(render, version, rect, tags, cid), key))
         if code in BITMAP_TAGS:
             bitmaps += render.tag(code, body)
         if code not in NOT_DEFINITIONS:

@@ -48,26 +48,38 @@ bool WriteButtonRecordExtended(RunContext& cx, std::uint8_t flags, bool button2)
   for (const NamedBit& flag : kRecordFlags) {
     if ((flags & flag.bit) != 0) Put(xml, flag.line);
   }
+  ButtonPicture* drawn = DrawnButton(cx);
   ButtonPart part;
   part.states = flags & 0x0F;
-  part.characterId = ReadUI16(in);
-  part.depth = ReadUI16(in);
-  PutUnsignedField(xml, "\r\n    characterId=\"", part.characterId, "\"");
-  PutUnsignedField(xml, "\r\n    placeDepth=\"", part.depth, "\" >");
+  Placement& placed = part.placement;
+  placed.hasCharacter = true;
+  placed.characterId = ReadUI16(in);
+  placed.depth = ReadUI16(in);
+  PutUnsignedField(xml, "\r\n    characterId=\"", placed.characterId, "\"");
+  PutUnsignedField(xml, "\r\n    placeDepth=\"", placed.depth, "\" >");
   PutEol(xml);
   const MatrixRecord matrix = ReadMatrixRecord(in);
   PutMatrixRecord(xml, "Matrix", matrix);
-  part.matrix = PictureMatrixOf(matrix);
+  placed.hasMatrix = true;
+  placed.matrix = PictureMatrixOf(matrix);
   bool known = true;
   if (button2) {
     const CxformRecord colour = ReadCxformRecord(in, true);
     PutCxformRecord(xml, colour);
-    part.colour = PictureColourTransformOf(colour);
-    if ((flags & kHasFilterList) != 0) known = WriteFilterList(cx, "FilterList");
-    if (known && (flags & kHasBlendMode) != 0) WriteBlendMode(cx);
+    placed.hasCxform = true;
+    placed.cxform = PictureCxformOf(colour);
+    if ((flags & kHasFilterList) != 0) {
+      placed.hasFilters = true;
+      known = WriteFilterList(cx, "FilterList", drawn != nullptr ? &placed.filters : nullptr);
+    }
+    if (known && (flags & kHasBlendMode) != 0) {
+      placed.hasBlendMode = true;
+      placed.blendMode = ReadUI8(in);
+      PutBlendMode(xml, placed.blendMode);
+    }
   }
   PutLine(xml, "</ButtonRecord >");
-  if (ButtonPicture* drawn = DrawnButton(cx)) AddButtonPart(*drawn, part);
+  if (drawn != nullptr) AddButtonPart(*drawn, part);
   return known;
 }
 
@@ -155,7 +167,7 @@ void WriteDefineButtonCxformExtended(RunContext& cx, const TagHeader& tag) {
   PutEol(xml);
   const CxformRecord colour = ReadCxformRecord(cx.in, false);
   PutCxformRecord(xml, colour);
-  ColourButtonPicture(cx, cx.lastId, PictureColourTransformOf(colour));
+  ColourButtonPicture(cx, cx.lastId, PictureCxformOf(colour));
   PutLine(xml, "</DefineButtonCxform >");
 }
 

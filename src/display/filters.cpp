@@ -1,6 +1,7 @@
 #include "display/filters.h"
 
 #include "display/filter_values.h"
+#include "shapes/shape_pictures.h"
 #include "xml/xml_fields.h"
 #include "shapes/extended_records.h"
 
@@ -129,7 +130,35 @@ void PutFilter(XmlOut& xml, const Filter& f) {
 
 }  // namespace
 
-bool WriteFilterList(RunContext& cx, std::string_view name) {
+PictureFilter PictureFilterOf(const Filter& f) {
+  PictureFilter p;
+  p.kind = static_cast<PictureFilterKind>(f.filterId);
+  p.colour = PictureColourOf(f.colour);
+  p.shadowColour = PictureColourOf(f.shadowColour);
+  for (int i = 0; i < f.numColors && (p.kind == PictureFilterKind::kGradientGlow || p.kind == PictureFilterKind::kGradientBevel);
+       ++i) {
+    p.gradient.push_back(PictureStop{f.gradientRatios[i], PictureColourOf(f.gradientColours[i])});
+  }
+  p.blurX = f.blurX / 65536.0;
+  p.blurY = f.blurY / 65536.0;
+  p.angle = f.angle / 65536.0;
+  p.distance = f.distance / 65536.0;
+  p.strength = f.strength / 256.0;
+  p.inner = f.inner;
+  p.knockout = f.knockout;
+  p.compositeSource = f.compositeSource;
+  p.onTop = f.onTop;
+  p.passes = f.passes;
+  p.matrixX = f.matrixX;
+  p.matrixY = f.matrixY;
+  p.divisor = f.divisor;
+  p.bias = f.bias;
+  p.preserveAlpha = f.preserveAlpha;
+  p.matrix.assign(f.matrix.begin(), f.matrix.end());
+  return p;
+}
+
+bool WriteFilterList(RunContext& cx, std::string_view name, std::vector<PictureFilter>* drawn) {
   XmlOut& xml = cx.xml;
   FilterList list = BeginFilterList(cx.in);
   Put(xml, "<");
@@ -137,7 +166,10 @@ bool WriteFilterList(RunContext& cx, std::string_view name) {
   PutU8Field(xml, " numberOfFilters=\"", list.numberOfFilters, "\" >");
   PutEol(xml);
   Filter filter;
-  while (NextFilter(cx.in, list, filter)) PutFilter(xml, filter);
+  while (NextFilter(cx.in, list, filter)) {
+    PutFilter(xml, filter);
+    if (drawn != nullptr && filter.KnownKind()) drawn->push_back(PictureFilterOf(filter));
+  }
   Put(xml, "</");
   Put(xml, name);
   PutLine(xml, " >");

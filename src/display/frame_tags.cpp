@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/filter_values.h"
+#include "display/filters.h"
 #include "display/place_values.h"
 #include "io/field_readers.h"
 #include "pictures/picture_files.h"
@@ -55,44 +56,6 @@ SwfInput& BodyReader(FramePictures& frames) {
   return in;
 }
 
-PictureCxform CxformOf(const CxformRecord& r) {
-  PictureCxform c;
-  const int channels = r.withAlpha ? 4 : 3;
-  for (int i = 0; i < channels; ++i) {
-    if (r.hasMultTerms) c.mult[i] = r.mult[i] / 256.0;
-    if (r.hasAddTerms) c.add[i] = r.add[i];
-  }
-  return c;
-}
-
-PictureFilter PictureFilterOf(const Filter& f) {
-  PictureFilter p;
-  p.kind = static_cast<PictureFilterKind>(f.filterId);
-  p.colour = PictureColourOf(f.colour);
-  p.shadowColour = PictureColourOf(f.shadowColour);
-  for (int i = 0; i < f.numColors && (p.kind == PictureFilterKind::kGradientGlow || p.kind == PictureFilterKind::kGradientBevel);
-       ++i) {
-    p.gradient.push_back(PictureStop{f.gradientRatios[i], PictureColourOf(f.gradientColours[i])});
-  }
-  p.blurX = f.blurX / 65536.0;
-  p.blurY = f.blurY / 65536.0;
-  p.angle = f.angle / 65536.0;
-  p.distance = f.distance / 65536.0;
-  p.strength = f.strength / 256.0;
-  p.inner = f.inner;
-  p.knockout = f.knockout;
-  p.compositeSource = f.compositeSource;
-  p.onTop = f.onTop;
-  p.passes = f.passes;
-  p.matrixX = f.matrixX;
-  p.matrixY = f.matrixY;
-  p.divisor = f.divisor;
-  p.bias = f.bias;
-  p.preserveAlpha = f.preserveAlpha;
-  p.matrix.assign(f.matrix.begin(), f.matrix.end());
-  return p;
-}
-
 // The frames' reading of a placement: the strings skipped, the filters kept as
 // the pictures' values.
 struct PlacementFields {
@@ -125,7 +88,7 @@ Placement PlacementOf(const PlaceRecord& r, PlacementFields& fields, bool whole)
   p.hasMatrix = r.Has(kPlaceHasMatrix);
   if (p.hasMatrix) p.matrix = PictureMatrixOf(r.matrix);
   p.hasCxform = r.Has(kPlaceHasColorTransform);
-  if (p.hasCxform) p.cxform = CxformOf(r.cxform);
+  if (p.hasCxform) p.cxform = PictureCxformOf(r.cxform);
   p.hasRatio = r.Has(kPlaceHasRatio);
   p.ratio = r.ratio;
   p.hasClipDepth = r.Has(kPlaceHasClipDepth);
@@ -202,8 +165,18 @@ bool IsFrameTag(std::uint16_t tagCode) {
   }
 }
 
-void TakeFrameTagHead(RunContext& cx, const TagHeader& tag) {
+namespace {
+
+// The frames, where they take this tag: under -s alone only a sprite's tags.
+FramePictures* TakingFrames(RunContext& cx) {
   FramePictures* frames = FramesOf(cx);
+  return frames != nullptr && (frames->writeFrames || !frames->defining.empty()) ? frames : nullptr;
+}
+
+}  // namespace
+
+void TakeFrameTagHead(RunContext& cx, const TagHeader& tag) {
+  FramePictures* frames = TakingFrames(cx);
   if (frames == nullptr) return;
   const SwfInput& in = cx.in;
   frames->body.clear();
@@ -219,7 +192,7 @@ void TakeFrameTagHead(RunContext& cx, const TagHeader& tag) {
 }
 
 void TakeFrameTagBody(RunContext& cx, const TagHeader& tag) {
-  FramePictures* frames = FramesOf(cx);
+  FramePictures* frames = TakingFrames(cx);
   if (frames == nullptr || tag.tagLength < 0) return;
   const std::size_t length = static_cast<std::size_t>(tag.tagLength);
   const SwfInput& in = cx.in;

@@ -317,9 +317,10 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
     if (cx.media || cx.svg) cx.mediaFiles = &media;  // -s: the pictures that bitmap fills show
     PictureFiles pictures(console.err);
     if (cx.svg) cx.pictures = &pictures;
-    if (cx.svg && cx.frameList != nullptr) {
+    if (cx.svg) {
       pictures.frames = std::make_unique<FramePictures>();
-      pictures.frames->wanted = *cx.frameList;
+      pictures.frames->writeFrames = cx.frameList != nullptr;
+      if (cx.frameList != nullptr) pictures.frames->wanted = *cx.frameList;
     }
     FontCodes fontCodes;  // filled by the extended font tags only
     cx.fontCodes = &fontCodes;

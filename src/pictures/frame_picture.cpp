@@ -211,7 +211,7 @@ void TakePlacement(FramePictures& frames, Placement placement) {
     Record(frames, TimelineOp{false, std::move(placement)});
     return;
   }
-  Apply(frames, frames.list, placement, 0);
+  if (frames.writeFrames) Apply(frames, frames.list, placement, 0);
 }
 
 void TakeRemoval(FramePictures& frames, std::uint16_t depth) {
@@ -222,7 +222,7 @@ void TakeRemoval(FramePictures& frames, std::uint16_t depth) {
     Record(frames, std::move(op));
     return;
   }
-  Remove(frames, frames.list, depth);
+  if (frames.writeFrames) Remove(frames, frames.list, depth);
 }
 
 void BeginSpriteTimeline(FramePictures& frames, std::uint16_t spriteId, std::uint16_t frameCount) {
@@ -253,6 +253,7 @@ bool TakeShowFrame(FramePictures& frames) {
     ++frames.definingFrame.back();
     return false;
   }
+  if (!frames.writeFrames) return false;
   Tick(frames, frames.list, 0);
   ++frames.frame;
   return frames.wanted.Has(frames.frame);
@@ -263,14 +264,14 @@ namespace {
 // The writing of one frame file.
 struct FrameWriter {
   SvgText& svg;
-  const FramePictures& frames;
   const CharacterStore& store;
+  std::string idPrefix;              // of every id the writer makes
   CharacterUses defined;
   std::uint32_t nextId = 0;
   bool solidDefined = false;
 
   std::string NewId(char kind) {
-    std::string id = "fr_";
+    std::string id = idPrefix;
     id += kind;
     id += std::to_string(++nextId);
     return id;
@@ -598,8 +599,10 @@ void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, i
       if (object.clipDepth <= depth) continue;  // masks nothing
       if (!w.solidDefined) {
         w.solidDefined = true;
+        SvgPut(svg, "<filter id=\"");
+        SvgPut(svg, w.idPrefix);
         SvgPut(svg,
-               "<filter id=\"fr_solid\" x=\"-0.1\" y=\"-0.1\" width=\"1.2\" height=\"1.2\"><feComponentTransfer>"
+               "solid\" x=\"-0.1\" y=\"-0.1\" width=\"1.2\" height=\"1.2\"><feComponentTransfer>"
                "<feFuncA type=\"discrete\" tableValues=\"0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 "
                "1 1\"/></feComponentTransfer></filter>\n");
       }
@@ -608,7 +611,9 @@ void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, i
       SvgPut(svg, mask);
       SvgPut(svg,
              "\" x=\"-0.1\" y=\"-0.1\" width=\"1.2\" height=\"1.2\" style=\"mask-type:alpha\">"
-             "<g filter=\"url(#fr_solid)\">\n");
+             "<g filter=\"url(#");
+      SvgPut(svg, w.idPrefix);
+      SvgPut(svg, "solid)\">\n");
       PutObject(w, object, cx, nesting, true);
       SvgPut(svg, "</g></mask>\n<g mask=\"url(#");
       SvgPut(svg, mask);
@@ -626,7 +631,7 @@ void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, i
 void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterStore& store) {
   WriteSvgHead(svg, frames.xMin, frames.xMax, frames.yMin, frames.yMax);
   PutFilledRect(svg, frames.xMin, frames.xMax, frames.yMin, frames.yMax, frames.background);
-  FrameWriter writer{svg, frames, store, {}, 0, false};
+  FrameWriter writer{svg, store, "fr_", {}, 0, false};
   PutList(writer, frames.list, PictureCxform{}, 0, false);
   if (frames.stoodStill) {
     SvgPut(svg, "<!-- sprites stand still past ");
@@ -650,6 +655,97 @@ void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterSto
     SvgPut(svg, " levels -->\n");
   }
   SvgPut(svg, "</svg>\n");
+}
+
+void PlaceInList(FramePictures& frames, DisplayList& list, const Placement& placement) {
+  Placement p = placement;
+  p.move = false;
+  p.hasCharacter = true;
+  Apply(frames, list, p, 0);
+}
+
+void ClearList(FramePictures& frames, DisplayList& list) {
+  for (const auto& [depth, object] : list) Release(frames, object);
+  list.clear();
+}
+
+void ListCharacters(const DisplayList& list, std::vector<std::uint16_t>& uses, std::bitset<65536>& seen) {
+  for (const auto& [depth, object] : list) {
+    if (object.sprite != nullptr) {
+      ListCharacters(object.sprite->list, uses, seen);
+    } else if (!seen[object.characterId]) {
+      seen[object.characterId] = true;
+      uses.push_back(object.characterId);
+    }
+  }
+}
+
+namespace {
+
+// `inner` then `outer`, as one matrix.
+PictureMatrix ComposeMatrix(const PictureMatrix& outer, const PictureMatrix& inner) {
+  PictureMatrix m;
+  m.a = outer.a * inner.a + outer.c * inner.b;
+  m.b = outer.b * inner.a + outer.d * inner.b;
+  m.c = outer.a * inner.c + outer.c * inner.d;
+  m.d = outer.b * inner.c + outer.d * inner.d;
+  m.tx = outer.a * inner.tx + outer.c * inner.ty + outer.tx;
+  m.ty = outer.b * inner.tx + outer.d * inner.ty + outer.ty;
+  return m;
+}
+
+struct Box {
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  bool any = false;
+};
+
+void JoinBounds(const DisplayList& list, const CharacterStore& store, const PictureMatrix& outer, Box& box,
+                int nesting) {
+  for (const auto& [depth, object] : list) {
+    const PictureMatrix m = ComposeMatrix(outer, object.matrix);
+    if (object.sprite != nullptr) {
+      if (nesting < kMaxFrameNesting) JoinBounds(object.sprite->list, store, m, box, nesting + 1);
+      continue;
+    }
+    const StoredCharacter* character = FindCharacter(store, object.characterId);
+    if (character == nullptr) continue;
+    const CharacterBounds& b = character->bounds;
+    for (const double x : {static_cast<double>(b.xMin), static_cast<double>(b.xMax)}) {
+      for (const double y : {static_cast<double>(b.yMin), static_cast<double>(b.yMax)}) {
+        const double px = m.a * x + m.c * y + m.tx;
+        const double py = m.b * x + m.d * y + m.ty;
+        if (!box.any) {
+          box = Box{px, px, py, py, true};
+          continue;
+        }
+        box.xMin = std::min(box.xMin, px);
+        box.xMax = std::max(box.xMax, px);
+        box.yMin = std::min(box.yMin, py);
+        box.yMax = std::max(box.yMax, py);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void JoinListBounds(const DisplayList& list, const CharacterStore& store, CharacterBounds& box, bool& any) {
+  Box joined{static_cast<double>(box.xMin), static_cast<double>(box.xMax), static_cast<double>(box.yMin),
+             static_cast<double>(box.yMax), any};
+  JoinBounds(list, store, PictureMatrix{}, joined, 0);
+  if (!joined.any) return;
+  const auto whole = [](double v) {
+    return static_cast<std::int32_t>(std::clamp<double>(v, INT32_MIN, INT32_MAX));
+  };
+  box = CharacterBounds{whole(std::floor(joined.xMin)), whole(std::ceil(joined.xMax)), whole(std::floor(joined.yMin)),
+                        whole(std::ceil(joined.yMax))};
+  any = true;
+}
+
+void WriteDisplayList(SvgText& svg, const DisplayList& list, const CharacterStore& store, const std::string& idPrefix) {
+  FrameWriter writer{svg, store, idPrefix, {}, 0, false};
+  writer.defined.defined.set();
+  PutList(writer, list, PictureCxform{}, 0, false);
 }
 
 }  // namespace corvanta

@@ -17,6 +17,7 @@
 // steps in a run. Each frame file says in a comment
 // what it left out.
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -147,6 +148,9 @@ struct SpriteInstance {
 // The state of the frames of one run.
 struct FramePictures {
   FrameList wanted;
+  // False under -s alone: only the sprites' timelines are kept (for the buttons'
+  // states); the main timeline builds no list and no frame is written.
+  bool writeFrames = true;
   std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // the stage
   PictureColour background{255, 255, 255, 255};
   DisplayList list;                  // the main timeline's
@@ -181,5 +185,21 @@ bool TakeShowFrame(FramePictures& frames);
 
 // The SVG document of the main timeline's frame as it stands.
 void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterStore& store);
+
+// Display lists of their own (a button's states): built from placements as the
+// main timeline's list is, a sprite placed showing its frame 1 (as a player shows
+// an idle button's), and drawn as the frames draw theirs.
+void PlaceInList(FramePictures& frames, DisplayList& list, const Placement& placement);
+// Empties such a list, giving its objects back to the bound of kMaxFrameObjects.
+void ClearList(FramePictures& frames, DisplayList& list);
+// The characters the list draws (through its sprites' lists), each once in the
+// order first met, not already in `seen`; `seen` then holds them too.
+void ListCharacters(const DisplayList& list, std::vector<std::uint16_t>& uses, std::bitset<65536>& seen);
+// The box in twips of what the list draws: the store's bounds of its characters
+// through their matrices, joined into `box`; `any` says whether it holds one.
+void JoinListBounds(const DisplayList& list, const CharacterStore& store, CharacterBounds& box, bool& any);
+// The list's objects as the frames draw them, in a drawing whose every id starts
+// with `idPrefix`, where the characters it draws are defined already (ListCharacters).
+void WriteDisplayList(SvgText& svg, const DisplayList& list, const CharacterStore& store, const std::string& idPrefix);
 
 }  // namespace corvanta

@@ -187,13 +187,17 @@ namespace {
 
 void WriteButtonFile(RunContext& cx) {
   PictureFiles* pictures = cx.pictures;
-  const ButtonPicture& button = pictures->button;
-  const std::vector<std::uint16_t> uses = ButtonUses(button);
-  const CharacterBounds box = ButtonBounds(button, pictures->store);
-  WritePictureFile(cx, "button", button.id, [&](SvgText& svg) {
+  if (pictures->frames == nullptr) {
+    pictures->frames = std::make_unique<FramePictures>();
+    pictures->frames->writeFrames = false;
+  }
+  const ButtonStates states(pictures->button, *pictures->frames);
+  const std::vector<std::uint16_t> uses = states.Uses();
+  const CharacterBounds box = states.Bounds(pictures->store);
+  WritePictureFile(cx, "button", pictures->button.id, [&](SvgText& svg) {
     WriteSvgHead(svg, box.xMin, box.xMax, box.yMin, box.yMax);
     DefinePictureUses(cx, svg, uses);
-    WriteButtonStates(svg, button, pictures->store, CharacterIdPrefix(button.id));
+    WriteButtonStates(svg, states, pictures->store, CharacterIdPrefix(pictures->button.id));
     SvgPut(svg, "</svg>\n");
   });
 }
@@ -207,13 +211,16 @@ void EndButtonPicture(RunContext& cx) {
   WriteButtonFile(cx);
 }
 
-void ColourButtonPicture(RunContext& cx, std::uint16_t buttonId, const PictureColourTransform& colour) {
+void ColourButtonPicture(RunContext& cx, std::uint16_t buttonId, const PictureCxform& colour) {
   PictureFiles* pictures = cx.pictures;
   if (pictures == nullptr || pictures->readingButton || pictures->button.id != buttonId ||
       pictures->button.parts.empty()) {
     return;
   }
-  for (ButtonPart& part : pictures->button.parts) part.colour = colour;
+  for (ButtonPart& part : pictures->button.parts) {
+    part.placement.hasCxform = true;
+    part.placement.cxform = colour;
+  }
   WriteButtonFile(cx);
 }
 

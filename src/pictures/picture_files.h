@@ -59,7 +59,9 @@ struct PictureFiles {
   std::vector<KeptBitmap> bitmaps;    // by character id, grown to the largest id seen (65536 at most)
   std::uint32_t failures = 0;         // pictures not written
   CharacterStore store;               // the characters written so far, for frames and buttons
-  std::unique_ptr<FramePictures> frames;  // --frames: the display lists and the frames to write
+  // The sprites' timelines (for the buttons' states) and, with --frames, the
+  // display lists and the frames to write.
+  std::unique_ptr<FramePictures> frames;
 
   FontStore fonts;                    // the fonts read so far, for the texts
   // The font being read: its glyphs are written to its sheet as they end, and
@@ -168,7 +170,7 @@ inline ButtonPicture* DrawnButton(RunContext& cx) {
   return cx.pictures != nullptr && cx.pictures->readingButton ? &cx.pictures->button : nullptr;
 }
 void EndButtonPicture(RunContext& cx);
-void ColourButtonPicture(RunContext& cx, std::uint16_t buttonId, const PictureColourTransform& colour);
+void ColourButtonPicture(RunContext& cx, std::uint16_t buttonId, const PictureCxform& colour);
 
 // A bitmap character and the picture file written for it (an empty name: none,
 // and a fill of it draws nothing).

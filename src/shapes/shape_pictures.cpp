@@ -21,8 +21,8 @@ PictureMatrix PictureMatrixOf(const MatrixRecord& m) {
   return p;
 }
 
-PictureColourTransform PictureColourTransformOf(const CxformRecord& c) {
-  PictureColourTransform p;
+PictureCxform PictureCxformOf(const CxformRecord& c) {
+  PictureCxform p;
   const int channels = c.withAlpha ? 4 : 3;
   for (int i = 0; i < channels; ++i) {
     if (c.hasMultTerms) p.mult[i] = c.mult[i] / 256.0;

@@ -15,7 +15,7 @@ namespace corvanta {
 // The picture's forms of the values.
 PictureColour PictureColourOf(const ColourRecord& colour);
 PictureMatrix PictureMatrixOf(const MatrixRecord& matrix);
-PictureColourTransform PictureColourTransformOf(const CxformRecord& colour);
+PictureCxform PictureCxformOf(const CxformRecord& colour);
 // (The movie's version decides how bitmap fills are sampled.)
 PictureFill PictureFillOf(const FillStyle& style, std::uint8_t swfVersion);
 PictureLine PictureLineOf(const LineStyle& style, std::uint8_t swfVersion);

@@ -139,6 +139,7 @@ struct FrameCase {
   // it had none): a frame with one is checked to be drawn, and to differ from
   // that picture, not to match it.
   bool filtered = false;
+  bool extended = false;  // converted with -x (buttons are drawn in the extended mode)
 };
 
 const std::vector<FrameCase>& Cases() {
@@ -246,11 +247,24 @@ std::vector<std::uint8_t> FilterMovie(int kind) {
   return StageMovie(t, 1);
 }
 
+// A button (id 20) on the stage shows its up state: the red box and the yellow
+// disc over it, where its over state is the blue box. It lies off the stage's
+// origin, where the player's pointer stands.
+std::vector<std::uint8_t> ButtonMovie() {
+  SwfBytes t = Shapes();
+  t.Append(DefineButton2Tag(20, {{.states = 0x01 | 0x08, .characterId = 1, .depth = 1},
+                                 {.states = 0x01, .characterId = 4, .depth = 2, .matrix = At(300, 100, 0.5)},
+                                 {.states = 0x02 | 0x04, .characterId = 2, .depth = 1}}));
+  t.Append(PlaceTag({.depth = 1, .character = 20, .matrix = At(1500, 1000, 1.5)})).Append(ShowFrame());
+  return StageMovie(t, 1);
+}
+
 const std::vector<FrameCase>& MoreCases() {
   static const std::vector<FrameCase> cases = {
       {"ASpriteOfThreeFramesAtItsThird", SpriteMovie, 4},
       {"ASpriteOfThreeFramesAgainAtItsFirst", SpriteMovie, 5},
       {"BlendModes", BlendMovie, 1},
+      {"AButtonInItsUpState", ButtonMovie, 1, false, true},
       {"DropShadowFilter", [] { return FilterMovie(0); }, 1, true},
       {"BlurFilter", [] { return FilterMovie(1); }, 1, true},
       {"GlowFilter", [] { return FilterMovie(2); }, 1, true},
@@ -301,7 +315,9 @@ TEST_P(FrameRender, DrawnAsThePlayerDrawsIt) {
   TempDir dir;
   WriteFile(dir.File("m.swf"), c.movie());
   const std::string frame = std::to_string(c.frame);
-  const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), {"--frames=" + frame, "m.swf"}, "", true);
+  std::vector<std::string> args = {"--frames=" + frame, "m.swf"};
+  if (c.extended) args.insert(args.begin(), "-x");
+  const BinaryResult run = RunBinary(CORVANTA_BINARY, dir.path(), args, "", true);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const PictureComparison compared =
       ComparePictures(kRenderScript, dir, "m.swf", dir.File("m_frame" + frame + ".svg"), c.frame, c.name);

@@ -60,11 +60,11 @@ std::string Stopped(std::string svg, double seconds, double share) {
   return svg;
 }
 
-// A shape tag of the given code: id 1, bounds, styles, then the records.
+// A shape tag of the given code: its id, bounds, styles, then the records.
 SwfBytes ShapeTag(std::uint16_t code, int xMin, int xMax, int yMin, int yMax, const SwfBytes& styles,
-                  const SwfBytes& records) {
+                  const SwfBytes& records, std::uint16_t id = 1) {
   SwfBytes body;
-  body.U16(1).Rect(16, xMin, xMax, yMin, yMax);
+  body.U16(id).Rect(16, xMin, xMax, yMin, yMax);
   if (code == 83) body.Rect(16, xMin, xMax, yMin, yMax).U8(0);
   body.Append(styles).Append(records);
   return SwfBytes().Tag(code, body, true);
@@ -434,6 +434,35 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 0, 4000, 0, 3200);
        },
        "m_edittext1.svg"},
+      // The player shows an idle button's up state: a red box, and over it sprite 4
+      // at its frame 1 (a green box, multiplied and half transparent; its frame 2
+      // shows a blue box), where the over state is a blue box alone. (The button
+      // lies off the stage's origin, where the player's pointer stands.)
+      {"AButtonInItsUpStateWithASpriteAtItsFirstFrame", {"-x"},
+       [] {
+         const auto solid = [](Rgba c) { return Styles({[c](SwfBytes& b) { RGBA(b.U8(0), c); }}, {}); };
+         SwfBytes big;
+         Box(big, 1000, 1000, 2000, 1500, 1, 0);
+         EndShape(big);
+         SwfBytes small;
+         Box(small, 0, 0, 1000, 600, 1, 0);
+         EndShape(small);
+         SwfBytes definitions = ShapeTag(32, 1000, 3000, 1000, 2500, solid(Rgba{210, 30, 30, 255}), big, 2);
+         definitions.Append(ShapeTag(32, 1000, 3000, 1000, 2500, solid(Rgba{30, 30, 210, 255}), big, 3));
+         definitions.Append(ShapeTag(32, 0, 1000, 0, 600, solid(Rgba{40, 220, 40, 255}), small, 5));
+         SwfBytes sprite;
+         sprite.U16(4).U16(2);
+         sprite.Tag(26, SwfBytes().U8(0x06).U16(1).U16(5).U8(0)).Tag(1, SwfBytes());
+         sprite.Tag(26, SwfBytes().U8(0x03).U16(1).U16(3)).Tag(1, SwfBytes()).Tag(0, SwfBytes());
+         definitions.Tag(39, sprite, true);
+         definitions.Append(DefineButton2Tag(
+             1, {{.states = 0x01 | 0x08, .characterId = 2, .depth = 1},
+                 {.states = 0x01, .characterId = 4, .depth = 2, .matrix = Scaled(1.2, 1, 1400, 1300),
+                  .mult = {256, 256, 256, 180}, .blendMode = 3},
+                 {.states = 0x02 | 0x04, .characterId = 3, .depth = 1}}));
+         return LoneMovie(definitions, 1000, 3000, 1000, 2500);
+       },
+       "m_button1.svg"},
   };
   return cases;
 }

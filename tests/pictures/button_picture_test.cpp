@@ -1,5 +1,6 @@
-// The button picture: one group per state, the up state shown, each character
-// placed by its matrix and, with a colour transform, through its filter.
+// The button picture: one group per state, the up state shown, each state a
+// display list of its own: characters placed by their matrices, through their
+// colour transforms, filters and blend modes; sprites at their frame 1.
 #include "pictures/button_picture.h"
 
 #include <gtest/gtest.h>
@@ -9,42 +10,107 @@
 namespace corvanta {
 namespace {
 
+ButtonPart Part(std::uint8_t states, std::uint16_t characterId, std::uint16_t depth, double tx = 0) {
+  ButtonPart part;
+  part.states = states;
+  part.placement.hasCharacter = true;
+  part.placement.characterId = characterId;
+  part.placement.depth = depth;
+  part.placement.hasMatrix = true;
+  part.placement.matrix.tx = tx;
+  return part;
+}
+
 TEST(ButtonPicture, StatesAreGroupsOfTheirCharactersByDepth) {
   CharacterStore store;
   KeepCharacter(store, 3, CharacterKind::kShape, CharacterBounds{0, 100, 0, 50}, "<path d=\"M0 0L100 50Z\"/>");
+  FramePictures frames;
   ButtonPicture button;
   BeginButtonPicture(button, 7);
-  ButtonPart over;
-  over.states = kButtonOver | kButtonDown;
-  over.characterId = 3;
-  over.depth = 2;
-  over.matrix.tx = 200;
-  over.colour.mult[0] = 0.5;
-  over.colour.add[3] = -51;
+  ButtonPart over = Part(kButtonOver | kButtonDown, 3, 2, 200);
+  over.placement.hasCxform = true;
+  over.placement.cxform.mult[0] = 0.5;
+  over.placement.cxform.add[3] = -51;
   AddButtonPart(button, over);
-  ButtonPart up;
-  up.states = kButtonUp | kButtonHit;
-  up.characterId = 3;
-  up.depth = 1;
-  AddButtonPart(button, up);
-  EXPECT_EQ(ButtonUses(button), std::vector<std::uint16_t>{3});
-  const CharacterBounds box = ButtonBounds(button, store);
+  AddButtonPart(button, Part(kButtonUp | kButtonHit, 3, 1));
+  AddButtonPart(button, Part(kButtonUp, 9, 3));  // no picture: drawn as nothing
+  const ButtonStates states(button, frames);
+  EXPECT_EQ(states.Uses(), (std::vector<std::uint16_t>{3, 9}));
+  const CharacterBounds box = states.Bounds(store);
   EXPECT_EQ(box.xMin, 0);
   EXPECT_EQ(box.xMax, 300);
   EXPECT_EQ(box.yMax, 50);
   SvgText svg;
-  WriteButtonStates(svg, button, store, "c7_");
-  EXPECT_EQ(svg.text,
-            "<defs>\n<filter id=\"c7_cx0\" filterUnits=\"userSpaceOnUse\" x=\"-215\" y=\"-215\" width=\"530\" "
-            "height=\"480\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" "
-            "values=\"0.5 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 1 -0.2\"/></filter>\n</defs>\n"
-            "<g id=\"c7_up\" class=\"up\">\n<use href=\"#c3\" transform=\"matrix(1 0 0 1 0 0)\"/>\n</g>\n"
-            "<g id=\"c7_over\" class=\"over\" display=\"none\">\n"
-            "<use href=\"#c3\" transform=\"matrix(1 0 0 1 200 0)\" filter=\"url(#c7_cx0)\"/>\n</g>\n"
-            "<g id=\"c7_down\" class=\"down\" display=\"none\">\n"
-            "<use href=\"#c3\" transform=\"matrix(1 0 0 1 200 0)\" filter=\"url(#c7_cx0)\"/>\n</g>\n"
-            "<g id=\"c7_hit\" class=\"hit\" display=\"none\">\n<use href=\"#c3\" transform=\"matrix(1 0 0 1 0 0)\"/>\n"
-            "</g>\n");
+  WriteButtonStates(svg, states, store, "c7_");
+  const std::string overState =
+      "<g transform=\"matrix(1 0 0 1 200 0)\">\n<filter id=\"c7_S_k1\" filterUnits=\"userSpaceOnUse\" x=\"0\" "
+      "y=\"0\" width=\"100\" height=\"50\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" "
+      "values=\"0.5 0 0 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 1 -0.2\"/></filter>\n<use href=\"#c3\" "
+      "filter=\"url(#c7_S_k1)\"/>\n</g>\n";
+  const auto named = [&overState](const char* state) {
+    std::string text = overState;
+    text.replace(text.find("S_k1"), 1, state);
+    text.replace(text.find("S_k1"), 1, state);
+    return text;
+  };
+  EXPECT_EQ(svg.text, "<g id=\"c7_up\" class=\"up\">\n<g transform=\"matrix(1 0 0 1 0 0)\">\n<use href=\"#c3\"/>\n"
+                      "</g>\n<g transform=\"matrix(1 0 0 1 0 0)\">\n</g>\n</g>\n<g id=\"c7_over\" class=\"over\" display=\"none\">\n" +
+                          named("over") + "</g>\n<g id=\"c7_down\" class=\"down\" display=\"none\">\n" + named("down") +
+                          "</g>\n<g id=\"c7_hit\" class=\"hit\" display=\"none\">\n<g transform=\"matrix(1 0 0 1 0 "
+                          "0)\">\n<use href=\"#c3\"/>\n</g>\n</g>\n");
+}
+
+TEST(ButtonPicture, ASpriteShowsItsFirstFrameAndItsObjectsAreGivenBack) {
+  CharacterStore store;
+  KeepCharacter(store, 3, CharacterKind::kShape, CharacterBounds{0, 100, 0, 50}, "<path d=\"M0 0L100 50Z\"/>");
+  KeepCharacter(store, 4, CharacterKind::kShape, CharacterBounds{0, 900, 0, 900}, "<path d=\"M0 0L900 900Z\"/>");
+  FramePictures frames;
+  frames.writeFrames = false;  // -s alone: the sprites' timelines are kept, the main timeline's list is not
+  BeginSpriteTimeline(frames, 20, 2);
+  Placement first;
+  first.depth = 1;
+  first.hasCharacter = true;
+  first.characterId = 3;
+  first.hasMatrix = true;
+  first.matrix.tx = 10;
+  TakePlacement(frames, first);
+  EXPECT_FALSE(TakeShowFrame(frames));
+  Placement second = first;
+  second.characterId = 4;
+  TakePlacement(frames, second);
+  EXPECT_FALSE(TakeShowFrame(frames));
+  EndSpriteTimeline(frames);
+  TakePlacement(frames, first);
+  EXPECT_FALSE(TakeShowFrame(frames));
+  EXPECT_TRUE(frames.list.empty());
+
+  ButtonPicture button;
+  BeginButtonPicture(button, 7);
+  ButtonPart sprite = Part(kButtonUp, 20, 1);
+  sprite.placement.matrix.a = 2;
+  sprite.placement.hasFilters = true;
+  sprite.placement.filters.push_back(PictureFilter{});  // a blur
+  sprite.placement.hasBlendMode = true;
+  sprite.placement.blendMode = 3;  // multiply
+  AddButtonPart(button, sprite);
+  {
+    const ButtonStates states(button, frames);
+    EXPECT_EQ(frames.objects, 2u);
+    EXPECT_EQ(states.Uses(), std::vector<std::uint16_t>{3});
+    const CharacterBounds box = states.Bounds(store);
+    EXPECT_EQ(box.xMin, 20);
+    EXPECT_EQ(box.xMax, 220);
+    EXPECT_EQ(box.yMax, 50);
+    SvgText svg;
+    WriteButtonStates(svg, states, store, "c7_");
+    const std::string up = svg.text.substr(0, svg.text.find("<g id=\"c7_over\""));
+    EXPECT_NE(up.find("<filter id=\"c7_up_f1\""), std::string::npos) << up;
+    EXPECT_NE(up.find("<g filter=\"url(#c7_up_f1)\" style=\"mix-blend-mode:multiply\"><g transform=\"matrix(2 0 0 1 0 "
+                      "0)\">\n<g transform=\"matrix(1 0 0 1 10 0)\">\n<use href=\"#c3\"/>\n</g>\n</g></g>\n"),
+              std::string::npos)
+        << up;
+  }
+  EXPECT_EQ(frames.objects, 0u);
 }
 
 }  // namespace

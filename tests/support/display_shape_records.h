@@ -248,6 +248,43 @@ inline SwfBytes& ColorMatrixFilter(SwfBytes& b, const std::vector<float>& matrix
   return b;
 }
 
+// BUTTONRECORD of DefineButton2: the flags (the states' bits, and the filter list
+// and blend mode bits where they are given), character, depth, MATRIX,
+// CXFORMWITHALPHA (terms of 10 bits; none: an empty one), then the filters (with
+// their count) and the blend mode.
+struct ButtonRecordFields {
+  std::uint8_t states = 0x01;  // up 0x01, over 0x02, down 0x04, hit 0x08
+  std::uint16_t characterId = 0;
+  std::uint16_t depth = 1;
+  MatrixFields matrix = {};
+  std::vector<std::int32_t> mult = {}, add = {};  // RGBA, 8.8 and units
+  SwfBytes filters = SwfBytes();                   // without their count
+  int filterCount = 0;
+  int blendMode = -1;                              // -1: none
+};
+
+inline SwfBytes& BUTTONRECORD(SwfBytes& b, const ButtonRecordFields& r) {
+  b.U8(static_cast<std::uint8_t>(r.states | (r.filterCount > 0 ? 0x10 : 0) | (r.blendMode >= 0 ? 0x20 : 0)));
+  MATRIX(b.U16(r.characterId).U16(r.depth), r.matrix);
+  CxformBits bits(r.mult.empty() && r.add.empty() ? 0 : 10, true);
+  if (!r.mult.empty()) bits.Mult(static_cast<std::uint32_t>(r.mult[0]), static_cast<std::uint32_t>(r.mult[1]),
+                                 static_cast<std::uint32_t>(r.mult[2]), static_cast<std::uint32_t>(r.mult[3]));
+  if (!r.add.empty()) bits.Add(static_cast<std::uint32_t>(r.add[0]), static_cast<std::uint32_t>(r.add[1]),
+                               static_cast<std::uint32_t>(r.add[2]), static_cast<std::uint32_t>(r.add[3]));
+  b.Align().Append(bits.Aligned());
+  if (r.filterCount > 0) b.U8(static_cast<std::uint8_t>(r.filterCount)).Append(r.filters);
+  if (r.blendMode >= 0) b.U8(static_cast<std::uint8_t>(r.blendMode));
+  return b;
+}
+
+// DefineButton2 `id` of these records, not a menu, without actions.
+inline SwfBytes DefineButton2Tag(std::uint16_t id, const std::vector<ButtonRecordFields>& records) {
+  SwfBytes body;
+  body.U16(id).U8(0).U16(0);
+  for (const ButtonRecordFields& r : records) BUTTONRECORD(body, r);
+  return SwfBytes().Tag(34, body.U8(0), true);
+}
+
 // CLIPEVENTFLAGS of a version 6 movie and later: four bytes, first bit first.
 inline SwfBytes& CLIPEVENTFLAGS(SwfBytes& b, std::uint32_t flags) {
   return b.U8(static_cast<std::uint8_t>(flags >> 24)).U8(static_cast<std::uint8_t>(flags >> 16))
