@@ -1,12 +1,13 @@
 #include "pictures/character_store.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace corvanta {
 
 namespace {
 
-constexpr std::string_view kKindNames[] = {"", "shape", "morph", "font", "text", "edittext", "button"};
+constexpr std::string_view kKindNames[] = {"", "shape", "morph", "font", "text", "edittext", "button", "bitmap"};
 
 // The entry of a serial (serials rise from front to back), or the end.
 auto EntryOf(const CharacterStore& store, std::uint64_t serial) {
@@ -105,6 +106,16 @@ void KeepCharacter(CharacterStore& store, std::uint16_t characterId, CharacterKi
   store.drawings.emplace_back(character.serial, std::move(kept));
 }
 
+void KeepBitmapCharacter(CharacterStore& store, std::uint16_t characterId, const std::string& fileName,
+                         std::uint32_t width, std::uint32_t height) {
+  const auto twips = [](std::uint32_t pixels) {
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(std::uint64_t{pixels} * 20, INT32_MAX));
+  };
+  NewCharacter(store, characterId, CharacterKind::kBitmap, CharacterBounds{0, twips(width), 0, twips(height)});
+  if (store.bitmapFiles.size() <= characterId) store.bitmapFiles.resize(std::size_t{characterId} + 1);
+  store.bitmapFiles[characterId] = fileName;
+}
+
 const StoredCharacter* FindCharacter(const CharacterStore& store, std::uint16_t characterId) {
   if (characterId >= store.characters.size()) return nullptr;
   const StoredCharacter& character = store.characters[characterId];
@@ -121,6 +132,9 @@ const KeptDrawing* FindDrawing(const CharacterStore& store, std::uint16_t charac
 std::string CharacterFileName(const CharacterStore& store, std::uint16_t characterId) {
   const StoredCharacter* character = FindCharacter(store, characterId);
   if (character == nullptr) return {};
+  if (character->kind == CharacterKind::kBitmap) {
+    return characterId < store.bitmapFiles.size() ? store.bitmapFiles[characterId] : std::string{};
+  }
   std::string name = store.fileBase;
   name += '_';
   name += CharacterKindName(character->kind);
@@ -136,9 +150,10 @@ void PutFileImage(SvgText& svg, const CharacterStore& store, std::uint16_t chara
   const StoredCharacter& character = *FindCharacter(store, characterId);
   const CharacterBounds& b = character.bounds;
   const std::int64_t width = std::int64_t{b.xMax} - b.xMin, height = std::int64_t{b.yMax} - b.yMin;
-  if (width <= 0 || height <= 0) return;
+  const std::string file = CharacterFileName(store, characterId);
+  if (width <= 0 || height <= 0 || file.empty()) return;
   SvgPut(svg, "<image href=\"");
-  SvgEscaped(svg, CharacterFileName(store, characterId));
+  SvgEscaped(svg, file);
   SvgPut(svg, "\" x=\"");
   SvgInt(svg, b.xMin);
   SvgPut(svg, "\" y=\"");

@@ -50,9 +50,10 @@ inline constexpr std::size_t kCharacterStoreLimit = std::size_t{16} << 20;
 // deeper than this is placed as the image of its file.
 inline constexpr int kMaxCharacterNesting = 32;
 
-enum class CharacterKind : std::uint8_t { kNone, kShape, kMorph, kFont, kText, kEditText, kButton };
+enum class CharacterKind : std::uint8_t { kNone, kShape, kMorph, kFont, kText, kEditText, kButton, kBitmap };
 
-// The kind's name in file names: "shape", "morph", "font", "text", "edittext", "button".
+// The kind's name in file names: "shape", "morph", "font", "text", "edittext", "button"
+// ("bitmap": a bitmap has no SVG file of its own, only its picture file).
 std::string_view CharacterKindName(CharacterKind kind);
 // The kind of a file name's kind; kNone for a name that is none.
 CharacterKind CharacterKindOf(std::string_view name);
@@ -86,6 +87,7 @@ struct CharacterStore {
   std::size_t limit;
   std::string fileBase;               // the picture files' names less "_shape5.svg", without the folder
   std::vector<StoredCharacter> characters;  // by id, grown to the largest id seen
+  std::vector<std::string> bitmapFiles;     // a bitmap's picture file by id, grown to the largest bitmap id
   // The drawings, oldest first, by serial; an entry whose drawing was replaced
   // by a later one of its id is empty until it is swept out.
   std::deque<std::pair<std::uint64_t, std::unique_ptr<KeptDrawing>>> drawings;
@@ -104,12 +106,20 @@ void KeepCharacter(CharacterStore& store, std::uint16_t characterId, CharacterKi
 void KeepCharacterWithoutDrawing(CharacterStore& store, std::uint16_t characterId, CharacterKind kind,
                                  CharacterBounds bounds);
 
+// Keeps a bitmap character (which a placement may show as it is, 20 twips a
+// pixel from its top left corner) as the picture file -m writes for it
+// (without its folder): it is placed as the `<image>` of that file over its
+// bounds. An empty name: a bitmap without a picture, which draws nothing.
+void KeepBitmapCharacter(CharacterStore& store, std::uint16_t characterId, const std::string& fileName,
+                         std::uint32_t width, std::uint32_t height);
+
 // The character of that id, or null where no SVG was written for it.
 const StoredCharacter* FindCharacter(const CharacterStore& store, std::uint16_t characterId);
 // Its drawing, or null where it is not kept (never, or dropped).
 const KeptDrawing* FindDrawing(const CharacterStore& store, std::uint16_t characterId);
 
-// The file name (without folder) of the character's own SVG.
+// The file name (without folder) of the character's own SVG (a bitmap's: its
+// picture file).
 std::string CharacterFileName(const CharacterStore& store, std::uint16_t characterId);
 
 // The characters defined so far in one SVG file being written.

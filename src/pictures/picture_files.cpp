@@ -349,6 +349,7 @@ void KeepPictureBitmap(RunContext& cx, std::uint16_t characterId, const std::str
   const std::size_t slash = fileName.find_last_of('/');
   pictures->bitmaps[characterId] =
       KeptBitmap{slash == std::string::npos ? fileName : fileName.substr(slash + 1), width, height};
+  KeepBitmapCharacter(pictures->store, characterId, pictures->bitmaps[characterId].fileName, width, height);
 }
 
 }  // namespace corvanta

@@ -13,6 +13,7 @@
 
 #include "support/binary_run.h"
 #include "support/display_shape_records.h"
+#include "support/media_records.h"
 #include "support/render_check.h"
 #include "support/test_run.h"
 
@@ -259,12 +260,30 @@ std::vector<std::uint8_t> ButtonMovie() {
   return StageMovie(t, 1);
 }
 
+// A lossless bitmap (id 30, 40 by 30 pixels of four coloured quarters) placed as
+// it is, 20 twips a pixel, beside a box.
+std::vector<std::uint8_t> BitmapMovie() {
+  SwfBytes pixels;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool right = x >= 20, low = y >= 15;
+      pixels.U8(255).U8(right ? 255 : 0).U8(low ? 255 : 0).U8(right == low ? 255 : 0);
+    }
+  }
+  SwfBytes t = Shapes();
+  t.Tag(36, SwfBytes().U16(30).Append(BitmapData(5, 40, 30, pixels)), true);
+  t.Append(PlaceTag({.depth = 1, .character = 2, .matrix = At(300, 300)}));
+  t.Append(PlaceTag({.depth = 2, .character = 30, .matrix = At(1000, 800)})).Append(ShowFrame());
+  return StageMovie(t, 1);
+}
+
 const std::vector<FrameCase>& MoreCases() {
   static const std::vector<FrameCase> cases = {
       {"ASpriteOfThreeFramesAtItsThird", SpriteMovie, 4},
       {"ASpriteOfThreeFramesAgainAtItsFirst", SpriteMovie, 5},
       {"BlendModes", BlendMovie, 1},
       {"AButtonInItsUpState", ButtonMovie, 1, false, true},
+      {"ABitmapPlacedAsItIs", BitmapMovie, 1},
       {"DropShadowFilter", [] { return FilterMovie(0); }, 1, true},
       {"BlurFilter", [] { return FilterMovie(1); }, 1, true},
       {"GlowFilter", [] { return FilterMovie(2); }, 1, true},

@@ -41,6 +41,24 @@ TEST(CharacterStore, PastTheLimitTheOldestDrawingsGoAndArePlacedAsTheirFiles) {
             "<use href=\"#c3\"/>\n");
 }
 
+TEST(CharacterStore, ABitmapIsPlacedAsItsPictureFileAtTwentyTwipsAPixel) {
+  CharacterStore store;
+  store.fileBase = "movie";
+  KeepBitmapCharacter(store, 5, "movie_2.png", 30, 4);
+  KeepBitmapCharacter(store, 6, "", 30, 4);  // a bitmap whose picture was not written
+  KeepCharacter(store, 7, CharacterKind::kShape, {0, 20, 0, 20}, "<s/>");
+  KeepBitmapCharacter(store, 7, "movie_3.jpg", 1, 1);  // an id defined again
+  EXPECT_EQ(FindCharacter(store, 5)->kind, CharacterKind::kBitmap);
+  EXPECT_EQ(FindDrawing(store, 7), nullptr);
+  EXPECT_EQ(store.bytes, 0u);
+  EXPECT_EQ(Placed(store, {5, 6, 7}),
+            "<defs><g id=\"c5\"><image href=\"movie_2.png\" x=\"0\" y=\"0\" width=\"600\" height=\"80\" "
+            "preserveAspectRatio=\"none\"/></g></defs>\n<use href=\"#c5\"/>\n"
+            "<defs><g id=\"c6\"></g></defs>\n<use href=\"#c6\"/>\n"
+            "<defs><g id=\"c7\"><image href=\"movie_3.jpg\" x=\"0\" y=\"0\" width=\"20\" height=\"20\" "
+            "preserveAspectRatio=\"none\"/></g></defs>\n<use href=\"#c7\"/>\n");
+}
+
 TEST(CharacterStore, AnIdDefinedAgainReplacesItsDrawingAndFreesItsBytes) {
   CharacterStore store(12);
   for (int round = 0; round < 1000; ++round) {
