@@ -23,7 +23,8 @@ more than 48) is at most F (default 0.01). Prints one line per miss, then the sh
 meets it, per kind; edit texts drawn in a device font (no embedded outlines) are counted
 apart, since the player's device font is its own.
 Cases listed in --leave-out (lines "movie id reason", or "movie kind:id reason" for one
-kind: morph, morph_end, button...) are left out and counted apart.
+kind: morph, morph_end, button...) are left out and counted apart; tools/svg_corpus_left_out.txt
+lists those where the player is plainly wrong.
 Exit 0 when every character drawn meets the check, 1 otherwise.
 """
 import argparse, concurrent.futures, hashlib, os, struct, subprocess, sys, tempfile
