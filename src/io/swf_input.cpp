@@ -287,7 +287,7 @@ CopyResult CopyBytesToFile(SwfInput& in, std::uint32_t count, int fd) {
   return result;
 }
 
-bool AtPhysicalEnd(SwfInput& in) {
+bool AtPhysicalEndSlow(SwfInput& in) {
   if (AtBound(in)) return true;
   if (in.bufferIndex >= kBlockSize) {
     if (in.atEnd) return true;

@@ -313,10 +313,16 @@ struct BlockBits {
   return true;
 }
 
+// The slow half of AtPhysicalEnd: at the bound or the block's end.
+bool AtPhysicalEndSlow(SwfInput& in);
+
 // True when the next byte handed out lies past the physical end of the input or
 // at or past the bound: no byte of the file is handed out at filePos. May read the
-// next record to find out.
-bool AtPhysicalEnd(SwfInput& in);
+// next record to find out. Inline for the common case, a byte left in the block.
+inline bool AtPhysicalEnd(SwfInput& in) {
+  if (in.bufferIndex < in.validBytes && !AtBound(in)) return false;
+  return AtPhysicalEndSlow(in);
+}
 
 // Makes the next byte available in blockBuffer[bufferIndex]: refills a used-up
 // block and sets bufferEnd for the bound. Returns false at or past the bound,
