@@ -14,8 +14,8 @@ Release). The tool converts the benchmark families (make_movies, small sizes) an
 perf movies of --shared (when present) in the plain, -w, -z and -x modes, an ABC movie
 with -x and packed with -z -x, under callgrind; each function any run executed is
 looked up in the objects and archives the converter is linked from, and its section
-listed: the functions most runs share first, then those of fewer runs, each group in
-the order the runs reached it. Run it again when the code has moved much (the bench's
+listed: the functions most runs share first, then those of fewer runs, each group by
+the first run that reached it. Run it again when the code has moved much (the bench's
 peak memory says so); names that no longer exist are only left out.
 """
 import argparse, collections, concurrent.futures, glob, os, re, shutil, subprocess, sys, tempfile, zlib
@@ -149,19 +149,19 @@ def main():
     where = sections_of(linked_inputs(args.build))
     count = collections.Counter()
     first = {}
-    for names in profiles:
+    for index, names in enumerate(profiles):
         for name in set(names):
             if name in where:
                 count[name] += 1
-        for name in names:
-            if name in where and name not in first:
-                first[name] = len(first)
+                first.setdefault(name, index)
     for name in ALWAYS_FUNCTIONS:
         if name in where:
             count[name] = len(profiles)
-            first.setdefault(name, len(first))
+            first.setdefault(name, 0)
     patterns = list(ALWAYS)
-    for name in sorted(count, key=lambda n: (-count[n], first[n])):
+    # Ties by the first run that reached them, then by name: the same profiles give
+    # the same script.
+    for name in sorted(count, key=lambda n: (-count[n], first[n], n)):
         patterns += [p for p in where[name] if p not in patterns]
     text = ["/* The code conversions run, gathered ahead of the rest of the text: written by",
             "   tools/hot_code.py from %d profiled conversions (%d functions); see that tool. */" % (
