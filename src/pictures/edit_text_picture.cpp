@@ -472,13 +472,15 @@ void WriteEditTextSvg(SvgText& svg, const EditTextFields& field, FontStore& font
   if (field.border && width > 0 && height > 0) {
     // The background fills the bounds; the border's lines are a pixel wide from
     // each edge on, right and down, as a player draws them, with the far edges
-    // at a whole number of pixels from the near ones (so that the right and
+    // at a whole number of pixels from the near ones: the pixel the bounds end
+    // in, the next one where they end past 0.85 of it (so that the right and
     // bottom lines may lie just outside the bounds).
+    const auto wholePixels = [](std::int64_t twips) { return static_cast<double>(20 * ((twips + 3) / 20)); };
     SvgPut(svg, "<rect fill=\"#ffffff\" stroke=\"#000000\" stroke-width=\"20\"");
     PutNumberAttribute(svg, "x", field.xMin + 10.0);
     PutNumberAttribute(svg, "y", field.yMin + 10.0);
-    PutNumberAttribute(svg, "width", 20 * std::round(static_cast<double>(width) / 20));
-    PutNumberAttribute(svg, "height", 20 * std::round(static_cast<double>(height) / 20));
+    PutNumberAttribute(svg, "width", wholePixels(width));
+    PutNumberAttribute(svg, "height", wholePixels(height));
     SvgPut(svg, "/>\n");
   }
   if (!field.hasText || field.text.empty()) {
@@ -491,7 +493,12 @@ void WriteEditTextSvg(SvgText& svg, const EditTextFields& field, FontStore& font
   b.fieldAlign = field.hasLayout ? field.align : 0;
   CharStyle base;
   base.height = field.fontHeight;
-  if (field.hasColour) base.colour = field.colour;
+  if (field.hasColour) {
+    // A field's text is opaque: a player draws it in the colour's red, green
+    // and blue, whatever its alpha.
+    base.colour = field.colour;
+    base.colour.a = 255;
+  }
   const PictureFont* font = field.hasFont ? UseFont(fonts, field.fontId) : nullptr;
   if (font != nullptr) {
     base.face = font->name;
@@ -605,8 +612,8 @@ void WriteEditTextSvg(SvgText& svg, const EditTextFields& field, FontStore& font
         ascent = std::max(ascent, AscentOf(*faceOf[chars[k].style], style));
         descent = std::max(descent, DescentOf(*faceOf[chars[k].style], style));
         pen += advanceAt(k, indent + pen);
-        if (!blank(k)) {
-          lineWidth = pen;  // blanks at the end take no room
+        if (!blank(k) || (field.blankEndsLine && last < chars.size())) {
+          lineWidth = pen;  // blanks at the end take no room (see blankEndsLine)
           inked = k + 1;
         }
       }

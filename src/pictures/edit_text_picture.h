@@ -39,6 +39,9 @@ struct EditTextFields {
   bool hasText = false;
   std::string text;        // the initial text as stored
   bool utf8 = true;        // movies of version 6 on; before, the bytes are Latin-1
+  // Movies before version 8: the blank a line is wrapped at counts in the
+  // line's width where it is aligned (right, centred).
+  bool blankEndsLine = false;
 };
 
 // The fields an edit text's header gives: its id, bounds and the flag word (the
@@ -58,6 +61,7 @@ inline EditTextFields EditTextFieldsOf(std::uint16_t id, std::int32_t xMin, std:
   field.html = (flags & 0x0200) != 0;
   field.border = (flags & 0x0800) != 0;
   field.utf8 = swfVersion >= 6;
+  field.blankEndsLine = swfVersion < 8;
   return field;
 }
 

@@ -463,6 +463,19 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 1000, 3000, 1000, 2500);
        },
        "m_button1.svg"},
+      {"EditTextOfAVersion7MovieRightAlignedInAFractionalBorder", {},
+       [] {
+         SwfBytes definitions = DefineFont2Tag(48, 2, "Boxes", {GlyphShape(0), GlyphShape(1), GlyphShape(2), GlyphShape(3)},
+                                               {'i', 'o', 'c', ' '}, FontLayoutFields{900, 250, 0, {500, 720, 700, 300}});
+         // 199.8 by 58.8 pixels: the far lines in the pixels the bounds end in.
+         // The colour's alpha is not drawn; before version 8 the blank a line
+         // is wrapped at counts in its width.
+         definitions.Append(DefineEditTextTag(1, 0, 3996, 0, 1176, 0x40 | 0x20, 0x08 | 0x01, 2, 400,
+                                              Rgba{0, 0, 160, 100}, EditTextLayout(1, 0, 0, 0, 0),
+                                              "io coi ooo ici cc oi io ci"));
+         return LoneMovie(definitions, 0, 3996, 0, 1176, 7);
+       },
+       "m_edittext1.svg"},
   };
   return cases;
 }
