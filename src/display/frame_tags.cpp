@@ -228,7 +228,7 @@ void ShowFrameForPictures(RunContext& cx) {
   OutputFile file;
   SvgText svg;
   if (!OpenNamedPictureFile(cx, name, file, svg)) return;
-  WriteFrameSvg(svg, *frames, cx.pictures->store);
+  WriteFrameSvg(svg, *frames, cx.pictures->store, LookUpBitmap, &cx);
   FinishPictureFile(cx, file, svg);
 }
 

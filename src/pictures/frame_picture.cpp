@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace corvanta {
 
@@ -248,6 +249,77 @@ void EndSpriteTimeline(FramePictures& frames) {
   frames.definingFrame.pop_back();
 }
 
+namespace {
+
+std::size_t PictureBytes(const ShapePicture& p) {
+  return p.fills.size() * sizeof(PictureFill) + p.lines.size() * sizeof(PictureLine) +
+         p.layers.size() * sizeof(PictureLayer) + p.edges.size() * sizeof(PictureEdge);
+}
+
+void Forget(FramePictures& frames, std::map<std::uint16_t, KeptPicture>::iterator at) {
+  frames.keptBytes -= std::min(frames.keptBytes, at->second.bytes);
+  frames.kept.erase(at);
+}
+
+// Keeps what `fill` puts in a new entry of `id`, of `bytes`, dropping the oldest
+// until it fits; an entry larger than the bound by itself is not kept.
+template <class Fill>
+void Keep(FramePictures& frames, std::uint16_t id, std::size_t bytes, Fill fill) {
+  if (const auto at = frames.kept.find(id); at != frames.kept.end()) Forget(frames, at);
+  if (bytes > kMaxKeptPictureBytes) return;
+  while (frames.keptBytes + bytes > kMaxKeptPictureBytes && !frames.keptOrder.empty()) {
+    const auto [serial, oldest] = frames.keptOrder.front();
+    frames.keptOrder.pop_front();
+    const auto at = frames.kept.find(oldest);
+    if (at != frames.kept.end() && at->second.serial == serial) Forget(frames, at);
+  }
+  // The order's entries of replaced pictures are swept out once they outnumber the kept ones.
+  if (frames.keptOrder.size() > 64 && frames.keptOrder.size() > 2 * frames.kept.size()) {
+    std::erase_if(frames.keptOrder, [&frames](const auto& entry) {
+      const auto at = frames.kept.find(entry.second);
+      return at == frames.kept.end() || at->second.serial != entry.first;
+    });
+  }
+  KeptPicture& kept = frames.kept[id];
+  fill(kept);
+  kept.serial = ++frames.keptSerial;
+  kept.bytes = bytes;
+  frames.keptBytes += bytes;
+  frames.keptOrder.emplace_back(kept.serial, id);
+}
+
+}  // namespace
+
+void KeepFrameMorph(FramePictures& frames, std::uint16_t morphId, const MorphPicture& morph) {
+  Keep(frames, morphId, sizeof(KeptPicture) + PictureBytes(morph.start) + PictureBytes(morph.end),
+       [&morph](KeptPicture& kept) {
+         kept.picture = morph;
+         kept.morph = true;
+       });
+}
+
+void KeepFrameShape(FramePictures& frames, std::uint16_t shapeId, const ShapePicture& shape) {
+  if (shape.lines.empty()) {
+    // Nothing to draw differently: an earlier picture of the id is forgotten.
+    if (const auto at = frames.kept.find(shapeId); at != frames.kept.end()) Forget(frames, at);
+    return;
+  }
+  Keep(frames, shapeId, sizeof(KeptPicture) + PictureBytes(shape), [&shape](KeptPicture& kept) {
+    kept.picture.start = shape;
+    kept.morph = false;
+  });
+}
+
+const MorphPicture* FindFrameMorph(const FramePictures& frames, std::uint16_t morphId) {
+  const auto at = frames.kept.find(morphId);
+  return at != frames.kept.end() && at->second.morph ? &at->second.picture : nullptr;
+}
+
+const ShapePicture* FindFrameShape(const FramePictures& frames, std::uint16_t shapeId) {
+  const auto at = frames.kept.find(shapeId);
+  return at != frames.kept.end() && !at->second.morph ? &at->second.picture.start : nullptr;
+}
+
 bool TakeShowFrame(FramePictures& frames) {
   if (!frames.defining.empty()) {
     ++frames.definingFrame.back();
@@ -266,9 +338,16 @@ struct FrameWriter {
   SvgText& svg;
   const CharacterStore& store;
   std::string idPrefix;              // of every id the writer makes
+  // The frames' kept morphs and shapes, and where bitmap fills' files are, for
+  // the pictures drawn in place (null: none, each drawn as its drawing).
+  const FramePictures* frames = nullptr;
+  BitmapLookup bitmaps = nullptr;
+  const void* bitmapContext = nullptr;
   CharacterUses defined;
   std::uint32_t nextId = 0;
   bool solidDefined = false;
+  ShapePicture morphShape;           // a picture being drawn in place (a morph at a ratio, lines at a scale)
+  std::uint64_t morphsAtStart = 0;   // morphs placed at a ratio but not kept: drawn at their start
 
   std::string NewId(char kind) {
     std::string id = idPrefix;
@@ -303,40 +382,123 @@ void PutColourAttribute(SvgText& svg, std::string_view name, const PictureColour
 
 // A rectangle of the box from (xMin, yMin) to (xMax, yMax) filled with `colour`
 // (an inverted box is 0 wide).
-void PutFilledRect(SvgText& svg, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin, std::int32_t yMax,
+void PutFilledRect(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax,
                    const PictureColour& colour) {
   SvgPut(svg, "<rect x=\"");
   SvgInt(svg, xMin);
   SvgPut(svg, "\" y=\"");
   SvgInt(svg, yMin);
   SvgPut(svg, "\" width=\"");
-  SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{xMax} - xMin));
+  SvgInt(svg, std::max<std::int64_t>(0, xMax - xMin));
   SvgPut(svg, "\" height=\"");
-  SvgInt(svg, std::max<std::int64_t>(0, std::int64_t{yMax} - yMin));
+  SvgInt(svg, std::max<std::int64_t>(0, yMax - yMin));
   SvgPut(svg, "\"");
   PutColourAttribute(svg, "fill", colour);
   SvgPut(svg, "/>\n");
 }
 
-// A character placed with the colour transform `cx`: its <use>, with an opacity
-// where only alpha is scaled, else through a colour matrix over its bounds.
-void PutLeaf(FrameWriter& w, std::uint16_t id, const PictureCxform& cx) {
+// The matrix of `inner` then `outer`, as one.
+PictureMatrix ComposeMatrix(const PictureMatrix& outer, const PictureMatrix& inner) {
+  return PictureMatrix{outer.a * inner.a + outer.c * inner.b,
+                       outer.b * inner.a + outer.d * inner.b,
+                       outer.a * inner.c + outer.c * inner.d,
+                       outer.b * inner.c + outer.d * inner.d,
+                       outer.a * inner.tx + outer.c * inner.ty + outer.tx,
+                       outer.b * inner.tx + outer.d * inner.ty + outer.ty};
+}
+
+// The width of a line in pixels under `placed` (the shape's matrix on the
+// stage), as a player draws it: the same all along the line, scaled by the root
+// mean square of the horizontal and vertical scales (by the horizontal scale
+// alone where it is not scaled vertically, and so on; not at all with both
+// flags), and at least one pixel; none where the drawing's own stroke (scaled
+// with the shape, in SVG: by each direction's scale) is as good.
+std::optional<double> PlacedWidth(const PictureLine& line, const PictureMatrix& placed) {
+  const double sx = std::hypot(placed.a, placed.b), sy = std::hypot(placed.c, placed.d);
+  const double sum = sx * sx + sy * sy, det = std::abs(placed.a * placed.d - placed.b * placed.c);
+  if (!std::isfinite(sum) || !std::isfinite(det)) return std::nullopt;
+  double scale = std::sqrt(sum / 2);
+  if (line.noHScale && line.noVScale) {
+    scale = 1;
+  } else if (line.noHScale) {
+    scale = sy;
+  } else if (line.noVScale) {
+    scale = sx;
+  }
+  const double onStage = std::max(20.0, line.width * scale);
+  // SVG scales a stroke between the matrix's least and greatest stretch.
+  const double spread = std::sqrt(std::max(0.0, sum * sum - 4 * det * det));
+  const double least = std::sqrt(std::max(0.0, (sum - spread) / 2)), most = std::sqrt((sum + spread) / 2);
+  const double drawn = std::max(20.0, static_cast<double>(line.width));
+  if (std::abs(onStage - drawn * least) <= 5 && std::abs(onStage - drawn * most) <= 5) return std::nullopt;  // a quarter pixel
+  return onStage / 20;
+}
+
+// Sets the widths of the picture's lines for `placed`; true where one changed.
+bool PlaceLines(ShapePicture& picture, const PictureMatrix& placed) {
+  bool changed = false;
+  for (PictureLine& line : picture.lines) {
+    if (const std::optional<double> width = PlacedWidth(line, placed)) {
+      line.placedWidth = *width;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool LinesChange(const ShapePicture& picture, const PictureMatrix& placed) {
+  return std::any_of(picture.lines.begin(), picture.lines.end(),
+                     [&placed](const PictureLine& line) { return PlacedWidth(line, placed).has_value(); });
+}
+
+// A character placed by `placed` with the colour transform `cx`: its <use>,
+// with an opacity where only alpha is scaled, else through a colour matrix over
+// its bounds. Drawn in place instead (where the frames keep its picture): a
+// morph at a ratio past its start (the shape it makes there), and a morph or
+// shape whose lines the placement's scale draws otherwise than its drawing does.
+void PutLeaf(FrameWriter& w, std::uint16_t id, std::uint16_t ratio, const PictureMatrix& placed,
+             const PictureCxform& cx) {
   SvgText& svg = w.svg;
   const StoredCharacter* character = FindCharacter(w.store, id);
   if (character == nullptr) return;
-  DefineCharacter(svg, w.store, w.defined, id);
+  CharacterBounds b = character->bounds;
+  bool drawn = false;  // w.morphShape holds the picture to draw in place
+  if (w.frames != nullptr && character->kind == CharacterKind::kMorph) {
+    const MorphPicture* morph = FindFrameMorph(*w.frames, id);
+    if (morph == nullptr && ratio != kMorphStart) ++w.morphsAtStart;
+    if (morph != nullptr && (ratio != kMorphStart || LinesChange(morph->start, placed))) {
+      MorphPictureAt(*morph, ratio, w.morphShape);
+      PlaceLines(w.morphShape, placed);
+      drawn = true;
+    }
+  } else if (w.frames != nullptr && character->kind == CharacterKind::kShape) {
+    const ShapePicture* shape = FindFrameShape(*w.frames, id);
+    if (shape != nullptr && LinesChange(*shape, placed)) {
+      w.morphShape = *shape;
+      PlaceLines(w.morphShape, placed);
+      drawn = true;
+    }
+  }
+  if (drawn) {
+    b = CharacterBounds{w.morphShape.xMin, w.morphShape.xMax, w.morphShape.yMin, w.morphShape.yMax};
+  } else {
+    DefineCharacter(svg, w.store, w.defined, id);
+  }
   const bool alphaOnly = cx.mult[0] == 1 && cx.mult[1] == 1 && cx.mult[2] == 1 && cx.add[0] == 0 && cx.add[1] == 0 &&
                          cx.add[2] == 0 && cx.add[3] == 0;
   std::string filter;
   if (!alphaOnly) {
     filter = w.NewId('k');
-    const CharacterBounds& b = character->bounds;
     WriteSvgColourFilter(svg, filter, b.xMin, b.yMin, std::max<std::int64_t>(1, std::int64_t{b.xMax} - b.xMin),
                          std::max<std::int64_t>(1, std::int64_t{b.yMax} - b.yMin), cx.mult, cx.add);
   }
-  SvgPut(svg, "<use href=\"#");
-  SvgPut(svg, CharacterElementId(id));
-  SvgPut(svg, "\"");
+  if (drawn) {
+    SvgPut(svg, "<g");
+  } else {
+    SvgPut(svg, "<use href=\"#");
+    SvgPut(svg, CharacterElementId(id));
+    SvgPut(svg, "\"");
+  }
   if (!filter.empty()) {
     SvgPut(svg, " filter=\"url(#");
     SvgPut(svg, filter);
@@ -346,14 +508,21 @@ void PutLeaf(FrameWriter& w, std::uint16_t id, const PictureCxform& cx) {
     SvgNumber(svg, std::clamp(cx.mult[3], 0.0, 1.0));
     SvgPut(svg, "\"");
   }
-  SvgPut(svg, "/>\n");
+  if (!drawn) {
+    SvgPut(svg, "/>\n");
+    return;
+  }
+  SvgPut(svg, ">\n");
+  WriteShapeElements(svg, w.morphShape, w.bitmaps, w.bitmapContext, w.NewId('r') + "_");
+  SvgPut(svg, "</g>\n");
 }
 
 constexpr std::string_view kBlendModes[] = {
     "", "", "", "multiply", "screen", "lighten", "darken", "difference", "plus-lighter", "", "", "", "", "overlay",
     "hard-light"};
 
-void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, int nesting, bool asClip);
+void PutList(FrameWriter& w, const DisplayList& list, const PictureMatrix& at, const PictureCxform& cx, int nesting,
+             bool asClip);
 
 // The filter list as one SVG filter, each filter taking the one before it.
 void PutFilters(FrameWriter& w, const std::vector<PictureFilter>& filters, const std::string& id) {
@@ -541,7 +710,9 @@ void PutFilters(FrameWriter& w, const std::vector<PictureFilter>& filters, const
 }
 
 // One object of a list, over the transform `cx` of the lists it is in.
-void PutObject(FrameWriter& w, const FrameObject& object, const PictureCxform& cx, int nesting, bool asClip) {
+void PutObject(FrameWriter& w, const FrameObject& object, const PictureMatrix& at, const PictureCxform& cx, int nesting,
+               bool asClip) {
+  const PictureMatrix placed = ComposeMatrix(at, object.matrix);
   SvgText& svg = w.svg;
   if (!object.visible && !asClip) return;
   const PictureCxform own = asClip ? PictureCxform{} : ComposeCxform(cx, object.cxform);
@@ -576,16 +747,17 @@ void PutObject(FrameWriter& w, const FrameObject& object, const PictureCxform& c
     }
   }
   if (object.sprite != nullptr) {
-    if (nesting < kMaxFrameNesting) PutList(w, object.sprite->list, own, nesting + 1, asClip);
+    if (nesting < kMaxFrameNesting) PutList(w, object.sprite->list, placed, own, nesting + 1, asClip);
   } else {
-    PutLeaf(w, object.characterId, own);
+    PutLeaf(w, object.characterId, object.ratio, placed, own);
   }
   SvgPut(svg, outer ? "</g></g>\n" : "</g>\n");
 }
 
 // The objects of a list in depth order; a clip object masks the depths up to its
 // clip depth with its shape (any paint of it, opaque).
-void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, int nesting, bool asClip) {
+void PutList(FrameWriter& w, const DisplayList& list, const PictureMatrix& at, const PictureCxform& cx, int nesting,
+             bool asClip) {
   SvgText& svg = w.svg;
   std::vector<std::uint16_t> clips;
   for (const auto& [depth, object] : list) {
@@ -614,25 +786,40 @@ void PutList(FrameWriter& w, const DisplayList& list, const PictureCxform& cx, i
              "<g filter=\"url(#");
       SvgPut(svg, w.idPrefix);
       SvgPut(svg, "solid)\">\n");
-      PutObject(w, object, cx, nesting, true);
+      PutObject(w, object, at, cx, nesting, true);
       SvgPut(svg, "</g></mask>\n<g mask=\"url(#");
       SvgPut(svg, mask);
       SvgPut(svg, ")\">\n");
       clips.push_back(object.clipDepth);
       continue;
     }
-    PutObject(w, object, cx, nesting, asClip);
+    PutObject(w, object, at, cx, nesting, asClip);
   }
   for (; !clips.empty(); clips.pop_back()) SvgPut(svg, "</g>\n");
 }
 
 }  // namespace
 
-void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterStore& store) {
-  WriteSvgHead(svg, frames.xMin, frames.xMax, frames.yMin, frames.yMax);
-  PutFilledRect(svg, frames.xMin, frames.xMax, frames.yMin, frames.yMax, frames.background);
-  FrameWriter writer{svg, store, "fr_", {}, 0, false};
-  PutList(writer, frames.list, PictureCxform{}, 0, false);
+void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterStore& store, BitmapLookup bitmaps,
+                   const void* bitmapContext) {
+  // The stage as a player shows it: widened to whole pixels (at least one each
+  // way), its origin kept, all in the background colour.
+  const auto whole = [](std::int32_t lo, std::int32_t hi) {
+    const std::int64_t twips = std::max<std::int64_t>(0, std::int64_t{hi} - lo);
+    return std::max<std::int64_t>(1, (twips + 19) / 20) * 20;
+  };
+  const std::int64_t width = whole(frames.xMin, frames.xMax), height = whole(frames.yMin, frames.yMax);
+  WriteSvgHead(svg, frames.xMin, frames.xMin + width, frames.yMin, frames.yMin + height);
+  PutFilledRect(svg, frames.xMin, frames.xMin + width, frames.yMin, frames.yMin + height, frames.background);
+  FrameWriter writer{svg, store, "fr_", &frames, bitmaps, bitmapContext, {}, 0, false, {}, 0};
+  PutList(writer, frames.list, PictureMatrix{}, PictureCxform{}, 0, false);
+  if (writer.morphsAtStart != 0) {
+    SvgPut(svg, "<!-- ");
+    SvgInt(svg, static_cast<std::int64_t>(writer.morphsAtStart));
+    SvgPut(svg, " morphs drawn at their start, not at their ratio: past the ");
+    SvgInt(svg, static_cast<std::int64_t>(kMaxKeptPictureBytes));
+    SvgPut(svg, " bytes of pictures kept -->\n");
+  }
   if (frames.stoodStill) {
     SvgPut(svg, "<!-- sprites stand still past ");
     SvgInt(svg, static_cast<std::int64_t>(kMaxSpriteSteps));
@@ -681,18 +868,6 @@ void ListCharacters(const DisplayList& list, std::vector<std::uint16_t>& uses, s
 }
 
 namespace {
-
-// `inner` then `outer`, as one matrix.
-PictureMatrix ComposeMatrix(const PictureMatrix& outer, const PictureMatrix& inner) {
-  PictureMatrix m;
-  m.a = outer.a * inner.a + outer.c * inner.b;
-  m.b = outer.b * inner.a + outer.d * inner.b;
-  m.c = outer.a * inner.c + outer.c * inner.d;
-  m.d = outer.b * inner.c + outer.d * inner.d;
-  m.tx = outer.a * inner.tx + outer.c * inner.ty + outer.tx;
-  m.ty = outer.b * inner.tx + outer.d * inner.ty + outer.ty;
-  return m;
-}
 
 struct Box {
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
@@ -743,9 +918,9 @@ void JoinListBounds(const DisplayList& list, const CharacterStore& store, Charac
 }
 
 void WriteDisplayList(SvgText& svg, const DisplayList& list, const CharacterStore& store, const std::string& idPrefix) {
-  FrameWriter writer{svg, store, idPrefix, {}, 0, false};
+  FrameWriter writer{svg, store, idPrefix, nullptr, nullptr, nullptr, {}, 0, false, {}, 0};
   writer.defined.defined.set();
-  PutList(writer, list, PictureCxform{}, 0, false);
+  PutList(writer, list, PictureMatrix{}, PictureCxform{}, 0, false);
 }
 
 }  // namespace corvanta

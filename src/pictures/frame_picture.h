@@ -14,11 +14,14 @@
 // past it draws nothing); the display lists at most kMaxFrameObjects objects in
 // all (a placement of a new object past it is left out); sprites nest at most
 // kMaxFrameNesting deep (a deeper one draws nothing), and take at most kMaxSpriteSteps
-// steps in a run. Each frame file says in a comment
-// what it left out.
+// steps in a run; the pictures kept to be drawn for a placement (morphs at its
+// ratio, shapes with lines at its scale) take at most kMaxKeptPictureBytes (the
+// oldest dropped first; a morph not kept is drawn at its start, a shape as its
+// drawing). Each frame file says in a comment what it left out.
 
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +29,7 @@
 
 #include "io/swf_input.h"
 #include "pictures/character_store.h"
+#include "pictures/morph_picture.h"
 #include "pictures/shape_picture.h"
 #include "pictures/svg_text.h"
 
@@ -39,6 +43,8 @@ inline constexpr int kMaxFrameNesting = 16;
 // every time it loops). Past it the sprites stand still, so that sprites placed
 // many times over cannot make a movie of many frames slow.
 inline constexpr std::uint64_t kMaxSpriteSteps = std::uint64_t{1} << 23;
+// The bytes of the pictures kept in all (a morph's start and end values, a shape).
+inline constexpr std::size_t kMaxKeptPictureBytes = std::size_t{16} << 20;
 
 // The frames to draw: ranges of frame numbers (from 1), `last` 0 for "to the end".
 struct FrameRange {
@@ -145,6 +151,15 @@ struct SpriteInstance {
   DisplayList list;
 };
 
+// A morph shape kept to be drawn at the ratios it is placed at, or a shape with
+// lines, to be drawn with the widths of its placement's scale (in `picture.start`).
+struct KeptPicture {
+  MorphPicture picture;
+  bool morph = false;
+  std::uint64_t serial = 0;          // which keeping of its id
+  std::size_t bytes = 0;
+};
+
 // The state of the frames of one run.
 struct FramePictures {
   FrameList wanted;
@@ -165,6 +180,12 @@ struct FramePictures {
   std::uint64_t tagsLeftOut = 0;     // display-list tags whose body could not be taken
   std::uint64_t steps = 0;           // sprite steps taken (up to kMaxSpriteSteps)
   bool stoodStill = false;           // sprites stopped for that bound
+  // The pictures kept, by id, and the order they were kept in (oldest first; an
+  // entry whose serial is not its picture's any more was replaced).
+  std::map<std::uint16_t, KeptPicture> kept;
+  std::deque<std::pair<std::uint64_t, std::uint16_t>> keptOrder;
+  std::size_t keptBytes = 0;
+  std::uint64_t keptSerial = 0;
   // The body of the display-list tag being read, and a reader over it.
   std::vector<std::uint8_t> body;
   std::size_t bodyHead = 0;          // bytes of it taken before its decoder ran
@@ -183,8 +204,24 @@ void EndSpriteTimeline(FramePictures& frames);
 // (frames.frame) is one to write.
 bool TakeShowFrame(FramePictures& frames);
 
-// The SVG document of the main timeline's frame as it stands.
-void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterStore& store);
+// A morph shape read (its start and end values), kept to be drawn at the ratio
+// of its placements; a shape read, kept where it has lines, to draw them at the
+// scale of its placements. One defined again under the same id replaces it.
+void KeepFrameMorph(FramePictures& frames, std::uint16_t morphId, const MorphPicture& morph);
+void KeepFrameShape(FramePictures& frames, std::uint16_t shapeId, const ShapePicture& shape);
+// The morph or shape of that id, or null where it is not kept (never, or dropped).
+const MorphPicture* FindFrameMorph(const FramePictures& frames, std::uint16_t morphId);
+const ShapePicture* FindFrameShape(const FramePictures& frames, std::uint16_t shapeId);
+
+// The SVG document of the main timeline's frame as it stands, on the stage widened
+// to whole pixels (at least one each way, origin kept). A morph placed at
+// a ratio is drawn as the shape it makes there (MorphPictureAt), its bitmap
+// fills looked up with `bitmaps`; a bitmap placed by itself is drawn as its
+// picture file (`bitmaps`), one pixel a 20 twips from the origin. A line is
+// drawn as a player draws it under the placements' scale: at least one pixel
+// wide, and not scaled in the directions its scale flags say.
+void WriteFrameSvg(SvgText& svg, const FramePictures& frames, const CharacterStore& store, BitmapLookup bitmaps,
+                   const void* bitmapContext);
 
 // Display lists of their own (a button's states): built from placements as the
 // main timeline's list is, a sprite placed showing its frame 1 (as a player shows

@@ -49,10 +49,6 @@ void DrawMorphEnd(RunContext& cx) {
   if (MorphPicture* morph = DrawnMorph(cx)) cx.pictures->drawn = &morph->end;
 }
 
-namespace {
-
-// The file name (without the folder: the SVG lies beside it) and size of a
-// bitmap's picture file.
 PictureBitmap LookUpBitmap(const void* context, std::uint16_t bitmapId) {
   const RunContext& cx = *static_cast<const RunContext*>(context);
   const std::vector<KeptBitmap>& kept = cx.pictures->bitmaps;
@@ -60,8 +56,6 @@ PictureBitmap LookUpBitmap(const void* context, std::uint16_t bitmapId) {
   const KeptBitmap& bitmap = kept[bitmapId];
   return PictureBitmap{bitmap.fileName, bitmap.width, bitmap.height};
 }
-
-}  // namespace
 
 bool OpenNamedPictureFile(RunContext& cx, const std::string& name, OutputFile& file, SvgText& svg) {
   if (!OpenSideFile(cx, name, file)) {
@@ -147,6 +141,9 @@ void EndShapePicture(RunContext& cx) {
   PictureFiles* pictures = cx.pictures;
   if (pictures == nullptr || !pictures->drawing) return;
   pictures->drawing = false;
+  if (pictures->frames != nullptr && pictures->kind == CharacterKindName(CharacterKind::kShape)) {
+    KeepFrameShape(*pictures->frames, pictures->characterId, pictures->shape);
+  }
   WritePictureFile(cx, pictures->kind, pictures->characterId,
                    [&](SvgText& svg) {
     WriteShapeSvg(svg, pictures->shape, LookUpBitmap, &cx, CharacterIdPrefix(pictures->characterId));
@@ -166,6 +163,7 @@ void EndMorphPicture(RunContext& cx) {
   MorphPictureAt(pictures->morph, kMorphStart, from);
   MorphPictureAt(pictures->morph, kMorphEnd, to);
   const std::uint16_t id = pictures->characterId;
+  if (pictures->frames != nullptr) KeepFrameMorph(*pictures->frames, id, pictures->morph);
   const std::string prefix = CharacterIdPrefix(id);
   WritePictureFile(cx, "morph", id, [&](SvgText& svg) { WriteShapeSvg(svg, from, LookUpBitmap, &cx, prefix); });
   WritePictureFile(

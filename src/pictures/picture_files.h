@@ -82,6 +82,10 @@ struct PictureFiles {
   SvgText textSvg;
 };
 
+// The file name (without the folder: the SVG lies beside it) and size of a
+// bitmap's picture file; `context` is the run's RunContext.
+PictureBitmap LookUpBitmap(const void* context, std::uint16_t bitmapId);
+
 // base + "_" + kind + id + suffix + ".svg".
 std::string PictureFileName(const std::string& baseName, std::string_view kind, std::uint16_t characterId,
                             std::string_view suffix = {});

@@ -803,8 +803,11 @@ PictureFill LinePaint(const PictureLine& line) {
   return paint;
 }
 
-// The drawn stroke width: a hairline, and any line thinner than a pixel, is one pixel wide.
-std::int32_t StrokeWidth(const PictureLine& line) { return std::max<std::int32_t>(line.width, 20); }
+// The drawn stroke width: a hairline, and any line thinner than a pixel, is one
+// pixel wide; the width in pixels a frame set for its placement, where it set one.
+double StrokeWidth(const PictureLine& line) {
+  return line.placedWidth >= 0 ? line.placedWidth : std::max<double>(line.width, 20);
+}
 
 void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex, BitmapLookup bitmaps,
               const void* bitmapContext, const std::string& idPrefix, const Motion* motion) {
@@ -910,7 +913,8 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
       SvgPut(svg, "<path fill=\"none\"");
       SvgPut(svg, paint);
       SvgPut(svg, " stroke-width=\"");
-      SvgInt(svg, StrokeWidth(line));
+      SvgNumber(svg, StrokeWidth(line));
+      if (line.placedWidth >= 0) SvgPut(svg, "\" vector-effect=\"non-scaling-stroke");
       SvgPut(svg, "\" stroke-linecap=\"");
       SvgPut(svg, kCaps[static_cast<int>(line.cap) % 3]);
       SvgPut(svg, "\" stroke-linejoin=\"");

@@ -68,6 +68,13 @@ struct PictureLine {
   double miterLimit = 3;              // kMiter: the miter limit factor
   bool hasFill = false;               // the stroke is painted with `fill`
   PictureFill fill;
+  // LINESTYLE2's scale flags: the width is not scaled with the shape's
+  // horizontal or vertical scale (drawn so in frames, where the shape is placed).
+  bool noHScale = false, noVScale = false;
+  // The width drawn, in pixels of the page and not scaled with the shape
+  // (non-scaling stroke), where a frame sets it for the placement's scale; below
+  // 0: the width in the shape's twips, at least one pixel, scaled with the shape.
+  double placedWidth = -1;
 };
 
 // One edge as drawn, in absolute twips, with the styles in force when it was read.

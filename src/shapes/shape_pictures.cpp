@@ -81,6 +81,8 @@ PictureLine PictureLineOf(const LineStyle& s, std::uint8_t swfVersion) {
     p.miterLimit = s.miterLimitFactor / 256.0;
     p.hasFill = s.hasFill;
     if (s.hasFill) p.fill = PictureFillOf(s.fill, swfVersion);
+    p.noHScale = s.noHScale;
+    p.noVScale = s.noVScale;
   }
   return p;
 }
@@ -124,6 +126,8 @@ PictureLine PictureLineOf(const MorphLineStyle& s, bool end, std::uint8_t swfVer
     p.miterLimit = s.miterLimitFactor / 256.0;
     p.hasFill = s.hasFill;
     if (s.hasFill) p.fill = PictureFillOf(s.fill, end, swfVersion);
+    p.noHScale = s.noHScale;
+    p.noVScale = s.noVScale;
   }
   return p;
 }

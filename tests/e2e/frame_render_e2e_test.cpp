@@ -92,6 +92,7 @@ struct Place {
   bool move = false;
   std::optional<MatrixFields> matrix = std::nullopt;
   std::optional<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>> cxform = std::nullopt;  // mult, add (RGBA, 8.8 and units)
+  int ratio = -1;      // -1: none
   int clipDepth = -1;
   SwfBytes filters = SwfBytes();  // the filters, without their count
   int filterCount = 0;
@@ -102,7 +103,7 @@ SwfBytes PlaceTag(const Place& p) {
   const bool three = p.filterCount > 0 || p.blendMode >= 0;
   SwfBytes b;
   std::uint8_t flags = (p.move ? 0x01 : 0) | (p.character >= 0 ? 0x02 : 0) | (p.matrix ? 0x04 : 0) |
-                       (p.cxform ? 0x08 : 0) | (p.clipDepth >= 0 ? 0x40 : 0);
+                       (p.cxform ? 0x08 : 0) | (p.ratio >= 0 ? 0x10 : 0) | (p.clipDepth >= 0 ? 0x40 : 0);
   b.U8(flags);
   if (three) b.U8(static_cast<std::uint8_t>((p.filterCount > 0 ? 0x01 : 0) | (p.blendMode >= 0 ? 0x02 : 0)));
   b.U16(p.depth);
@@ -113,6 +114,7 @@ SwfBytes PlaceTag(const Place& p) {
     CxformTerms(b, 10, true, {mult[0], mult[1], mult[2], mult[3]}, {add[0], add[1], add[2], add[3]});
   }
   b.Align();
+  if (p.ratio >= 0) b.U16(static_cast<std::uint16_t>(p.ratio));
   if (p.clipDepth >= 0) b.U16(static_cast<std::uint16_t>(p.clipDepth));
   if (p.filterCount > 0) b.U8(static_cast<std::uint8_t>(p.filterCount)).Append(p.filters);
   if (p.blendMode >= 0) b.U8(static_cast<std::uint8_t>(p.blendMode));
@@ -130,6 +132,65 @@ SwfBytes Shapes() {
   s.Append(BoxShape(2, kBlue, 1200, 900)).Append(BoxShape(3, kGreen, 1600, 600));
   s.Append(DiscShape(4, Rgba{230, 200, 30, 255}, 700));
   return s;
+}
+
+// DefineMorphShape `id`: a red box of 1000 twips at (0, 0) that becomes a blue
+// one of 2000 at (2000, 1000), in half-transparent blue.
+SwfBytes MorphBox(std::uint16_t id) {
+  SwfBytes styles;
+  styles.U8(1);
+  RGBA(RGBA(styles.U8(0), Rgba{220, 40, 40, 255}), Rgba{40, 60, 210, 128});
+  styles.U8(0);
+  const auto box = [](SwfBytes& b, int x, int y, int size, int fill) {
+    StyleChangeRecord(b, StyleChangeFields{.moveBits = 16, .moveDeltaX = x, .moveDeltaY = y, .fillStyle0 = fill < 0 ? -1 : 0,
+                                           .fillStyle1 = fill},
+                      4, 4);
+    HorizontalEdgeRecord(b, 16, size);
+    VerticalEdgeRecord(b, 16, size);
+    HorizontalEdgeRecord(b, 16, -size);
+    VerticalEdgeRecord(b, 16, -size);
+    EndShape(b);
+  };
+  SwfBytes start;
+  ShapeIndexWidths(start, 4, 4);
+  box(start, 0, 0, 1000, 1);
+  SwfBytes end;
+  ShapeIndexWidths(end, 4, 4);
+  box(end, 2000, 1000, 2000, -1);
+  SwfBytes body;
+  body.U16(id).Rect(16, 0, 1000, 0, 1000).Rect(16, 2000, 4000, 1000, 3000);
+  body.U32(static_cast<std::uint32_t>(styles.size() + start.size()));
+  body.Append(styles).Append(start).Append(end);
+  return SwfBytes().Tag(46, body, true);
+}
+
+// An outline of a w by h box from (0, 0) in the line style given (LINESTYLE for
+// DefineShape3, LINESTYLE2 for DefineShape4).
+SwfBytes OutlineShape(std::uint16_t id, bool four, int w, int h, const std::function<void(SwfBytes&)>& line) {
+  SwfBytes styles;
+  styles.U8(0).U8(1);
+  line(styles);
+  ShapeIndexWidths(styles, 4, 4);
+  SwfBytes r;
+  StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 0, .moveDeltaY = 0, .lineStyle = 1}, 4, 4);
+  HorizontalEdgeRecord(r, 16, w);
+  VerticalEdgeRecord(r, 16, h);
+  HorizontalEdgeRecord(r, 16, -w);
+  VerticalEdgeRecord(r, 16, -h);
+  EndShape(r);
+  SwfBytes body;
+  body.U16(id).Rect(16, -100, w + 100, -100, h + 100);
+  if (four) body.Rect(16, 0, w, 0, h).U8(0x01);
+  body.Append(styles).Append(r);
+  return SwfBytes().Tag(four ? 83 : 32, body, true);
+}
+
+MatrixFields Scaled(int x, int y, double sx, double sy) {
+  MatrixFields m = At(x, y);
+  m.scaleBits = 24;
+  m.scaleX = static_cast<std::int32_t>(sx * 65536);
+  m.scaleY = static_cast<std::int32_t>(sy * 65536);
+  return m;
 }
 
 struct FrameCase {
@@ -190,6 +251,46 @@ const std::vector<FrameCase>& Cases() {
                             .cxform = std::pair{std::vector<std::int32_t>{128, 256, 256, 128},
                                                 std::vector<std::int32_t>{0, 60, 120, 0}}}));
          t.Append(ShowFrame());
+         return StageMovie(t, 1);
+       },
+       1},
+      {"AMorphAtRatioOneHalf",
+       [] {
+         SwfBytes t = Shapes();
+         t.Append(MorphBox(5)).Append(PlaceTag({.depth = 1, .character = 3, .matrix = At(200, 2200)}));
+         t.Append(PlaceTag({.depth = 2, .character = 5, .matrix = At(0, 0), .ratio = 32768})).Append(ShowFrame());
+         return StageMovie(t, 1);
+       },
+       1, false, true},
+      // A line of one pixel scaled down stays one pixel; one of 4 pixels not
+      // scaled at all (both scale flags) and one not scaled vertically keep
+      // their widths under a stretch, the same all round.
+      {"LinesAtTheWidthsOfTheirPlacementsScale",
+       [] {
+         SwfBytes t = OutlineShape(7, false, 2400, 1800, [](SwfBytes& b) { LINESTYLE(b, 20, Rgba{0, 0, 0, 255}); });
+         t.Append(OutlineShape(8, true, 800, 600, [](SwfBytes& b) {
+           RGBA(LINESTYLE2(b, LineStyle2Fields{.width = 80, .noHScale = true, .noVScale = true}), Rgba{200, 0, 0, 255});
+         }));
+         t.Append(OutlineShape(9, true, 800, 600, [](SwfBytes& b) {
+           RGBA(LINESTYLE2(b, LineStyle2Fields{.width = 80, .noVScale = true}), Rgba{0, 0, 200, 255});
+         }));
+         t.Append(PlaceTag({.depth = 1, .character = 7, .matrix = At(300, 300, 0.25)}));
+         t.Append(PlaceTag({.depth = 2, .character = 8, .matrix = Scaled(1200, 300, 3, 1)}));
+         t.Append(PlaceTag({.depth = 3, .character = 9, .matrix = Scaled(1200, 1200, 1, 2.5)})).Append(ShowFrame());
+         return StageMovie(t, 1);
+       },
+       1, false, true},
+      {"ABitmapPlacedByItselfScaledUp",
+       [] {
+         // DefineBitsLossless 6: 4 by 3 pixels of 32-bit colour, each its own.
+         SwfBytes pixels;
+         for (int i = 0; i < 12; ++i) {
+           pixels.U8(0).U8(static_cast<std::uint8_t>(40 + 60 * (i % 4))).U8(static_cast<std::uint8_t>(220 - 70 * (i / 4)));
+           pixels.U8(static_cast<std::uint8_t>(i % 2 == 0 ? 30 : 200));
+         }
+         SwfBytes t = Shapes();
+         t.Tag(20, SwfBytes().U16(6).Append(BitmapData(5, 4, 3, pixels)));
+         t.Append(PlaceTag({.depth = 1, .character = 6, .matrix = At(400, 300, 12)})).Append(ShowFrame());
          return StageMovie(t, 1);
        },
        1},

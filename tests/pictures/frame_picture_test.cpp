@@ -1,5 +1,6 @@
 // The display lists of the frames: sprites stepping in their parents' frames,
-// nested sprites, replacements, removals and the bound on objects.
+// nested sprites, replacements, removals, the bound on objects and the morphs
+// kept for their ratios, the stage.
 #include "pictures/frame_picture.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,67 @@ TEST(FramePicture, MovesReplacementsAndTheBoundOnObjects) {
   TakePlacement(g, New(1, 3));
   EXPECT_LE(g.objects, kMaxFrameObjects);
   EXPECT_GT(g.nestingLeftOut + g.objectsLeftOut, 0u);
+}
+
+// The stage is widened to whole pixels, its origin kept, as a player shows it.
+TEST(FramePicture, TheStageWidenedToWholePixels) {
+  struct Case {
+    std::int32_t xMin, xMax, yMin, yMax;
+    const char* head;
+    const char* background;
+  };
+  const Case cases[] = {
+      {0, 8000, 0, 6000, "width=\"400\" height=\"300\" viewBox=\"0 0 8000 6000\"",
+       "<rect x=\"0\" y=\"0\" width=\"8000\" height=\"6000\""},
+      {-13, 2013, -13, 493, "width=\"102\" height=\"26\" viewBox=\"-13 -13 2040 520\"",
+       "<rect x=\"-13\" y=\"-13\" width=\"2040\" height=\"520\""},
+      {0, 0, 0, 0, "width=\"1\" height=\"1\" viewBox=\"0 0 20 20\"", "<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\""},
+      {500, 100, 0, 1, "width=\"1\" height=\"1\" viewBox=\"500 0 20 20\"", "width=\"20\" height=\"20\""},
+  };
+  for (const Case& c : cases) {
+    FramePictures f;
+    f.xMin = c.xMin;
+    f.xMax = c.xMax;
+    f.yMin = c.yMin;
+    f.yMax = c.yMax;
+    SvgText svg;
+    const CharacterStore store;
+    WriteFrameSvg(svg, f, store, nullptr, nullptr);
+    EXPECT_NE(svg.text.find(c.head), std::string::npos) << svg.text;
+    EXPECT_NE(svg.text.find(c.background), std::string::npos) << svg.text;
+  }
+}
+
+// A morph of `edges` edges on each side.
+MorphPicture MorphOf(std::size_t edges) {
+  MorphPicture m;
+  m.start.edges.resize(edges);
+  m.end.edges.resize(edges);
+  return m;
+}
+
+TEST(FramePicture, MorphsKeptWithinTheirBoundOldestDroppedFirst) {
+  FramePictures f;
+  const std::size_t edges = 10000;  // some 560 KB a morph
+  const int count = static_cast<int>(kMaxKeptPictureBytes / (2 * edges * sizeof(PictureEdge))) + 5;
+  for (int id = 1; id <= count; ++id) KeepFrameMorph(f, static_cast<std::uint16_t>(id), MorphOf(edges));
+  EXPECT_LE(f.keptBytes, kMaxKeptPictureBytes);
+  EXPECT_EQ(FindFrameMorph(f, 1), nullptr);
+  EXPECT_EQ(FindFrameMorph(f, 5), nullptr);
+  ASSERT_NE(FindFrameMorph(f, static_cast<std::uint16_t>(count)), nullptr);
+  EXPECT_EQ(FindFrameMorph(f, static_cast<std::uint16_t>(count))->start.edges.size(), edges);
+  // Defined again: the new one replaces it and its bytes are given back.
+  const std::size_t before = f.keptBytes;
+  KeepFrameMorph(f, static_cast<std::uint16_t>(count), MorphOf(1));
+  EXPECT_EQ(FindFrameMorph(f, static_cast<std::uint16_t>(count))->start.edges.size(), 1u);
+  EXPECT_LT(f.keptBytes, before);
+  // One larger than the bound by itself is not kept, nor the one it replaces.
+  KeepFrameMorph(f, static_cast<std::uint16_t>(count), MorphOf(kMaxKeptPictureBytes / sizeof(PictureEdge)));
+  EXPECT_EQ(FindFrameMorph(f, static_cast<std::uint16_t>(count)), nullptr);
+  EXPECT_NE(FindFrameMorph(f, static_cast<std::uint16_t>(count - 1)), nullptr);
+  // Redefining one id many times keeps the order's bookkeeping bounded.
+  for (int n = 0; n < 10000; ++n) KeepFrameMorph(f, 7, MorphOf(1));
+  EXPECT_LE(f.keptOrder.size(), 2 * f.kept.size() + 65);
 }
 
 }  // namespace
