@@ -126,12 +126,6 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-bool Before(const Point& a, const Point& b) {
-  if (a.x != b.x) return a.x < b.x;
-  if (a.y != b.y) return a.y < b.y;
-  return a.x2 != b.x2 ? a.x2 < b.x2 : a.y2 < b.y2;
-}
-
 Point StartOf(const PictureEdge& e, bool reversed) { return reversed ? Point{e.x1, e.y1} : Point{e.x0, e.y0}; }
 Point EndOf(const PictureEdge& e, bool reversed) { return reversed ? Point{e.x0, e.y0} : Point{e.x1, e.y1}; }
 
@@ -146,23 +140,15 @@ Point KeyOf(const ShapePicture& picture, const ShapePicture* other, std::uint32_
   return p;
 }
 
-void PutPoint(SvgText& svg, std::int32_t x, std::int32_t y) {
-  SvgInt(svg, x);
-  SvgPut(svg, " ");
-  SvgInt(svg, y);
-}
-
 // "L x y" or "Q cx cy x y" for the edge in the direction given.
-void PutSegment(SvgText& svg, const PictureEdge& e, bool reversed) {
+void PutSegment(SvgPathData& d, const PictureEdge& e, bool reversed) {
   const Point end = EndOf(e, reversed);
   if (e.curved) {
-    SvgPut(svg, "Q");
-    PutPoint(svg, e.cx, e.cy);
-    SvgPut(svg, " ");
+    d.Point('Q', e.cx, e.cy);
+    d.Point(' ', end.x, end.y);
   } else {
-    SvgPut(svg, "L");
+    d.Point('L', end.x, end.y);
   }
-  PutPoint(svg, end.x, end.y);
 }
 
 }  // namespace
@@ -628,23 +614,49 @@ void PutTiledBitmap(SvgText& svg, const PictureFill& fill, const PictureBitmap& 
 
 // The edges of a fill by one of their ends, and the next unused one from each
 // sorted place on (a union-find over the places, so that taking an edge is
-// cheap however many edges meet at a point).
+// cheap however many edges meet at a point). Built at the first look-up: an
+// outline whose edges were drawn one after another needs none.
 struct EndIndex {
-  std::vector<std::uint32_t> order;    // edges sorted by the end
+  // A point (both of its pictures' places) as two numbers that sort by x, y, x2, y2.
+  struct Key {
+    std::uint64_t first = 0, second = 0;
+    auto operator<=>(const Key&) const = default;
+  };
+  static std::uint64_t Pair(std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(x) ^ 0x80000000u) << 32 |
+           (static_cast<std::uint32_t>(y) ^ 0x80000000u);
+  }
+  static Key KeyOf(const Point& p) { return Key{Pair(p.x, p.y), Pair(p.x2, p.y2)}; }
+
+  std::vector<Key> keys;               // the ends, sorted
+  std::vector<std::uint32_t> order;    // edges sorted by the end (in drawing order where ends are equal)
   std::vector<std::uint32_t> placeOf;  // each edge's place in `order`
   std::vector<std::uint32_t> nextFree;
+  bool built = false;
 
   template <class PointOf>
-  void Build(std::size_t n, PointOf point) {
+  void Build(std::size_t n, PointOf point, const std::vector<bool>& used) {
+    built = true;
+    std::vector<std::pair<Key, std::uint32_t>> sorted(n);
+    for (std::uint32_t k = 0; k < n; ++k) sorted[k] = {KeyOf(point(k)), k};
+    std::sort(sorted.begin(), sorted.end());
+    keys.resize(n);
     order.resize(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return Before(point(a), point(b)); });
     placeOf.resize(n);
-    for (std::uint32_t k = 0; k < n; ++k) placeOf[order[k]] = k;
+    for (std::uint32_t place = 0; place < n; ++place) {
+      keys[place] = sorted[place].first;
+      order[place] = sorted[place].second;
+      placeOf[sorted[place].second] = place;
+    }
     nextFree.resize(n + 1);
     std::iota(nextFree.begin(), nextFree.end(), 0u);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      if (used[k]) Take(k);
+    }
   }
-  void Take(std::uint32_t k) { nextFree[placeOf[k]] = placeOf[k] + 1; }
+  void Take(std::uint32_t k) {
+    if (built) nextFree[placeOf[k]] = placeOf[k] + 1;
+  }
   std::uint32_t FindFree(std::uint32_t place) {
     std::uint32_t root = place;
     while (nextFree[root] != root) root = nextFree[root];
@@ -657,19 +669,13 @@ struct EndIndex {
   }
   // An unused edge whose end is p, or -1.
   template <class PointOf>
-  std::int64_t Find(const Point& p, PointOf point) {
-    std::uint32_t lo = 0, hi = static_cast<std::uint32_t>(order.size());
-    while (lo < hi) {
-      const std::uint32_t mid = lo + (hi - lo) / 2;
-      if (Before(point(order[mid]), p)) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
+  std::int64_t Find(const Point& p, PointOf point, const std::vector<bool>& used) {
+    if (!built) Build(used.size(), point, used);
+    const Key key = KeyOf(p);
+    const auto lo = static_cast<std::uint32_t>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
     const std::uint32_t place = FindFree(lo);
     if (place >= order.size()) return -1;
-    return point(order[place]) == p ? std::int64_t{order[place]} : -1;
+    return keys[place] == key ? std::int64_t{order[place]} : -1;
   }
 };
 
@@ -690,8 +696,6 @@ void PlanOutlines(const ShapePicture& picture, const ShapePicture* other, const 
   const auto startOf = [&](std::uint32_t k) { return KeyOf(picture, other, group[k].edge, group[k].reversed, false); };
   const auto endOf = [&](std::uint32_t k) { return KeyOf(picture, other, group[k].edge, group[k].reversed, true); };
   EndIndex byStart, byEnd;
-  byStart.Build(n, startOf);
-  byEnd.Build(n, endOf);
   std::vector<bool> used(n, false);
   const auto take = [&](std::uint32_t k) {
     used[k] = true;
@@ -705,10 +709,10 @@ void PlanOutlines(const ShapePicture& picture, const ShapePicture* other, const 
   const auto following = [&](const Point& p, std::uint32_t last, bool& backwards) -> std::int64_t {
     backwards = false;
     if (last + 1 < n && !used[last + 1] && startOf(last + 1) == p) return last + 1;
-    const std::int64_t forwards = byStart.Find(p, startOf);
+    const std::int64_t forwards = byStart.Find(p, startOf, used);
     if (forwards >= 0) return forwards;
     backwards = true;
-    return byEnd.Find(p, endOf);
+    return byEnd.Find(p, endOf, used);
   };
   for (std::uint32_t first = 0; first < n; ++first) {
     if (used[first]) continue;
@@ -733,18 +737,18 @@ void PlanOutlines(const ShapePicture& picture, const ShapePicture* other, const 
 // The outlines of a plan, with the picture's points: "M" where one begins, "Z"
 // where it ends.
 void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<OutlineStep>& plan) {
+  SvgPathData d(svg);
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const OutlineStep& step = plan[i];
     const PictureEdge& e = picture.edges[step.edge];
     if (step.first) {
-      if (i > 0) SvgPut(svg, "Z");
+      if (i > 0) d.Command('Z');
       const Point start = StartOf(e, step.reversed);
-      SvgPut(svg, "M");
-      PutPoint(svg, start.x, start.y);
+      d.Point('M', start.x, start.y);
     }
-    PutSegment(svg, e, step.reversed);
+    PutSegment(d, e, step.reversed);
   }
-  if (!plan.empty()) SvgPut(svg, "Z");
+  if (!plan.empty()) d.Command('Z');
 }
 
 // The strokes of one line style: its edges in the order drawn, a new subpath
@@ -752,17 +756,17 @@ void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<Ou
 // in `other` where there is one, so that both are drawn with the same commands).
 void PutStrokes(SvgText& svg, const ShapePicture& picture, const ShapePicture* other,
                 const std::vector<std::uint32_t>& edges) {
+  SvgPathData d(svg);
   bool open = false;
   Point pen;
   for (const std::uint32_t index : edges) {
     const PictureEdge& e = picture.edges[index];
     const Point start = KeyOf(picture, other, index, false, false);
     if (!open || !(start == pen)) {
-      SvgPut(svg, "M");
-      PutPoint(svg, e.x0, e.y0);
+      d.Point('M', e.x0, e.y0);
       open = true;
     }
-    PutSegment(svg, e, false);
+    PutSegment(d, e, false);
     pen = KeyOf(picture, other, index, false, true);
   }
 }

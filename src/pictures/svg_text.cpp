@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace corvanta {
 
@@ -29,6 +30,42 @@ void SvgInt(SvgText& svg, std::int64_t value) {
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   SvgPut(svg, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+void SvgPathData::Flush() {
+  if (size_ == 0) return;
+  SvgPut(svg_, std::string_view(buffer_, size_));
+  size_ = 0;
+}
+
+void SvgPathData::PutInt(std::int32_t value) {
+  // Two digits at a time from the right, into the room the longest number takes.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::uint32_t left = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    buffer_[size_++] = '-';
+    left = 0u - left;
+  }
+  char digits[10];
+  char* at = digits + sizeof digits;
+  while (left >= 100) {
+    const std::uint32_t pair = left % 100 * 2;
+    left /= 100;
+    *--at = kPairs[pair + 1];
+    *--at = kPairs[pair];
+  }
+  if (left >= 10) {
+    *--at = kPairs[left * 2 + 1];
+    *--at = kPairs[left * 2];
+  } else {
+    *--at = static_cast<char>('0' + left);
+  }
+  const auto count = static_cast<std::size_t>(digits + sizeof digits - at);
+  std::memcpy(buffer_ + size_, at, count);
+  size_ += count;
 }
 
 void SvgNumber(SvgText& svg, double value) {

@@ -50,6 +50,39 @@ inline void SvgPut(SvgText& svg, std::string_view s) {
 // A whole number in decimal.
 void SvgInt(SvgText& svg, std::int64_t value);
 
+// The data of a path ("M0 0L20 0Q40 0 40 20Z"), the commands and points of
+// the largest outlines, gathered in a buffer of its own and handed to the SVG
+// text in large pieces. Written out when it ends, or at Flush.
+class SvgPathData {
+ public:
+  explicit SvgPathData(SvgText& svg) : svg_(svg) {}
+  ~SvgPathData() { Flush(); }
+  SvgPathData(const SvgPathData&) = delete;
+  SvgPathData& operator=(const SvgPathData&) = delete;
+
+  // `command` (a letter, or ' ' between the points of one command) and "x y".
+  void Point(char command, std::int32_t x, std::int32_t y) {
+    if (size_ + kLongestPoint > sizeof buffer_) Flush();
+    buffer_[size_++] = command;
+    PutInt(x);
+    buffer_[size_++] = ' ';
+    PutInt(y);
+  }
+  void Command(char command) {
+    if (size_ + 1 > sizeof buffer_) Flush();
+    buffer_[size_++] = command;
+  }
+  void Flush();
+
+ private:
+  static constexpr std::size_t kLongestPoint = 1 + 11 + 1 + 11;
+  void PutInt(std::int32_t value);
+
+  SvgText& svg_;
+  std::size_t size_ = 0;
+  char buffer_[8192];
+};
+
 // A number with at most six decimals, trailing zeros dropped ("0.5", "-3", "1e-06" never).
 void SvgNumber(SvgText& svg, double value);
 
