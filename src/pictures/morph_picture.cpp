@@ -8,8 +8,9 @@ namespace corvanta {
 void BeginMorphPicture(MorphPicture& morph, std::int32_t startXMin, std::int32_t startXMax, std::int32_t startYMin,
                        std::int32_t startYMax, std::int32_t endXMin, std::int32_t endXMax, std::int32_t endYMin,
                        std::int32_t endYMax) {
-  BeginShapePicture(morph.start, startXMin, startXMax, startYMin, startYMax);
-  BeginShapePicture(morph.end, endXMin, endXMax, endYMin, endYMax);
+  // The edges of both sides are paired one for one in memory.
+  BeginShapePicture(morph.start, startXMin, startXMax, startYMin, startYMax, PastJoinedEdges::kLeftOut);
+  BeginShapePicture(morph.end, endXMin, endXMax, endYMin, endYMax, PastJoinedEdges::kLeftOut);
 }
 
 void AddMorphFill(MorphPicture& morph, const PictureFill& start, const PictureFill& end) {
@@ -73,7 +74,7 @@ void MorphPictureAt(const MorphPicture& morph, std::uint16_t ratio, ShapePicture
   const ShapePicture& b = morph.end;
   const Mix mix{ratio / 65535.0};
   BeginShapePicture(out, mix.Whole(a.xMin, b.xMin), mix.Whole(a.xMax, b.xMax), mix.Whole(a.yMin, b.yMin),
-                    mix.Whole(a.yMax, b.yMax));
+                    mix.Whole(a.yMax, b.yMax), PastJoinedEdges::kLeftOut);
   out.nonZero = a.nonZero;
   out.fills.reserve(a.fills.size());
   for (std::size_t i = 0; i < a.fills.size(); ++i) out.fills.push_back(mix.Fill(a.fills[i], i < b.fills.size() ? b.fills[i] : a.fills[i]));

@@ -6,8 +6,9 @@
 // end list is where the n-th start edge goes. A straight edge paired with a
 // curve is drawn as a curve whose control point is its middle.
 //
-// The memory is that of two shape pictures: at most kMaxPictureEdges edges and
-// kMaxPictureStyles styles on each side.
+// The memory is that of two shape pictures: at most kJoinedPictureEdges edges
+// and kMaxPictureStyles styles on each side; the edges past it are left out,
+// counted in a comment of the pictures.
 
 #include <cstdint>
 

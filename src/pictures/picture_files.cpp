@@ -248,7 +248,8 @@ void BeginGlyphPicture(RunContext& cx) {
   PictureFiles* pictures = cx.pictures;
   if (pictures == nullptr || !pictures->readingFont) return;
   pictures->drawing = true;
-  BeginShapePicture(pictures->shape, 0, 0, 0, 0);
+  // A glyph's outline is kept as text for the texts: its edges stay in memory.
+  BeginShapePicture(pictures->shape, 0, 0, 0, 0, PastJoinedEdges::kLeftOut);
 }
 
 void EndGlyphPicture(RunContext& cx) {

@@ -7,7 +7,7 @@
 namespace corvanta {
 
 void BeginShapePicture(ShapePicture& picture, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
-                       std::int32_t yMax) {
+                       std::int32_t yMax, PastJoinedEdges past) {
   picture.xMin = xMin;
   picture.xMax = xMax;
   picture.yMin = yMin;
@@ -21,6 +21,10 @@ void BeginShapePicture(ShapePicture& picture, std::int32_t xMin, std::int32_t xM
   picture.fill0 = picture.fill1 = picture.line = 0;
   picture.edgesLeftOut = 0;
   picture.stylesLeftOut = 0;
+  picture.past = past;
+  picture.spill.reset();
+  picture.layerNumber = 0;
+  picture.edgesSeen = 0;
 }
 
 namespace {
@@ -31,15 +35,75 @@ bool RoomForStyle(ShapePicture& picture) {
   return false;
 }
 
-void AddEdge(ShapePicture& picture, PictureEdge edge) {
-  if (picture.edges.size() >= kMaxPictureEdges) {
-    ++picture.edgesLeftOut;
-    return;
+// The fill sides and the stroke of an edge of layer `number`, as records.
+void SpillEdge(PictureSpill& spill, const PictureLayer& layer, std::uint32_t number, const PictureEdge& e) {
+  SpillRecord r;
+  r.layer = number;
+  r.flags = e.curved ? SpillRecord::kCurved : 0;
+  r.x0 = e.x0;
+  r.y0 = e.y0;
+  r.cx = e.cx;
+  r.cy = e.cy;
+  r.x1 = e.x1;
+  r.y1 = e.y1;
+  if (e.fill0 != e.fill1) {  // the same fill on both sides: no outline
+    r.kind = 0;
+    r.firstStyle = layer.firstFill;
+    if (e.fill1 != 0 && e.fill1 <= layer.fillCount) {
+      r.style = e.fill1;
+      spill.Add(r);
+    }
+    if (e.fill0 != 0 && e.fill0 <= layer.fillCount) {
+      r.style = e.fill0;
+      r.flags |= SpillRecord::kReversed;
+      spill.Add(r);
+      r.flags &= static_cast<std::uint8_t>(~SpillRecord::kReversed);
+    }
   }
+  if (e.line != 0 && e.line <= layer.lineCount) {
+    r.kind = 1;
+    r.firstStyle = layer.firstLine;
+    r.style = e.line;
+    spill.Add(r);
+  }
+}
+
+// The picture outgrows its memory: the edges kept so far go to the file, and
+// the ones after them follow as they come. False when no file can be made.
+bool StartSpill(ShapePicture& picture) {
+  auto spill = std::make_shared<PictureSpill>();
+  if (!spill->Open()) return false;
+  for (std::size_t n = 0; n < picture.layers.size(); ++n) {
+    const std::uint32_t end = n + 1 < picture.layers.size() ? picture.layers[n + 1].firstEdge
+                                                            : static_cast<std::uint32_t>(picture.edges.size());
+    for (std::uint32_t i = picture.layers[n].firstEdge; i < end; ++i) {
+      SpillEdge(*spill, picture.layers[n], static_cast<std::uint32_t>(n), picture.edges[i]);
+    }
+  }
+  std::vector<PictureEdge>().swap(picture.edges);
+  const PictureLayer current = picture.layers.back();
+  picture.layers.assign(1, current);
+  picture.spill = std::move(spill);
+  return true;
+}
+
+void AddEdge(ShapePicture& picture, PictureEdge edge) {
+  ++picture.edgesSeen;
   edge.fill0 = picture.fill0;
   edge.fill1 = picture.fill1;
   edge.line = picture.line;
-  picture.edges.push_back(edge);
+  if (picture.spill == nullptr && picture.edgesLeftOut == 0 && picture.edges.size() >= kJoinedPictureEdges &&
+      (picture.past != PastJoinedEdges::kToFile || !StartSpill(picture))) {
+    ++picture.edgesLeftOut;
+    return;
+  }
+  if (picture.spill != nullptr) {
+    SpillEdge(*picture.spill, picture.layers.back(), picture.layerNumber, edge);
+  } else if (picture.edgesLeftOut != 0) {
+    ++picture.edgesLeftOut;
+  } else {
+    picture.edges.push_back(edge);
+  }
 }
 
 // Pen moves wrap as the 32-bit sums of the stored deltas do in a player.
@@ -65,12 +129,18 @@ void NewPictureStyles(ShapePicture& picture) {
   PictureLayer layer;
   layer.firstFill = static_cast<std::uint32_t>(picture.fills.size());
   layer.firstLine = static_cast<std::uint32_t>(picture.lines.size());
-  layer.firstEdge = static_cast<std::uint32_t>(picture.edges.size());
+  // Where the spilled picture's edges are counted, their count tells an empty layer.
+  const bool spilled = picture.spill != nullptr;
+  layer.firstEdge = static_cast<std::uint32_t>(spilled ? picture.edgesSeen : picture.edges.size());
   if (picture.layers.back().firstEdge == layer.firstEdge && picture.layers.back().fillCount == 0 &&
       picture.layers.back().lineCount == 0) {
     picture.layers.back() = layer;  // an empty layer is replaced, not kept
+  } else if (spilled) {
+    picture.layers.back() = layer;  // the spilled edges carry their layer's number and styles
+    ++picture.layerNumber;
   } else {
     picture.layers.push_back(layer);
+    ++picture.layerNumber;
   }
   picture.fill0 = picture.fill1 = picture.line = 0;
 }
@@ -813,6 +883,89 @@ double StrokeWidth(const PictureLine& line) {
   return line.placedWidth >= 0 ? line.placedWidth : std::max<double>(line.width, 20);
 }
 
+std::string PaintId(const std::string& idPrefix, char kind, std::size_t layer, std::uint32_t style) {
+  return idPrefix + kind + std::to_string(layer) + "_" + std::to_string(style);
+}
+
+// How a fill's outlines are drawn: not at all, as a path, or as the clip path of
+// a bitmap shown once.
+enum class FillElement : std::uint8_t { kNone, kPath, kClip };
+
+// The element of a fill drawn from a temporary file up to its path data, its
+// paint server first; with a motion, `animations` gets the path's animations of
+// its paint. (A picture joined in memory tiles a repeating bitmap over its
+// outlines' box, PutLayer; here its edges are not at hand, and the bitmap is the
+// fill's pattern.)
+FillElement OpenFill(SvgText& svg, const ShapePicture& picture, const PictureFill& fill, const std::string& id,
+                     BitmapLookup bitmaps, const void* bitmapContext, const PictureFill* toFill,
+                     const Motion* motion, PictureBitmap& clipped, std::string& animations) {
+  clipped = fill.kind == PictureFillKind::kBitmap && !fill.repeat && bitmaps != nullptr
+                ? bitmaps(bitmapContext, fill.bitmapId)
+                : PictureBitmap{};
+  if (!clipped.fileName.empty() && clipped.width != 0 && clipped.height != 0) {
+    // A clipped bitmap shows once: the picture placed by the fill's matrix,
+    // clipped to the fill's outlines.
+    SvgPut(svg, "<clipPath id=\"");
+    SvgPut(svg, id);
+    SvgPut(svg, picture.nonZero ? "\"><path" : "\"><path clip-rule=\"evenodd\"");
+    return FillElement::kClip;
+  }
+  std::string paint;
+  if (!PutPaint(svg, "fill", fill, id, bitmaps, bitmapContext, paint, toFill, motion, &animations)) {
+    return FillElement::kNone;
+  }
+  SvgPut(svg, "<path");
+  SvgPut(svg, paint);
+  SvgPut(svg, picture.nonZero ? "" : " fill-rule=\"evenodd\"");
+  return FillElement::kPath;
+}
+
+// What follows a fill's path: a clipped bitmap's picture.
+void CloseFill(SvgText& svg, FillElement element, const PictureFill& fill, const std::string& id,
+               const PictureFill* toFill, const Motion* motion, const PictureBitmap& clipped) {
+  if (element == FillElement::kClip) {
+    SvgPut(svg, "</clipPath>\n");
+    PutBitmapImage(svg, clipped, fill.smooth, &fill.matrix, id, toFill != nullptr ? &toFill->matrix : nullptr,
+                   motion);
+  } else if (element == FillElement::kPath) {
+    SvgPut(svg, "\n");
+  }
+}
+
+// The element of a line style's strokes up to its path data, its paint server
+// first; false when the line draws nothing. With a motion, `animations` gets
+// the path's animations of its paint and width.
+bool OpenStroke(SvgText& svg, const PictureLine& line, const std::string& id, BitmapLookup bitmaps,
+                const void* bitmapContext, const PictureLine* toLine, const Motion* motion, std::string& animations) {
+  const PictureFill paintFill = LinePaint(line);
+  const PictureFill toPaint = toLine != nullptr ? LinePaint(*toLine) : paintFill;
+  std::string paint;
+  if (!PutPaint(svg, "stroke", paintFill, id, bitmaps, bitmapContext, paint, &toPaint, motion, &animations)) {
+    return false;
+  }
+  SvgPut(svg, "<path fill=\"none\"");
+  SvgPut(svg, paint);
+  SvgPut(svg, " stroke-width=\"");
+  SvgNumber(svg, StrokeWidth(line));
+  if (line.placedWidth >= 0) SvgPut(svg, "\" vector-effect=\"non-scaling-stroke");
+  SvgPut(svg, "\" stroke-linecap=\"");
+  SvgPut(svg, kCaps[static_cast<int>(line.cap) % 3]);
+  SvgPut(svg, "\" stroke-linejoin=\"");
+  SvgPut(svg, kJoins[static_cast<int>(line.join) % 3]);
+  SvgPut(svg, "\"");
+  if (line.join == PictureJoin::kMiter) {
+    SvgPut(svg, " stroke-miterlimit=\"");
+    SvgNumber(svg, std::max(1.0, line.miterLimit));
+    SvgPut(svg, "\"");
+  }
+  if (motion != nullptr && toLine != nullptr) {
+    SvgText moves;
+    PutAnimate(moves, "stroke-width", NumberText(StrokeWidth(line)), NumberText(StrokeWidth(*toLine)), *motion);
+    animations += moves.text;
+  }
+  return true;
+}
+
 void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex, BitmapLookup bitmaps,
               const void* bitmapContext, const std::string& idPrefix, const Motion* motion) {
   const PictureLayer& layer = picture.layers[layerIndex];
@@ -845,7 +998,7 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
     while (last < sides.size() && sides[last].fill == sides[first].fill) ++last;
     const std::size_t fillIndex = layer.firstFill + sides[first].fill - 1u;
     const PictureFill& fill = picture.fills[fillIndex];
-    const std::string id = idPrefix + "f" + std::to_string(layerIndex) + "_" + std::to_string(sides[first].fill);
+    const std::string id = PaintId(idPrefix, 'f', layerIndex, sides[first].fill);
     const PictureBitmap bitmap = fill.kind == PictureFillKind::kBitmap && bitmaps != nullptr
                                      ? bitmaps(bitmapContext, fill.bitmapId)
                                      : PictureBitmap{};
@@ -908,32 +1061,10 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
     const std::size_t lineIndex = layer.firstLine + index - 1u;
     const PictureLine& line = picture.lines[lineIndex];
     const PictureLine* toLine = other != nullptr && lineIndex < other->lines.size() ? &other->lines[lineIndex] : nullptr;
-    const PictureFill paintFill = LinePaint(line);
-    const PictureFill toPaint = toLine != nullptr ? LinePaint(*toLine) : paintFill;
-    const std::string id = idPrefix + "l" + std::to_string(layerIndex) + "_" + std::to_string(index);
     std::string animations;
-    if (PutPaint(svg, "stroke", paintFill, id, bitmaps, bitmapContext, paint, &toPaint, motion, &animations)) {
+    if (OpenStroke(svg, line, PaintId(idPrefix, 'l', layerIndex, index), bitmaps, bitmapContext, toLine, motion,
+                   animations)) {
       run.assign(stroked.begin() + static_cast<std::ptrdiff_t>(first), stroked.begin() + static_cast<std::ptrdiff_t>(last));
-      SvgPut(svg, "<path fill=\"none\"");
-      SvgPut(svg, paint);
-      SvgPut(svg, " stroke-width=\"");
-      SvgNumber(svg, StrokeWidth(line));
-      if (line.placedWidth >= 0) SvgPut(svg, "\" vector-effect=\"non-scaling-stroke");
-      SvgPut(svg, "\" stroke-linecap=\"");
-      SvgPut(svg, kCaps[static_cast<int>(line.cap) % 3]);
-      SvgPut(svg, "\" stroke-linejoin=\"");
-      SvgPut(svg, kJoins[static_cast<int>(line.join) % 3]);
-      SvgPut(svg, "\"");
-      if (line.join == PictureJoin::kMiter) {
-        SvgPut(svg, " stroke-miterlimit=\"");
-        SvgNumber(svg, std::max(1.0, line.miterLimit));
-        SvgPut(svg, "\"");
-      }
-      if (motion != nullptr && toLine != nullptr) {
-        SvgText moves;
-        PutAnimate(moves, "stroke-width", NumberText(StrokeWidth(line)), NumberText(StrokeWidth(*toLine)), *motion);
-        animations += moves.text;
-      }
       PutPathData(svg, picture, motion, putStrokes, animations);
       SvgPut(svg, "\n");
     }
@@ -941,17 +1072,126 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
   }
 }
 
+// The path data of a spilled picture's fill or strokes, a record at a time.
+// Fill sides go on from one to the next where they meet; a run of them that
+// does not come back to its start is closed down to `base` and back (the
+// strips under two runs that meet cancel, so the area is that of the joined
+// outline). Strokes start a new subpath where an edge does not start at the
+// end of the one before.
+class SpilledPath {
+ public:
+  SpilledPath(SvgText& svg, bool fill, std::int32_t base) : d_(svg), fill_(fill), base_(base) {}
+  ~SpilledPath() { End(); }
+  SpilledPath(const SpilledPath&) = delete;
+  SpilledPath& operator=(const SpilledPath&) = delete;
+
+  void Add(const SpillRecord& r) {
+    const bool reversed = (r.flags & SpillRecord::kReversed) != 0;
+    const Point from = reversed ? Point{r.x1, r.y1} : Point{r.x0, r.y0};
+    const Point to = reversed ? Point{r.x0, r.y0} : Point{r.x1, r.y1};
+    if (!open_ || !(from == pen_)) {
+      End();
+      d_.Point('M', from.x, from.y);
+      start_ = from;
+      open_ = true;
+    }
+    if ((r.flags & SpillRecord::kCurved) != 0) {
+      d_.Point('Q', r.cx, r.cy);
+      d_.Point(' ', to.x, to.y);
+    } else {
+      d_.Point('L', to.x, to.y);
+    }
+    pen_ = to;
+    if (fill_ && pen_ == start_) {
+      d_.Command('Z');
+      open_ = false;
+    }
+  }
+
+  void End() {
+    if (!open_) return;
+    open_ = false;
+    if (!fill_) return;
+    d_.Point('L', pen_.x, base_);
+    d_.Point('L', start_.x, base_);
+    d_.Command('Z');
+  }
+
+ private:
+  SvgPathData d_;
+  bool fill_;
+  std::int32_t base_;
+  bool open_ = false;
+  Point start_, pen_;
+};
+
+// A picture whose edges were spilled: its records in order, an element for
+// each layer's fill or line style.
+void PutSpilled(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
+                const std::string& idPrefix) {
+  bool inGroup = false;
+  SpillRecord group;
+  const PictureFill* fill = nullptr;
+  FillElement element = FillElement::kNone;
+  bool stroke = false;
+  PictureBitmap clipped;
+  std::string id, animations;
+  std::unique_ptr<SpilledPath> path;
+  const auto close = [&] {
+    if (!inGroup) return;
+    inGroup = false;
+    const bool drawn = path != nullptr;
+    path.reset();
+    if (drawn) SvgPut(svg, "\"/>");
+    if (group.kind == 0) {
+      if (fill != nullptr) CloseFill(svg, element, *fill, id, nullptr, nullptr, clipped);
+    } else if (stroke) {
+      SvgPut(svg, "\n");
+    }
+  };
+  picture.spill->ForEach([&](const SpillRecord& r) {
+    if (!inGroup || r.layer != group.layer || r.kind != group.kind || r.style != group.style) {
+      close();
+      inGroup = true;
+      group = r;
+      const std::size_t style = std::size_t{r.firstStyle} + r.style - 1u;
+      id = PaintId(idPrefix, r.kind == 0 ? 'f' : 'l', r.layer, r.style);
+      if (r.kind == 0) {
+        fill = style < picture.fills.size() ? &picture.fills[style] : nullptr;
+        element = fill != nullptr ? OpenFill(svg, picture, *fill, id, bitmaps, bitmapContext, nullptr, nullptr,
+                                             clipped, animations)
+                                  : FillElement::kNone;
+        if (element != FillElement::kNone) path = std::make_unique<SpilledPath>(svg, true, picture.yMax);
+      } else {
+        stroke = style < picture.lines.size() &&
+                 OpenStroke(svg, picture.lines[style], id, bitmaps, bitmapContext, nullptr, nullptr, animations);
+        if (stroke) path = std::make_unique<SpilledPath>(svg, false, picture.yMax);
+      }
+      if (path != nullptr) SvgPut(svg, " d=\"");
+    }
+    if (path != nullptr) path->Add(r);
+  });
+  close();
+}
+
 void PutElements(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps, const void* bitmapContext,
                  const std::string& idPrefix, const Motion* motion) {
-  for (std::size_t layer = 0; layer < picture.layers.size(); ++layer) {
-    PutLayer(svg, picture, layer, bitmaps, bitmapContext, idPrefix, motion);
+  if (picture.spill != nullptr) {
+    PutSpilled(svg, picture, bitmaps, bitmapContext, idPrefix);
+  } else {
+    for (std::size_t layer = 0; layer < picture.layers.size(); ++layer) {
+      PutLayer(svg, picture, layer, bitmaps, bitmapContext, idPrefix, motion);
+    }
   }
   if (picture.edgesLeftOut != 0) {
     SvgPut(svg, "<!-- ");
     SvgInt(svg, static_cast<std::int64_t>(picture.edgesLeftOut));
     SvgPut(svg, " edges past the first ");
-    SvgInt(svg, kMaxPictureEdges);
-    SvgPut(svg, " are not drawn -->\n");
+    SvgInt(svg, kJoinedPictureEdges);
+    SvgPut(svg, picture.past == PastJoinedEdges::kToFile ? " are not drawn: no temporary file takes them -->\n"
+                                                         : " are not drawn -->\n");
+  } else if (picture.spill != nullptr && !picture.spill->ok()) {
+    SvgPut(svg, "<!-- the temporary file of the edges failed; some are not drawn -->\n");
   }
   if (picture.stylesLeftOut != 0) {
     SvgPut(svg, "<!-- ");

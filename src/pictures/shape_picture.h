@@ -1,27 +1,39 @@
 #pragma once
 // The picture of a shape, built from its styles and edges as the shape's reader
 // hands them over, and written as an SVG drawing when the shape ends. The edges
-// are kept (up to kMaxPictureEdges) because a fill is drawn as the closed
+// are kept (up to kJoinedPictureEdges) because a fill is drawn as the closed
 // outlines of every edge that has it on one side, and those outlines are only
-// known once the whole shape is read.
+// known once the whole shape is read. A larger shape goes on in a temporary
+// file (pictures/picture_spill.h) in the same bounded memory (unless it is a
+// glyph or a morph's side, whose edges are wanted in memory): its fills are
+// then drawn from their edges in the order drawn, each run of edges that does
+// not close closed down to the bottom of the bounds and back, which covers
+// the same area under either fill rule (the strips of two edges that meet
+// cancel) without the outlines being joined.
 //
 // Coordinates are twips, as stored; the drawing's viewBox is the shape's bounds
 // in twips and its width and height are those bounds in pixels (20 twips each).
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "pictures/picture_spill.h"
 #include "pictures/svg_text.h"
 
 namespace corvanta {
 
-// The most edges one picture keeps: 1,048,576 edges of 28 bytes (28 MiB). The
-// edges past it are left out of the picture, which says how many in a comment.
-inline constexpr std::uint32_t kMaxPictureEdges = std::uint32_t{1} << 20;
-// The most fill and line styles one picture keeps, over all its style arrays; an
-// index to a style past it draws nothing.
-inline constexpr std::uint32_t kMaxPictureStyles = std::uint32_t{1} << 16;
+// The most edges one picture keeps in memory and joins into outlines: 16,384
+// edges of 28 bytes, with some 160 bytes an edge more while their outlines are
+// joined (under 3 MiB). Past it the picture's edges go to a temporary file
+// (about 1.8 MiB of buffers); where that cannot be made, or the picture is
+// one whose edges stay in memory, the edges past it are left out of the
+// picture, which says how many in a comment.
+inline constexpr std::uint32_t kJoinedPictureEdges = std::uint32_t{1} << 14;
+// The most fill and line styles one picture keeps, over all its style arrays
+// (some 1.5 MiB at most); an index to a style past it draws nothing.
+inline constexpr std::uint32_t kMaxPictureStyles = std::uint32_t{1} << 13;
 
 struct PictureColour {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -94,6 +106,12 @@ struct PictureLayer {
   std::uint32_t firstEdge = 0;
 };
 
+// What becomes of the edges past kJoinedPictureEdges.
+enum class PastJoinedEdges : std::uint8_t {
+  kToFile,   // they go on in a temporary file, and the picture is drawn from it
+  kLeftOut,  // they are counted, not drawn (a glyph's outline, a morph's side)
+};
+
 struct ShapePicture {
   std::int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // the shape's bounds
   bool nonZero = false;               // the winding rule (DefineShape4's flag), else even-odd
@@ -103,14 +121,21 @@ struct ShapePicture {
   std::vector<PictureEdge> edges;
   std::int32_t x = 0, y = 0;          // the pen
   std::uint16_t fill0 = 0, fill1 = 0, line = 0;  // the styles in force
-  std::uint64_t edgesLeftOut = 0;     // edges past kMaxPictureEdges
+  PastJoinedEdges past = PastJoinedEdges::kToFile;
+  std::uint64_t edgesLeftOut = 0;     // edges past kJoinedPictureEdges not drawn
   std::uint32_t stylesLeftOut = 0;    // styles past kMaxPictureStyles
+  // Past kJoinedPictureEdges: every edge's fill sides and stroke, and only the
+  // layer being read is kept in `layers` (`layerNumber` numbers it).
+  std::shared_ptr<PictureSpill> spill;
+  std::uint32_t layerNumber = 0;      // the layer being read
+  std::uint64_t edgesSeen = 0;        // every edge drawn, kept or not
 };
 
 // Starts a picture with the shape's bounds and one empty layer; the storage of
-// the previous picture is kept for reuse.
+// the previous picture is kept for reuse. `past` says what becomes of its
+// edges past kJoinedPictureEdges.
 void BeginShapePicture(ShapePicture& picture, std::int32_t xMin, std::int32_t xMax, std::int32_t yMin,
-                       std::int32_t yMax);
+                       std::int32_t yMax, PastJoinedEdges past = PastJoinedEdges::kToFile);
 
 // A style of the layer being read (the first layer, or the one NewPictureStyles began).
 void AddPictureFill(ShapePicture& picture, const PictureFill& fill);

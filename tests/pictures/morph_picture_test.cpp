@@ -118,6 +118,22 @@ TEST(MorphPicture, EdgesPastTheShorterListAreLeftOutAndCounted) {
   EXPECT_NE(Elements(at).find("<!-- 1 edges past the first"), std::string::npos);
 }
 
+// Both sides keep their edges in memory, so that they pair: the edges past the
+// ones a picture joins are left out on each side, not sent to a file.
+TEST(MorphPicture, ALargeMorphKeepsItsJoinedEdgesAndCountsTheRest) {
+  MorphPicture m = SquareMorph();
+  for (std::uint32_t i = 4; i < kJoinedPictureEdges + 2; ++i) {
+    PictureLineBy(m.start, 1, 0);
+    PictureLineBy(m.end, 2, 0);
+  }
+  EXPECT_EQ(m.start.spill, nullptr);
+  EXPECT_EQ(m.end.spill, nullptr);
+  ShapePicture at;
+  MorphPictureAt(m, 30000, at);
+  EXPECT_EQ(at.edges.size(), kJoinedPictureEdges);
+  EXPECT_EQ(at.edgesLeftOut, 2u);
+}
+
 // The path commands of an SVG path's data: its letters.
 std::string Commands(const std::string& data) {
   std::string letters;

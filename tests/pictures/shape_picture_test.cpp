@@ -252,16 +252,88 @@ TEST(ShapePicture, TheRootHasTheBoundsInTwipsAndPixels) {
             "height=\"0\" viewBox=\"-30 10 430 0\">\n</svg>\n");
 }
 
+// A picture whose edges stay in memory (a glyph, a morph's side) keeps the
+// edges it joins and counts the rest.
 TEST(ShapePicture, EdgesPastTheLimitAreCountedNotKept) {
   ShapePicture p;
-  BeginShapePicture(p, 0, 100, 0, 100);
+  BeginShapePicture(p, 0, 100, 0, 100, PastJoinedEdges::kLeftOut);
   AddPictureLine(p, PictureLine{});
   SetPictureLine(p, 1);
-  for (std::uint32_t i = 0; i < kMaxPictureEdges + 3; ++i) PictureLineBy(p, 1, 0);
-  EXPECT_EQ(p.edges.size(), kMaxPictureEdges);
+  for (std::uint32_t i = 0; i < kJoinedPictureEdges + 3; ++i) PictureLineBy(p, 1, 0);
+  EXPECT_EQ(p.edges.size(), kJoinedPictureEdges);
   EXPECT_EQ(p.edgesLeftOut, 3u);
+  EXPECT_EQ(p.spill, nullptr);
   const std::string text = Elements(p);
-  EXPECT_NE(text.find("<!-- 3 edges past the first 1048576 are not drawn -->"), std::string::npos);
+  EXPECT_NE(text.find("<!-- 3 edges past the first 16384 are not drawn -->"), std::string::npos);
+}
+
+// Past the edges it joins in memory, a picture goes on in a temporary file: the
+// memory holds none of its edges, and the file it makes draws every edge. Closed
+// outlines drawn in order come out as the joined picture would give them, each
+// style of each layer in its place; a run of edges that does not close is
+// closed down to the bottom of the bounds and back.
+TEST(ShapePicture, PastTheJoinedEdgesTheEdgesGoOnInAFile) {
+  ShapePicture p;
+  BeginShapePicture(p, 0, 20000, 0, 9000);
+  AddPictureFill(p, Solid(255, 0, 0));
+  PictureLine line;
+  line.width = 40;
+  line.colour = PictureColour{0, 0, 255, 255};
+  AddPictureLine(p, line);
+  SetPictureFill1(p, 1);
+  SetPictureLine(p, 1);
+  constexpr std::uint32_t kSquares = kJoinedPictureEdges / 4 + 10;
+  std::string outlines, strokes;
+  for (std::uint32_t i = 0; i < kSquares; ++i) {
+    const std::int32_t x = static_cast<std::int32_t>(i % 100 * 200), y = static_cast<std::int32_t>(i / 100 * 200);
+    Square(p, x, y);
+    const std::string corners = std::to_string(x) + " " + std::to_string(y) + "L" + std::to_string(x + 100) + " " +
+                                std::to_string(y) + "L" + std::to_string(x + 100) + " " + std::to_string(y + 100) +
+                                "L" + std::to_string(x) + " " + std::to_string(y + 100) + "L" + std::to_string(x) +
+                                " " + std::to_string(y);
+    outlines += "M" + corners + "Z";
+    strokes += "M" + corners;
+  }
+  // A run that does not close, then a layer of new styles after the spill began.
+  MovePictureTo(p, 0, 0);
+  PictureLineBy(p, 100, 0);
+  PictureLineBy(p, 0, 50);
+  NewPictureStyles(p);
+  AddPictureFill(p, Solid(0, 255, 0));
+  SetPictureFill0(p, 1);
+  MovePictureTo(p, 500, 500);
+  PictureLineBy(p, 10, 0);
+  EXPECT_TRUE(p.edges.empty());
+  EXPECT_EQ(p.edges.capacity(), 0u);
+  EXPECT_EQ(p.layers.size(), 1u);
+  EXPECT_EQ(p.edgesLeftOut, 0u);
+  ASSERT_NE(p.spill, nullptr);
+  const std::string text = Elements(p);
+  EXPECT_EQ(text, "<path fill=\"#ff0000\" fill-rule=\"evenodd\" d=\"" + outlines +
+                      "M0 0L100 0L100 50L100 9000L0 9000Z\"/>\n"
+                      "<path fill=\"none\" stroke=\"#0000ff\" stroke-width=\"40\" stroke-linecap=\"round\" "
+                      "stroke-linejoin=\"round\" d=\"" +
+                      strokes +
+                      "M0 0L100 0L100 50\"/>\n"
+                      "<path fill=\"#00ff00\" fill-rule=\"evenodd\" d=\"M510 500L500 500L500 9000L510 9000Z\"/>\n");
+}
+
+// The same squares under the limit are joined, and above it drawn from the
+// file: the fill's path is the same either way.
+TEST(ShapePicture, SpilledAndJoinedOutlinesAgree) {
+  for (const std::uint32_t squares : {2u, kJoinedPictureEdges / 4 + 1}) {
+    ShapePicture p;
+    BeginShapePicture(p, 0, 100, 0, 100);
+    AddPictureFill(p, Solid(1, 2, 3));
+    SetPictureFill1(p, 1);
+    std::string outlines;
+    for (std::uint32_t i = 0; i < squares; ++i) {
+      Square(p, 0, 0);
+      outlines += "M0 0L100 0L100 100L0 100L0 0Z";
+    }
+    EXPECT_EQ(p.spill != nullptr, squares > 2);
+    EXPECT_EQ(Elements(p), "<path fill=\"#010203\" fill-rule=\"evenodd\" d=\"" + outlines + "\"/>\n") << squares;
+  }
 }
 
 }  // namespace
