@@ -1,6 +1,11 @@
 #include "pictures/character_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 namespace corvanta {
@@ -16,6 +21,19 @@ auto EntryOf(const CharacterStore& store, std::uint64_t serial) {
   return entry != store.drawings.end() && entry->first == serial ? entry : store.drawings.end();
 }
 
+// The drawing of a character is no longer in memory: its uses are kept for
+// reading it back from its file, where they fit; else it is not read back.
+void KeepFileUses(CharacterStore& store, std::uint16_t characterId, std::span<const std::uint16_t> uses) {
+  StoredCharacter& character = store.characters[characterId];
+  if (uses.empty() || character.file.end == 0) return;
+  if (store.fileUsesCount + uses.size() > kMaxFileUses) {
+    character.file = DrawingInFile{};
+    return;
+  }
+  store.fileUsesCount += uses.size();
+  store.fileUses[characterId].assign(uses.begin(), uses.end());
+}
+
 void DropOldest(CharacterStore& store) {
   while (store.drawings.front().second == nullptr) {
     store.drawings.pop_front();
@@ -24,6 +42,7 @@ void DropOldest(CharacterStore& store) {
   auto& [serial, kept] = store.drawings.front();
   store.bytes -= kept->Bytes();
   store.characters[kept->characterId].serial = 0;
+  KeepFileUses(store, kept->characterId, kept->uses);
   store.drawings.pop_front();
   ++store.dropped;
 }
@@ -72,34 +91,43 @@ namespace {
 
 // The id's entry, its earlier drawing (no longer the character's) dropped.
 StoredCharacter& NewCharacter(CharacterStore& store, std::uint16_t characterId, CharacterKind kind,
-                              CharacterBounds bounds) {
+                              CharacterBounds bounds, DrawingInFile file) {
   if (store.characters.size() <= characterId) store.characters.resize(std::size_t{characterId} + 1);
   StoredCharacter& character = store.characters[characterId];
   if (character.serial != 0) ForgetDrawing(store, character.serial);
-  character = StoredCharacter{kind, bounds, 0};
+  if (const auto uses = store.fileUses.find(characterId); uses != store.fileUses.end()) {
+    store.fileUsesCount -= uses->second.size();
+    store.fileUses.erase(uses);
+  }
+  if (file.end < file.start) file = DrawingInFile{};
+  character = StoredCharacter{kind, bounds, 0, file};
   return character;
 }
 
 }  // namespace
 
 void KeepCharacterWithoutDrawing(CharacterStore& store, std::uint16_t characterId, CharacterKind kind,
-                                 CharacterBounds bounds) {
-  NewCharacter(store, characterId, kind, bounds);
+                                 CharacterBounds bounds, DrawingInFile file, std::span<const std::uint16_t> uses) {
+  NewCharacter(store, characterId, kind, bounds, file);
+  KeepFileUses(store, characterId, uses);
   ++store.dropped;
 }
 
 void KeepCharacter(CharacterStore& store, std::uint16_t characterId, CharacterKind kind, CharacterBounds bounds,
-                   std::string drawing, std::span<const std::uint16_t> uses) {
-  StoredCharacter& character = NewCharacter(store, characterId, kind, bounds);
+                   std::string drawing, std::span<const std::uint16_t> uses, DrawingInFile file) {
+  StoredCharacter& character = NewCharacter(store, characterId, kind, bounds, file);
   auto kept = std::make_unique<KeptDrawing>();
   kept->characterId = characterId;
   kept->drawing = std::move(drawing);
   kept->uses.assign(uses.begin(), uses.end());
   const std::size_t size = kept->Bytes();
   if (size > store.limit) {
+    KeepFileUses(store, characterId, uses);
     ++store.dropped;
     return;
   }
+  // The drawing was gathered piece by piece: it keeps only its own bytes.
+  kept->drawing.shrink_to_fit();
   while (store.bytes + size > store.limit) DropOldest(store);
   character.serial = store.nextSerial++;
   store.bytes += size;
@@ -111,7 +139,8 @@ void KeepBitmapCharacter(CharacterStore& store, std::uint16_t characterId, const
   const auto twips = [](std::uint32_t pixels) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(std::uint64_t{pixels} * 20, INT32_MAX));
   };
-  NewCharacter(store, characterId, CharacterKind::kBitmap, CharacterBounds{0, twips(width), 0, twips(height)});
+  NewCharacter(store, characterId, CharacterKind::kBitmap, CharacterBounds{0, twips(width), 0, twips(height)},
+               DrawingInFile{});
   if (store.bitmapFiles.size() <= characterId) store.bitmapFiles.resize(std::size_t{characterId} + 1);
   store.bitmapFiles[characterId] = fileName;
 }
@@ -165,22 +194,57 @@ void PutFileImage(SvgText& svg, const CharacterStore& store, std::uint16_t chara
   SvgPut(svg, "\" preserveAspectRatio=\"none\"/>");
 }
 
+// The character's drawing read back from its own file, while that file is the
+// one written; false (nothing put) where it is not, or cannot be read.
+bool PutDrawingFromFile(SvgText& svg, const CharacterStore& store, std::uint16_t characterId) {
+  const DrawingInFile& in = FindCharacter(store, characterId)->file;
+  if (in.end == 0) return false;
+  const std::string path = store.fileFolder + CharacterFileName(store, characterId);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same = ::fstat(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_ino) == in.inode &&
+              static_cast<std::uint64_t>(st.st_size) == in.size && in.end <= in.size;
+  char piece[16384];
+  for (std::uint64_t at = in.start; same && at < in.end;) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof piece, in.end - at));
+    const ssize_t got = ::pread(fd, piece, want, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      // The file was cut while it was read: what is put already stands, the
+      // rest is left out.
+      break;
+    }
+    SvgPut(svg, std::string_view(piece, static_cast<std::size_t>(got)));
+    at += static_cast<std::uint64_t>(got);
+  }
+  ::close(fd);
+  return same;
+}
+
 bool Define(SvgText& svg, const CharacterStore& store, CharacterUses& defined, std::uint16_t characterId, int depth) {
   if (defined.defined.test(characterId)) return FindCharacter(store, characterId) != nullptr;
   defined.defined.set(characterId);
   const StoredCharacter* character = FindCharacter(store, characterId);
   const KeptDrawing* kept = FindDrawing(store, characterId);
-  // The characters it uses are defined before it, outside its group.
+  // The characters it uses are defined before it, outside its group; a
+  // drawing not kept is read back from its file.
   const bool whole = kept != nullptr && depth < kMaxCharacterNesting;
+  const bool inFile = kept == nullptr && character != nullptr && character->file.end != 0 &&
+                      depth < kMaxCharacterNesting;
   if (whole) {
     for (const std::uint16_t used : kept->uses) Define(svg, store, defined, used, depth + 1);
+  } else if (inFile) {
+    if (const auto uses = store.fileUses.find(characterId); uses != store.fileUses.end()) {
+      for (const std::uint16_t used : uses->second) Define(svg, store, defined, used, depth + 1);
+    }
   }
   SvgPut(svg, "<defs><g id=\"");
   SvgPut(svg, CharacterElementId(characterId));
   SvgPut(svg, "\">");
   if (whole) {
     SvgPut(svg, kept->drawing);
-  } else if (character != nullptr) {
+  } else if (character != nullptr && !(inFile && PutDrawingFromFile(svg, store, characterId))) {
     PutFileImage(svg, store, characterId);
   }
   SvgPut(svg, "</g></defs>\n");

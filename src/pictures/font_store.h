@@ -20,7 +20,7 @@
 
 namespace corvanta {
 
-inline constexpr std::size_t kMaxFontStoreBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kMaxFontStoreBytes = std::size_t{2} << 20;
 
 // The em square of the font tags: 1024 units, 20 times that for DefineFont3.
 inline constexpr std::uint32_t kFontEm = 1024;

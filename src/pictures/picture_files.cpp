@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "sidefiles/side_file.h"
 
 namespace corvanta {
@@ -74,6 +76,7 @@ bool OpenPictureFile(RunContext& cx, std::string_view kind, std::uint16_t charac
   if (store.fileBase.empty()) {
     const std::size_t slash = cx.baseName.find_last_of('/');
     store.fileBase = slash == std::string::npos ? cx.baseName : cx.baseName.substr(slash + 1);
+    store.fileFolder = slash == std::string::npos ? std::string() : cx.baseName.substr(0, slash + 1);
   }
   // A character's own file is kept in the store; its other files (a morph's end
   // and animation) are not.
@@ -92,15 +95,15 @@ void DefinePictureUses(RunContext& cx, SvgText& svg, std::span<const std::uint16
   CharacterUses defined;
   for (const std::uint16_t used : uses) DefineCharacter(svg, cx.pictures->store, defined, used);
   SvgCopy& copy = svg.copy;
-  copy.drawingStart = copy.text.size() + svg.text.size();
+  copy.drawingStart = SvgOffset(svg);
   copy.uses.assign(uses.begin(), uses.end());
 }
 
 namespace {
 
 // The character of a file written whole, into the store: its drawing where the
-// copy of it is whole, else its kind and bounds only.
-void KeepWrittenCharacter(RunContext& cx, SvgCopy& copy) {
+// copy of it is whole, and where the drawing stands in the file.
+void KeepWrittenCharacter(RunContext& cx, SvgCopy& copy, const std::string& fileName) {
   if (!copy.rootWritten) return;
   const auto clamp = [](std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -108,14 +111,20 @@ void KeepWrittenCharacter(RunContext& cx, SvgCopy& copy) {
   const CharacterBounds bounds{clamp(copy.xMin), clamp(copy.xMax), clamp(copy.yMin), clamp(copy.yMax)};
   const auto kind = static_cast<CharacterKind>(copy.kind);
   CharacterStore& store = cx.pictures->store;
+  DrawingInFile in;
+  struct stat st {};
+  if (copy.rootEnded && copy.rootEnd >= copy.drawingStart && ::stat(fileName.c_str(), &st) == 0) {
+    in = DrawingInFile{copy.drawingStart, copy.rootEnd, static_cast<std::uint64_t>(st.st_ino),
+                       static_cast<std::uint64_t>(st.st_size)};
+  }
   const std::size_t end = copy.text.rfind("</svg>");
   if (copy.cut || end == std::string::npos || end < copy.drawingStart) {
-    KeepCharacterWithoutDrawing(store, copy.characterId, kind, bounds);
+    KeepCharacterWithoutDrawing(store, copy.characterId, kind, bounds, in, copy.uses);
     return;
   }
   copy.text.resize(end);
   copy.text.erase(0, copy.drawingStart);
-  KeepCharacter(store, copy.characterId, kind, bounds, std::move(copy.text), copy.uses);
+  KeepCharacter(store, copy.characterId, kind, bounds, std::move(copy.text), copy.uses, in);
 }
 
 }  // namespace
@@ -125,7 +134,7 @@ bool FinishPictureFile(RunContext& cx, OutputFile& file, SvgText& svg) {
   svg.file = nullptr;
   const int code = written ? file.Finish() : EIO;
   if (code == 0) {
-    if (svg.copy.on || svg.copy.cut) KeepWrittenCharacter(cx, svg.copy);
+    if (svg.copy.on || svg.copy.cut) KeepWrittenCharacter(cx, svg.copy, file.name());
     svg.copy = SvgCopy{};
     return true;
   }
@@ -266,6 +275,7 @@ void EndGlyphPicture(RunContext& cx) {
     return;
   }
   pictures->fontBytes += outline.text.size() + sizeof(std::string);
+  outline.text.shrink_to_fit();  // gathered piece by piece: only its own bytes are kept
   pictures->font.outlines.push_back(std::move(outline.text));
 }
 

@@ -1272,7 +1272,7 @@ void WriteSvgHead(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64
   SvgCopy& copy = svg.copy;
   if (copy.on && !copy.rootWritten) {
     copy.rootWritten = true;
-    copy.drawingStart = copy.text.size() + svg.text.size();
+    copy.drawingStart = SvgOffset(svg);
     copy.xMin = xMin;
     copy.xMax = xMax;
     copy.yMin = yMin;

@@ -18,10 +18,19 @@ bool FlushSvg(SvgText& svg) {
       copy.cut = true;
     }
   }
+  if (copy.on || copy.cut) {
+    // The root's end tag is put whole, so it lies in one piece.
+    const std::size_t end = svg.text.rfind("</svg>");
+    if (end != std::string::npos) {
+      copy.rootEnded = true;
+      copy.rootEnd = svg.flushed + end;
+    }
+  }
   if (!svg.failed && !svg.text.empty() &&
       std::fwrite(svg.text.data(), 1, svg.text.size(), svg.file) != svg.text.size()) {
     svg.failed = true;
   }
+  svg.flushed += svg.text.size();
   svg.text.clear();
   return !svg.failed;
 }

@@ -23,10 +23,13 @@ struct SvgCopy {
   std::size_t limit = 0;
   bool cut = false;           // the text went past the limit
   std::string text;
-  std::size_t drawingStart = 0;  // where the drawing starts in `text`
+  std::size_t drawingStart = 0;  // where the drawing starts in the file (and in `text`, a copy from its start)
   bool rootWritten = false;   // WriteSvgHead wrote the root's start tag, with this box (twips):
   std::int64_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   std::vector<std::uint16_t> uses;  // the characters the drawing places by <use>
+  // Where the root's end tag (the last "</svg>") starts in the file, copied or not.
+  bool rootEnded = false;
+  std::uint64_t rootEnd = 0;
   std::uint8_t kind = 0;      // the character's CharacterKind, and its id
   std::uint16_t characterId = 0;
 };
@@ -34,6 +37,7 @@ struct SvgCopy {
 struct SvgText {
   std::FILE* file = nullptr;  // null: the text stays in `text`
   std::string text;           // what is not yet written to the file
+  std::uint64_t flushed = 0;  // what was written to the file before it
   bool failed = false;        // a write to the file failed; nothing more is written
   SvgCopy copy;               // with a file: the copy for the character store, where on
 };
@@ -41,6 +45,9 @@ struct SvgText {
 // Writes out the buffered text (with a file), copying it where the copy is on;
 // true when every write succeeded.
 bool FlushSvg(SvgText& svg);
+
+// Where the text put next stands in the file.
+inline std::uint64_t SvgOffset(const SvgText& svg) { return svg.flushed + svg.text.size(); }
 
 inline void SvgPut(SvgText& svg, std::string_view s) {
   svg.text.append(s);

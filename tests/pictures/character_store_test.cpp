@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <string>
 
 #include "pictures/shape_picture.h"
+#include "support/test_run.h"
 
 namespace corvanta {
 namespace {
@@ -57,6 +61,50 @@ TEST(CharacterStore, ABitmapIsPlacedAsItsPictureFileAtTwentyTwipsAPixel) {
             "<defs><g id=\"c6\"></g></defs>\n<use href=\"#c6\"/>\n"
             "<defs><g id=\"c7\"><image href=\"movie_3.jpg\" x=\"0\" y=\"0\" width=\"20\" height=\"20\" "
             "preserveAspectRatio=\"none\"/></g></defs>\n<use href=\"#c7\"/>\n");
+}
+
+// Writes `text` as a file of the folder and gives where `body` stands in it.
+DrawingInFile WriteFile(const std::string& path, const std::string& text, const std::string& body) {
+  std::ofstream(path, std::ios::binary) << text;
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  const std::size_t start = text.find(body);
+  return DrawingInFile{start, start + body.size(), static_cast<std::uint64_t>(st.st_ino),
+                       static_cast<std::uint64_t>(st.st_size)};
+}
+
+// A drawing the store does not hold is read back from its own file while that
+// file is the one written, with the characters it places defined first; a file
+// changed since, or one whose place is not known, gives the image of the file.
+TEST(CharacterStore, ADrawingNotKeptIsReadBackFromItsFile) {
+  const test::TempDir dir;
+  const std::string head = "<?xml version=\"1.0\"?>\n<svg viewBox=\"0 0 20 20\">\n";
+  CharacterStore store(8);
+  store.fileBase = "movie";
+  store.fileFolder = dir.path() + "/";
+  const std::string big(40000, 'x');  // read in more than one piece
+  const std::string shape = "<path d=\"M0 0L20 0\"/><g>" + big + "</g>";
+  KeepCharacter(store, 1, CharacterKind::kShape, {0, 20, 0, 20}, shape, {},
+                WriteFile(dir.File("movie_shape1.svg"), head + shape + "</svg>\n", shape));
+  const std::string button = "<use href=\"#c1\"/>";
+  const std::uint16_t uses[] = {1};
+  KeepCharacterWithoutDrawing(store, 2, CharacterKind::kButton, {0, 20, 0, 20},
+                              WriteFile(dir.File("movie_button2.svg"), head + button + "</svg>\n", button), uses);
+  KeepCharacter(store, 3, CharacterKind::kShape, {0, 20, 0, 20}, "<too long/>", {},
+                WriteFile(dir.File("movie_shape3.svg"), head + "<too long/></svg>\n", "<too long/>"));
+  std::ofstream(dir.File("movie_shape3.svg"), std::ios::app) << "<!-- changed -->";
+  KeepCharacterWithoutDrawing(store, 4, CharacterKind::kShape, {0, 20, 0, 20});
+  EXPECT_EQ(FindDrawing(store, 1), nullptr);
+  EXPECT_EQ(Placed(store, {2, 3, 4}),
+            "<defs><g id=\"c1\">" + shape + "</g></defs>\n"
+            "<defs><g id=\"c2\">" + button + "</g></defs>\n<use href=\"#c2\"/>\n"
+            "<defs><g id=\"c3\"><image href=\"movie_shape3.svg\" x=\"0\" y=\"0\" width=\"20\" height=\"20\" "
+            "preserveAspectRatio=\"none\"/></g></defs>\n<use href=\"#c3\"/>\n"
+            "<defs><g id=\"c4\"><image href=\"movie_shape4.svg\" x=\"0\" y=\"0\" width=\"20\" height=\"20\" "
+            "preserveAspectRatio=\"none\"/></g></defs>\n<use href=\"#c4\"/>\n");
+  // Defined again, the button no longer holds its uses.
+  KeepCharacterWithoutDrawing(store, 2, CharacterKind::kButton, {0, 20, 0, 20});
+  EXPECT_EQ(store.fileUsesCount, 0u);
 }
 
 TEST(CharacterStore, AnIdDefinedAgainReplacesItsDrawingAndFreesItsBytes) {
