@@ -299,8 +299,10 @@ void KeepFrameMorph(FramePictures& frames, std::uint16_t morphId, const MorphPic
 }
 
 void KeepFrameShape(FramePictures& frames, std::uint16_t shapeId, const ShapePicture& shape) {
-  if (shape.lines.empty()) {
-    // Nothing to draw differently: an earlier picture of the id is forgotten.
+  if (shape.lines.empty() || shape.spill != nullptr) {
+    // Nothing to draw differently, or a shape whose edges went to a temporary
+    // file (placed from the character store, as drawn): an earlier picture of
+    // the id is forgotten.
     if (const auto at = frames.kept.find(shapeId); at != frames.kept.end()) Forget(frames, at);
     return;
   }
