@@ -146,11 +146,23 @@ bool FinishPictureFile(RunContext& cx, OutputFile& file, SvgText& svg) {
   return false;
 }
 
+namespace {
+
+bool KeepsWholePictures(const PictureFiles* pictures) {
+  return pictures->frames != nullptr && pictures->frames->writeFrames;
+}
+
+}  // namespace
+
 void EndShapePicture(RunContext& cx) {
   PictureFiles* pictures = cx.pictures;
   if (pictures == nullptr || !pictures->drawing) return;
   pictures->drawing = false;
-  if (pictures->frames != nullptr && pictures->kind == CharacterKindName(CharacterKind::kShape)) {
+  // Shapes with lines and morphs are kept whole only for the frames (their widths
+  // at a placement's scale, their ratios); under -s alone the frames' routines
+  // draw only buttons, and those place every character as drawn, from the
+  // character store, within its smaller bound.
+  if (KeepsWholePictures(pictures) && pictures->kind == CharacterKindName(CharacterKind::kShape)) {
     KeepFrameShape(*pictures->frames, pictures->characterId, pictures->shape);
   }
   WritePictureFile(cx, pictures->kind, pictures->characterId,
@@ -172,7 +184,7 @@ void EndMorphPicture(RunContext& cx) {
   MorphPictureAt(pictures->morph, kMorphStart, from);
   MorphPictureAt(pictures->morph, kMorphEnd, to);
   const std::uint16_t id = pictures->characterId;
-  if (pictures->frames != nullptr) KeepFrameMorph(*pictures->frames, id, pictures->morph);
+  if (KeepsWholePictures(pictures)) KeepFrameMorph(*pictures->frames, id, pictures->morph);
   const std::string prefix = CharacterIdPrefix(id);
   WritePictureFile(cx, "morph", id, [&](SvgText& svg) { WriteShapeSvg(svg, from, LookUpBitmap, &cx, prefix); });
   WritePictureFile(
