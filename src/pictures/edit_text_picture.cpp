@@ -72,31 +72,11 @@ std::u32string Decode(std::string_view bytes, bool utf8) {
   return out;
 }
 
-std::string Utf8(char32_t code) {
-  std::string s;
-  if (code < 0x80) {
-    s += static_cast<char>(code);
-  } else if (code < 0x800) {
-    s += static_cast<char>(0xC0 | code >> 6);
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    s += static_cast<char>(0xE0 | code >> 12);
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | code >> 18);
-    s += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return s;
-}
-
 char32_t Lower(char32_t c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 std::string Narrow(std::u32string_view s) {
   std::string out;
-  for (const char32_t c : s) out += Utf8(c);
+  for (const char32_t c : s) AppendUtf8(out, c);
   return out;
 }
 
@@ -455,7 +435,7 @@ void PutDeviceLine(SvgText& svg, const std::vector<CharStyle>& styles, const std
     if (style.colour.a != 255) PutNumberAttribute(svg, "fill-opacity", std::round(style.colour.a / 255.0 * 1000) / 1000);
     SvgPut(svg, ">");
     std::string text;
-    for (std::size_t k = i; k < end; ++k) text += Utf8(chars[k].code == '\t' ? char32_t{' '} : chars[k].code);
+    for (std::size_t k = i; k < end; ++k) AppendUtf8(text, chars[k].code == '\t' ? char32_t{' '} : chars[k].code);
     SvgEscaped(svg, text);
     SvgPut(svg, "</tspan>");
     i = end;

@@ -79,16 +79,7 @@ std::string GlyphCharacter(const PictureFont& font, std::uint32_t glyphIndex) {
   const std::uint32_t code = font.wideCodes ? font.codes[glyphIndex] : font.codes[glyphIndex] & 0xFFu;
   if (code < 0x20 || (code >= 0x7F && code < 0xA0) || (code >= 0xD800 && code <= 0xDFFF) || code >= 0xFFFE) return {};
   std::string utf8;
-  if (code < 0x80) {
-    utf8 += static_cast<char>(code);
-  } else if (code < 0x800) {
-    utf8 += static_cast<char>(0xC0 | code >> 6);
-    utf8 += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    utf8 += static_cast<char>(0xE0 | code >> 12);
-    utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    utf8 += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  AppendUtf8(utf8, code);
   return utf8;
 }
 

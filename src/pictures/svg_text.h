@@ -99,6 +99,9 @@ void SvgHexColour(SvgText& svg, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // "U+" and the code in upper-case hex, at least four digits ("U+0041").
 void SvgCodePoint(SvgText& svg, std::uint32_t code);
 
+// The UTF-8 bytes of `code` (at most U+10FFFF), appended to `out`.
+void AppendUtf8(std::string& out, char32_t code);
+
 // Text content or an attribute value with &, <, >, " escaped; bytes that are not
 // characters XML allows (control bytes, broken UTF-8) are written as U+FFFD.
 void SvgEscaped(SvgText& svg, std::string_view text);
