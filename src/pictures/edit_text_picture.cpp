@@ -403,6 +403,32 @@ void PutNumberAttribute(SvgText& svg, std::string_view name, double value) {
   SvgPut(svg, "\"");
 }
 
+// The families a device font's name asks for: the named font, then the
+// generic family a viewer falls back to (a player draws a font it does not
+// have in its default sans serif). The names of the player's own device fonts
+// (_sans, _serif, _typewriter, and their Japanese names) are generic families
+// alone.
+struct DeviceFamily {
+  std::string_view name;  // empty: the generic family alone
+  std::string_view generic;
+};
+
+DeviceFamily DeviceFamilyOf(std::string_view face) {
+  face = FaceName(face.substr(0, face.find('\0')));  // a name ends at a NUL, as a string of the movie does
+  static constexpr struct {
+    std::string_view name, generic;
+  } kDeviceFonts[] = {
+      {"_sans", "sans-serif"}, {"_serif", "serif"}, {"_typewriter", "monospace"},
+      {"_\u30b4\u30b7\u30c3\u30af", "sans-serif"},  // _gothic
+      {"_\u660e\u671d", "serif"},                     // _mincho
+      {"_\u7b49\u5e45", "monospace"},                 // _equal width
+  };
+  for (const auto& device : kDeviceFonts) {
+    if (face == device.name) return {{}, device.generic};
+  }
+  return {face, "sans-serif"};
+}
+
 constexpr std::string_view kAnchors[] = {"start", "end", "middle", "start"};
 
 // One line of device text: a <text> at the line's anchor, a <tspan> a run of one style.
@@ -423,7 +449,8 @@ void PutDeviceLine(SvgText& svg, const std::vector<CharStyle>& styles, const std
     while (end < last && chars[end].style == chars[i].style) ++end;
     const CharStyle& style = styles[chars[i].style];
     SvgPut(svg, "<tspan font-family=\"");
-    SvgEscaped(svg, style.face.empty() ? std::string_view("sans-serif") : std::string_view(style.face));
+    const DeviceFamily family = DeviceFamilyOf(style.face);
+    SvgFontFamily(svg, family.name, family.generic);
     SvgPut(svg, "\"");
     PutNumberAttribute(svg, "font-size", style.height);
     if (style.bold) SvgPut(svg, " font-weight=\"bold\"");

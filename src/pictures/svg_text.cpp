@@ -172,4 +172,19 @@ void SvgEscaped(SvgText& svg, std::string_view text) {
   }
 }
 
+void SvgFontFamily(SvgText& svg, std::string_view name, std::string_view generic) {
+  if (!name.empty()) {
+    // A string of the style sheet's syntax: its quote and backslash escaped,
+    // a control character (which a quoted string may not hold) a blank.
+    std::string quoted = "'";
+    for (const char c : name) {
+      if (c == '\'' || c == '\\') quoted += '\\';
+      quoted += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+    quoted += "', ";
+    SvgEscaped(svg, quoted);
+  }
+  SvgPut(svg, generic);
+}
+
 }  // namespace corvanta

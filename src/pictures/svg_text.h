@@ -106,4 +106,8 @@ void AppendUtf8(std::string& out, char32_t code);
 // characters XML allows (control bytes, broken UTF-8) are written as U+FFFD.
 void SvgEscaped(SvgText& svg, std::string_view text);
 
+// A font-family list as an attribute value: `name` as a quoted family name
+// (where not empty), then the generic family `generic` ("sans-serif").
+void SvgFontFamily(SvgText& svg, std::string_view name, std::string_view generic);
+
 }  // namespace corvanta

@@ -3,7 +3,9 @@
 // without -s, and what each picture shows.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/binary_run.h"
@@ -153,16 +155,62 @@ TEST(SvgTextE2E, EditTextInADeviceFontIsSvgTextOfTheFontsName) {
     // The first paragraph right-aligned at the gutter, 2 pixels in; the line's
     // baseline its ascent below the gutter.
     EXPECT_TRUE(Has(field, "<text xml:space=\"preserve\" x=\"2960\" y=\"257.2\" text-anchor=\"end\"><tspan "
-                           "font-family=\"Arial\" font-size=\"240\" font-weight=\"bold\" fill=\"#0000c8\">a &amp; "
+                           "font-family=\"'Arial', sans-serif\" font-size=\"240\" font-weight=\"bold\" fill=\"#0000c8\">a &amp; "
                            "b</tspan></text>"));
-    EXPECT_TRUE(Has(field, "<tspan font-family=\"Serif\" font-size=\"240\" fill=\"#ff0000\">x</tspan><tspan "
-                           "font-family=\"Serif\" font-size=\"240\" font-style=\"italic\" fill=\"#ff0000\">y</tspan>"));
+    EXPECT_TRUE(Has(field, "<tspan font-family=\"'Serif', sans-serif\" font-size=\"240\" fill=\"#ff0000\">x</tspan>"
+                           "<tspan font-family=\"'Serif', sans-serif\" font-size=\"240\" font-style=\"italic\" "
+                           "fill=\"#ff0000\">y</tspan>"));
     EXPECT_TRUE(Has(ReadFile(dir.File("m_edittext5.svg")), ">****</tspan>"));  // a password shows stars
     if (extended) {
       EXPECT_EQ(field, classic);
     } else {
       classic = field;
     }
+  }
+}
+
+TEST(SvgTextE2E, DeviceFontNamesAreFamiliesAViewerHas) {
+  // The player's own device fonts (and their Japanese names) are generic
+  // families; another name comes first, quoted, with sans-serif after it. A
+  // name ends at its NUL or its trailing blanks; a <font face> is a name too.
+  struct Case {
+    std::string_view name;
+    const char* face;  // of a <font> around the text, or null
+    std::string family;
+  };
+  const Case cases[] = {
+      {std::string_view("_sans\0", 6), nullptr, "sans-serif"},
+      {"_serif", nullptr, "serif"},
+      {"_typewriter", nullptr, "monospace"},
+      {"_\u30b4\u30b7\u30c3\u30af", nullptr, "sans-serif"},
+      {"_\u660e\u671d", nullptr, "serif"},
+      {std::string_view("_\u7b49\u5e45\0", 8), nullptr, "monospace"},
+      {"Arial Black ", nullptr, "'Arial Black', sans-serif"},
+      {"Bob's \\font", nullptr, "'Bob\\'s \\\\font', sans-serif"},
+      {"Fancy & <Co>", nullptr, "'Fancy &amp; &lt;Co&gt;', sans-serif"},
+      {"", nullptr, "sans-serif"},
+      {"Arial", "_typewriter", "monospace"},
+      {"_sans", "Verdana", "'Verdana', sans-serif"},
+  };
+  SwfBytes tags;
+  for (std::uint16_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    tags.Append(DefineFont2Tag(48, static_cast<std::uint16_t>(100 + i), c.name, {}, {}, FontLayoutFields{}));
+    const std::string text = c.face == nullptr ? "ab" : std::string("<font face=\"") + c.face + "\">ab</font>";
+    tags.Append(DefineEditTextTag(i + 1, 0, 2000, 0, 400, 0, c.face == nullptr ? 0 : 0x02,
+                                  static_cast<std::uint16_t>(100 + i), 240, Rgba{0, 0, 0, 255},
+                                  EditTextLayout(0, 0, 0, 0, 0), text));
+  }
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  TempDir dir;
+  WriteFile(dir.File("m.swf"), Movie(tags, 8));
+  std::vector<std::string> pictures;
+  for (std::size_t i = 0; i < std::size(cases); ++i) pictures.push_back("m_edittext" + std::to_string(i + 1) + ".svg");
+  ConvertWithPictures(dir, {}, pictures);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string field = ReadFile(dir.File(pictures[i]));
+    EXPECT_TRUE(Has(field, "<tspan font-family=\"" + cases[i].family + "\" font-size=\"240\" fill=\"#000000\">ab<"))
+        << pictures[i] << ":\n" << field;
   }
 }
 
