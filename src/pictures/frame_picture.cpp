@@ -350,6 +350,10 @@ struct FrameWriter {
   bool solidDefined = false;
   ShapePicture morphShape;           // a picture being drawn in place (a morph at a ratio, lines at a scale)
   std::uint64_t morphsAtStart = 0;   // morphs placed at a ratio but not kept: drawn at their start
+  // Whether a drawing with an HTML box is copied in place (DrawingWithHtml): in a
+  // button's states. (A frame places it by its <use>: a box of tiles smaller
+  // than a pixel draws nothing, where the pattern a <use> falls back to does.)
+  bool copyHtml = false;
 
   std::string NewId(char kind) {
     std::string id = idPrefix;
@@ -453,11 +457,45 @@ bool LinesChange(const ShapePicture& picture, const PictureMatrix& placed) {
                      [&placed](const PictureLine& line) { return PlacedWidth(line, placed).has_value(); });
 }
 
+// The kept drawing of a character that places nothing and holds an HTML box
+// (a repeating bitmap fill's tiles), or null. A browser draws no HTML within a
+// <use>: such a drawing is copied in place.
+const KeptDrawing* DrawingWithHtml(const CharacterStore& store, std::uint16_t id) {
+  const KeptDrawing* kept = FindDrawing(store, id);
+  if (kept == nullptr || !kept->uses.empty()) return nullptr;
+  return kept->drawing.find("<foreignObject") != std::string::npos ? kept : nullptr;
+}
+
+// A drawing's text with each of its ids (those of CharacterIdPrefix(id)) and
+// each reference to them given `prefix` in front, for a copy of it beside its
+// definition.
+void PutRenamedDrawing(SvgText& svg, const std::string& drawing, std::uint16_t id, const std::string& prefix) {
+  const std::string own = CharacterIdPrefix(id);
+  const std::string marks[] = {"id=\"" + own, "url(#" + own, "href=\"#" + own};
+  std::size_t from = 0;
+  while (from < drawing.size()) {
+    std::size_t next = std::string::npos, length = 0;
+    for (const std::string& mark : marks) {
+      const std::size_t at = drawing.find(mark, from);
+      if (at < next) {
+        next = at;
+        length = mark.size() - own.size();
+      }
+    }
+    if (next == std::string::npos) break;
+    SvgPut(svg, std::string_view(drawing).substr(from, next + length - from));
+    SvgPut(svg, prefix);
+    from = next + length;
+  }
+  SvgPut(svg, std::string_view(drawing).substr(from));
+}
+
 // A character placed by `placed` with the colour transform `cx`: its <use>,
 // with an opacity where only alpha is scaled, else through a colour matrix over
 // its bounds. Drawn in place instead (where the frames keep its picture): a
 // morph at a ratio past its start (the shape it makes there), and a morph or
-// shape whose lines the placement's scale draws otherwise than its drawing does.
+// shape whose lines the placement's scale draws otherwise than its drawing does;
+// copied in place where the writer copies them: a drawing with an HTML box.
 void PutLeaf(FrameWriter& w, std::uint16_t id, std::uint16_t ratio, const PictureMatrix& placed,
              const PictureCxform& cx) {
   SvgText& svg = w.svg;
@@ -494,7 +532,8 @@ void PutLeaf(FrameWriter& w, std::uint16_t id, std::uint16_t ratio, const Pictur
     WriteSvgColourFilter(svg, filter, b.xMin, b.yMin, std::max<std::int64_t>(1, std::int64_t{b.xMax} - b.xMin),
                          std::max<std::int64_t>(1, std::int64_t{b.yMax} - b.yMin), cx.mult, cx.add);
   }
-  if (drawn) {
+  const KeptDrawing* copied = drawn || !w.copyHtml ? nullptr : DrawingWithHtml(w.store, id);
+  if (drawn || copied != nullptr) {
     SvgPut(svg, "<g");
   } else {
     SvgPut(svg, "<use href=\"#");
@@ -509,6 +548,12 @@ void PutLeaf(FrameWriter& w, std::uint16_t id, std::uint16_t ratio, const Pictur
     SvgPut(svg, " opacity=\"");
     SvgNumber(svg, std::clamp(cx.mult[3], 0.0, 1.0));
     SvgPut(svg, "\"");
+  }
+  if (copied != nullptr) {
+    SvgPut(svg, ">");
+    PutRenamedDrawing(svg, copied->drawing, id, w.NewId('d') + "_");
+    SvgPut(svg, "</g>\n");
+    return;
   }
   if (!drawn) {
     SvgPut(svg, "/>\n");
@@ -922,6 +967,7 @@ void JoinListBounds(const DisplayList& list, const CharacterStore& store, Charac
 void WriteDisplayList(SvgText& svg, const DisplayList& list, const CharacterStore& store, const std::string& idPrefix) {
   FrameWriter writer{svg, store, idPrefix, nullptr, nullptr, nullptr, {}, 0, false, {}, 0};
   writer.defined.defined.set();
+  writer.copyHtml = true;
   PutList(writer, list, PictureMatrix{}, PictureCxform{}, 0, false);
 }
 

@@ -119,29 +119,34 @@ MatrixFields Scaled(double sx, double sy, int tx, int ty, double r0 = 0, double 
   return m;
 }
 
-// A movie of the given version: a 4 x 4 checkerboard of black and white
-// (DefineBitsLossless, format 5) repeated over a box, on the left unsmoothed
-// (0x42), on the right smoothed (0x40), both 73 twips a bitmap pixel from a
-// half-pixel origin.
-std::vector<std::uint8_t> HalfPixelTiles(std::uint8_t version) {
+// Bitmap 2, a 4 x 4 checkerboard of black and white (DefineBitsLossless,
+// format 5), and shape `id` over 4000 by 2000 twips from (x, y): the bitmap
+// repeated over a box, on the left unsmoothed (0x42), on the right smoothed
+// (0x40), both 73 twips a bitmap pixel from a half-pixel origin. Without
+// `smoothedToo`, the left box alone (2000 by 2000).
+SwfBytes HalfPixelTileShape(std::uint16_t id, int x, int y, bool smoothedToo = true) {
   SwfBytes pixels;
-  for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 4; ++x) {
-      const std::uint8_t v = (x + y) % 2 == 0 ? 255 : 0;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const std::uint8_t v = (column + row) % 2 == 0 ? 255 : 0;
       pixels.U8(255).U8(v).U8(v).U8(v);
     }
   }
   SwfBytes bitmap = SwfBytes().U16(2).Append(BitmapData(5, 4, 4, pixels));
   SwfBytes r;
-  Box(r, 0, 0, 2000, 2000, 1, 0);
-  Box(r, 2000, 0, 2000, 2000, 2, 0, false);
+  Box(r, x, y, 2000, 2000, 1, 0);
+  if (smoothedToo) Box(r, x + 2000, y, 2000, 2000, 2, 0, false);
   EndShape(r);
-  const auto s = Styles({[](SwfBytes& b) { BitmapFill(b, 0x42, 2, Scaled(73, 73, 10, 10)); },
-                         [](SwfBytes& b) { BitmapFill(b, 0x40, 2, Scaled(73, 73, 10, 10)); }},
+  const auto s = Styles({[x, y](SwfBytes& b) { BitmapFill(b, 0x42, 2, Scaled(73, 73, x + 10, y + 10)); },
+                         [x, y](SwfBytes& b) { BitmapFill(b, 0x40, 2, Scaled(73, 73, x + 10, y + 10)); }},
                         {});
   SwfBytes definitions = SwfBytes().Tag(20, bitmap, true);
-  definitions.Append(ShapeTag(22, 0, 4000, 0, 2000, s, r));
-  return LoneMovie(definitions, 0, 4000, 0, 2000, version);
+  return definitions.Append(ShapeTag(22, x, x + (smoothedToo ? 4000 : 2000), y, y + 2000, s, r, id));
+}
+
+// A movie of the given version of HalfPixelTileShape alone.
+std::vector<std::uint8_t> HalfPixelTiles(std::uint8_t version) {
+  return LoneMovie(HalfPixelTileShape(1, 0, 0), 0, 4000, 0, 2000, version);
 }
 
 // A move alone: the style change of a morph's end edges.
@@ -349,6 +354,15 @@ const std::vector<RenderCase>& Cases() {
       // version 8 asks for smoothing; smoothed once where a later one asks.
       {"BitmapFillsTiledAtAHalfPixel", {"-x"}, [] { return HalfPixelTiles(8); }, "m_shape1.svg"},
       {"BitmapFillsTiledAtAHalfPixelBeforeVersion8", {"-x"}, [] { return HalfPixelTiles(7); }, "m_shape1.svg"},
+      // The unsmoothed tiles as the up state of a button, whose picture places
+      // the shape's drawing through a <use> (where a browser draws no HTML box).
+      {"BitmapFillsTiledInAButtonsUpState", {"-x"},
+       [] {
+         SwfBytes definitions = HalfPixelTileShape(3, 1000, 1000, false);
+         definitions.Append(DefineButton2Tag(1, {{.states = 0x01 | 0x08, .characterId = 3, .depth = 1}}));
+         return LoneMovie(definitions, 1000, 3000, 1000, 3000);
+       },
+       "m_button1.svg"},
       {"DefineFont2TextInTwoColours", {},
        [] {
          // Glyphs 1024 units high drawn 900 twips high, two records on two lines.

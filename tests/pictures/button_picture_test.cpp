@@ -60,6 +60,35 @@ TEST(ButtonPicture, StatesAreGroupsOfTheirCharactersByDepth) {
                           "0)\">\n<use href=\"#c3\"/>\n</g>\n</g>\n");
 }
 
+// A browser draws no HTML within a <use>: a drawing with an HTML box is copied
+// into each state that shows it, its ids and their references renamed apart
+// (the movie's file names, which may look like ids, kept).
+TEST(ButtonPicture, ADrawingWithAnHtmlBoxIsCopiedInPlaceUnderIdsOfItsOwn) {
+  CharacterStore store;
+  const std::string drawing =
+      "<clipPath id=\"c3_f0_1\"><path d=\"M0 0L8 8Z\"/></clipPath>\n<g clip-path=\"url(#c3_f0_1)\"><switch>"
+      "<foreignObject x=\"0\" y=\"0\" width=\"8\" height=\"8\"><div style=\"background-image:url('c3_0.png')\"/>"
+      "</foreignObject><rect fill=\"url(#c3_f0_1p)\"/></switch></g>\n";
+  KeepCharacter(store, 3, CharacterKind::kShape, CharacterBounds{0, 8, 0, 8}, drawing);
+  FramePictures frames;
+  ButtonPicture button;
+  BeginButtonPicture(button, 7);
+  AddButtonPart(button, Part(kButtonUp | kButtonOver, 3, 1));
+  const ButtonStates states(button, frames);
+  SvgText svg;
+  WriteButtonStates(svg, states, store, "c7_");
+  const auto copy = [](const std::string& prefix) {
+    return "<g transform=\"matrix(1 0 0 1 0 0)\">\n<g><clipPath id=\"" + prefix + "c3_f0_1\"><path d=\"M0 0L8 8Z\"/>"
+           "</clipPath>\n<g clip-path=\"url(#" + prefix + "c3_f0_1)\"><switch><foreignObject x=\"0\" y=\"0\" "
+           "width=\"8\" height=\"8\"><div style=\"background-image:url('c3_0.png')\"/></foreignObject><rect "
+           "fill=\"url(#" + prefix + "c3_f0_1p)\"/></switch></g>\n</g>\n</g>\n";
+  };
+  EXPECT_EQ(svg.text, "<g id=\"c7_up\" class=\"up\">\n" + copy("c7_up_d1_") +
+                          "</g>\n<g id=\"c7_over\" class=\"over\" display=\"none\">\n" + copy("c7_over_d1_") +
+                          "</g>\n<g id=\"c7_down\" class=\"down\" display=\"none\">\n</g>\n<g id=\"c7_hit\" "
+                          "class=\"hit\" display=\"none\">\n</g>\n");
+}
+
 TEST(ButtonPicture, ASpriteShowsItsFirstFrameAndItsObjectsAreGivenBack) {
   CharacterStore store;
   KeepCharacter(store, 3, CharacterKind::kShape, CharacterBounds{0, 100, 0, 50}, "<path d=\"M0 0L100 50Z\"/>");
