@@ -71,6 +71,14 @@ PictureFill PictureFillOf(const FillStyle& s, std::uint8_t swfVersion) {
   }
 }
 
+namespace {
+
+// The miter limit factor: its 16 bits are an unsigned 8.8 value (read as a
+// signed one, as the document shows the field).
+double MiterLimitOf(std::int32_t factor) { return static_cast<std::uint16_t>(factor) / 256.0; }
+
+}  // namespace
+
 PictureLine PictureLineOf(const LineStyle& s, std::uint8_t swfVersion) {
   PictureLine p;
   p.width = s.width;
@@ -78,7 +86,7 @@ PictureLine PictureLineOf(const LineStyle& s, std::uint8_t swfVersion) {
   if (s.lineStyle2) {
     p.cap = static_cast<PictureCap>(std::min<int>(s.startCapStyle, 2));
     p.join = static_cast<PictureJoin>(std::min<int>(s.joinStyle, 2));
-    p.miterLimit = s.miterLimitFactor / 256.0;
+    p.miterLimit = MiterLimitOf(s.miterLimitFactor);
     p.hasFill = s.hasFill;
     if (s.hasFill) p.fill = PictureFillOf(s.fill, swfVersion);
     p.noHScale = s.noHScale;
@@ -123,7 +131,7 @@ PictureLine PictureLineOf(const MorphLineStyle& s, bool end, std::uint8_t swfVer
   if (s.lineStyle2) {
     p.cap = static_cast<PictureCap>(std::min<int>(s.startCapStyle, 2));
     p.join = static_cast<PictureJoin>(std::min<int>(s.joinStyle, 2));
-    p.miterLimit = s.miterLimitFactor / 256.0;
+    p.miterLimit = MiterLimitOf(s.miterLimitFactor);
     p.hasFill = s.hasFill;
     if (s.hasFill) p.fill = PictureFillOf(s.fill, end, swfVersion);
     p.noHScale = s.noHScale;

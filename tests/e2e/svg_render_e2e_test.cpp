@@ -299,6 +299,25 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
+      // A miter limit factor is unsigned 8.8: 200 keeps the sharp joins of three
+      // Vs mitered (the miter six times the half width).
+      {"LineStyle2MiterLimitPast128", {"-x"},
+       [] {
+         SwfBytes r;
+         for (const int x : {400, 1600, 2800}) {
+           StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = x, .moveDeltaY = 400, .lineStyle = 1}, 4, 4);
+           GeneralEdgeRecord(r, 16, 338, 2000);
+           GeneralEdgeRecord(r, 16, 338, -2000);
+         }
+         EndShape(r);
+         const auto s = Styles({}, {[](SwfBytes& b) {
+                                  RGBA(LINESTYLE2(b, LineStyle2Fields{.width = 200, .joinStyle = 2,
+                                                                      .miterLimitFactor = 200 * 256}),
+                                       Rgba{0, 100, 200, 255});
+                                }});
+         return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
       {"TwoFillsSharingEdgesAndNewStyles", {},
        [] {
          SwfBytes r;
