@@ -1,6 +1,7 @@
 #include "pictures/frame_picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -471,21 +472,19 @@ const KeptDrawing* DrawingWithHtml(const CharacterStore& store, std::uint16_t id
 // definition.
 void PutRenamedDrawing(SvgText& svg, const std::string& drawing, std::uint16_t id, const std::string& prefix) {
   const std::string own = CharacterIdPrefix(id);
-  const std::string marks[] = {"id=\"" + own, "url(#" + own, "href=\"#" + own};
+  const std::array<std::string, 3> marks = {"id=\"" + own, "url(#" + own, "href=\"#" + own};
+  // Where each mark is next found (each text searched once).
+  std::array<std::size_t, 3> found{};
+  for (std::size_t m = 0; m < marks.size(); ++m) found[m] = drawing.find(marks[m]);
   std::size_t from = 0;
-  while (from < drawing.size()) {
-    std::size_t next = std::string::npos, length = 0;
-    for (const std::string& mark : marks) {
-      const std::size_t at = drawing.find(mark, from);
-      if (at < next) {
-        next = at;
-        length = mark.size() - own.size();
-      }
-    }
-    if (next == std::string::npos) break;
-    SvgPut(svg, std::string_view(drawing).substr(from, next + length - from));
+  for (;;) {
+    const std::size_t m = static_cast<std::size_t>(std::min_element(found.begin(), found.end()) - found.begin());
+    if (found[m] == std::string::npos) break;
+    const std::size_t at = found[m] + marks[m].size() - own.size();  // where the id begins
+    SvgPut(svg, std::string_view(drawing).substr(from, at - from));
     SvgPut(svg, prefix);
-    from = next + length;
+    from = at;
+    found[m] = drawing.find(marks[m], at);
   }
   SvgPut(svg, std::string_view(drawing).substr(from));
 }
