@@ -824,21 +824,35 @@ void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<Ou
 // The strokes of one line style: its edges in the order drawn, a new subpath
 // where an edge does not start at the end of the one before (in `picture`, or
 // in `other` where there is one, so that both are drawn with the same commands).
+// With `close`, a subpath that comes back to its start is closed, so that its
+// last edge is joined to its first instead of both ending in a cap.
 void PutStrokes(SvgText& svg, const ShapePicture& picture, const ShapePicture* other,
-                const std::vector<std::uint32_t>& edges) {
+                const std::vector<std::uint32_t>& edges, bool close) {
   SvgPathData d(svg);
   bool open = false;
-  Point pen;
+  Point pen, first;
   for (const std::uint32_t index : edges) {
     const PictureEdge& e = picture.edges[index];
     const Point start = KeyOf(picture, other, index, false, false);
     if (!open || !(start == pen)) {
       d.Point('M', e.x0, e.y0);
       open = true;
+      first = start;
     }
     PutSegment(d, e, false);
     pen = KeyOf(picture, other, index, false, true);
+    if (close && pen == first) {
+      d.Command('Z');
+      open = false;
+    }
   }
+}
+
+// Whether a line's subpaths that come back to their start are drawn closed:
+// unless its style says not to close them, and where closing changes the
+// drawing (a round join at a point is the two round caps it replaces).
+bool ClosesStrokes(const PictureLine& line) {
+  return !line.noClose && (line.cap != PictureCap::kRound || line.join != PictureJoin::kRound);
 }
 
 // The "d" attribute and, with a motion, its animation from `picture`'s points
@@ -1051,8 +1065,9 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
     return picture.edges[a].line < picture.edges[b].line;
   });
   std::vector<std::uint32_t> run;
-  const auto putStrokes = [&run](SvgText& out, const ShapePicture& p, const ShapePicture* o) {
-    PutStrokes(out, p, o, run);
+  bool close = false;
+  const auto putStrokes = [&run, &close](SvgText& out, const ShapePicture& p, const ShapePicture* o) {
+    PutStrokes(out, p, o, run, close);
   };
   for (std::size_t first = 0; first < stroked.size();) {
     const std::uint16_t index = picture.edges[stroked[first]].line;
@@ -1065,6 +1080,7 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
     if (OpenStroke(svg, line, PaintId(idPrefix, 'l', layerIndex, index), bitmaps, bitmapContext, toLine, motion,
                    animations)) {
       run.assign(stroked.begin() + static_cast<std::ptrdiff_t>(first), stroked.begin() + static_cast<std::ptrdiff_t>(last));
+      close = ClosesStrokes(line);
       PutPathData(svg, picture, motion, putStrokes, animations);
       SvgPut(svg, "\n");
     }

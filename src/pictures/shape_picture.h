@@ -75,8 +75,11 @@ enum class PictureJoin : std::uint8_t { kRound, kBevel, kMiter };
 struct PictureLine {
   std::uint16_t width = 0;            // twips; 0 a hairline (one pixel)
   PictureColour colour;
-  PictureCap cap = PictureCap::kRound;  // the start cap (SVG has one cap per path)
+  // The start cap, drawn at both ends of a line as the player draws it (it
+  // leaves LINESTYLE2's end cap unused).
+  PictureCap cap = PictureCap::kRound;
   PictureJoin join = PictureJoin::kRound;
+  bool noClose = false;               // a line that comes back to its start is not closed
   double miterLimit = 3;              // kMiter: the miter limit factor
   bool hasFill = false;               // the stroke is painted with `fill`
   PictureFill fill;

@@ -91,6 +91,7 @@ PictureLine PictureLineOf(const LineStyle& s, std::uint8_t swfVersion) {
     if (s.hasFill) p.fill = PictureFillOf(s.fill, swfVersion);
     p.noHScale = s.noHScale;
     p.noVScale = s.noVScale;
+    p.noClose = s.noClose;
   }
   return p;
 }
@@ -136,6 +137,7 @@ PictureLine PictureLineOf(const MorphLineStyle& s, bool end, std::uint8_t swfVer
     if (s.hasFill) p.fill = PictureFillOf(s.fill, end, swfVersion);
     p.noHScale = s.noHScale;
     p.noVScale = s.noVScale;
+    p.noClose = s.noClose;
   }
   return p;
 }

@@ -318,6 +318,35 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
+      // The player draws a LINESTYLE2's start cap at both ends, whatever its end
+      // cap, and joins a line that comes back to its start where it closes.
+      {"LineStyle2EndCapsAndClosedLines", {"-x"},
+       [] {
+         SwfBytes r;
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 400, .moveDeltaY = 400, .lineStyle = 1}, 4, 4);
+         HorizontalEdgeRecord(r, 16, 1200);
+         VerticalEdgeRecord(r, 16, 600);
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 400, .moveDeltaY = 1400, .lineStyle = 2}, 4, 4);
+         GeneralEdgeRecord(r, 16, 1200, 300);
+         CurvedEdgeRecord(r, 16, 300, 0, 300, -600);
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 400, .moveDeltaY = 2500, .lineStyle = 3}, 4, 4);
+         CurvedEdgeRecord(r, 16, 800, 0, 400, -400);
+         Box(r, 2600, 400, 1000, 800, 0, 4, false);
+         Box(r, 2600, 1800, 1000, 800, 0, 5, false);
+         EndShape(r);
+         const auto line = [](int start, int join, int end, Rgba colour) {
+           return [=](SwfBytes& b) {
+             RGBA(LINESTYLE2(b, LineStyle2Fields{.width = 300, .startCapStyle = start, .joinStyle = join,
+                                                 .endCapStyle = end}),
+                  colour);
+           };
+         };
+         const auto s = Styles({}, {line(0, 0, 1, Rgba{200, 0, 0, 255}), line(1, 1, 2, Rgba{0, 0, 200, 255}),
+                                    line(2, 1, 0, Rgba{0, 150, 0, 128}), line(1, 1, 1, Rgba{0, 0, 0, 255}),
+                                    line(2, 0, 2, Rgba{120, 0, 120, 255})});
+         return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
+       },
+       "m_shape1.svg"},
       {"TwoFillsSharingEdgesAndNewStyles", {},
        [] {
          SwfBytes r;

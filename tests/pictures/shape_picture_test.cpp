@@ -137,7 +137,44 @@ TEST(ShapePicture, NewStylesStartALayerAboveWithItsOwnIndices) {
             "stroke-linejoin=\"round\" d=\"M0 0L100 0L100 100L0 100L0 0\"/>\n"
             "<path fill=\"#0000ff\" fill-rule=\"evenodd\" d=\"M10 10Q50 0 90 10L10 10Z\"/>\n"
             "<path fill=\"none\" stroke=\"#00ff00\" stroke-width=\"60\" stroke-linecap=\"square\" "
-            "stroke-linejoin=\"miter\" stroke-miterlimit=\"2.5\" d=\"M10 10Q50 0 90 10L10 10M0 90L100 90\"/>\n");
+            "stroke-linejoin=\"miter\" stroke-miterlimit=\"2.5\" d=\"M10 10Q50 0 90 10L10 10ZM0 90L100 90\"/>\n");
+}
+
+// A line that comes back to its start is closed (joined there, not capped)
+// unless its style says not to close it; round caps and joins draw the same
+// either way and are left open.
+TEST(ShapePicture, LinesBackAtTheirStartAreClosedWhereClosingShows) {
+  struct Case {
+    PictureCap cap;
+    PictureJoin join;
+    bool noClose;
+    const char* data;
+  };
+  const Case cases[] = {
+      {PictureCap::kNone, PictureJoin::kBevel, false, "M0 0L100 0L100 100L0 100L0 0ZM0 0L50 50"},
+      {PictureCap::kSquare, PictureJoin::kRound, false, "M0 0L100 0L100 100L0 100L0 0ZM0 0L50 50"},
+      {PictureCap::kRound, PictureJoin::kMiter, false, "M0 0L100 0L100 100L0 100L0 0ZM0 0L50 50"},
+      {PictureCap::kRound, PictureJoin::kRound, false, "M0 0L100 0L100 100L0 100L0 0L50 50"},
+      {PictureCap::kNone, PictureJoin::kBevel, true, "M0 0L100 0L100 100L0 100L0 0L50 50"},
+  };
+  for (const Case& c : cases) {
+    ShapePicture p;
+    BeginShapePicture(p, 0, 100, 0, 100);
+    PictureLine line;
+    line.cap = c.cap;
+    line.join = c.join;
+    line.miterLimit = 2;
+    line.noClose = c.noClose;
+    AddPictureLine(p, line);
+    SetPictureLine(p, 1);
+    Square(p, 0, 0);
+    PictureLineBy(p, 50, 50);  // on from the closed square's start: a subpath of its own
+    const std::string svg = Elements(p);
+    const std::size_t d = svg.find(" d=\"");
+    ASSERT_NE(d, std::string::npos) << svg;
+    EXPECT_EQ(svg.substr(d + 4, svg.find('"', d + 4) - d - 4), c.data)
+        << static_cast<int>(c.cap) << " " << static_cast<int>(c.join) << " " << c.noClose;
+  }
 }
 
 TEST(ShapePicture, GradientsInTheGradientSquareWithTheirMatrix) {
