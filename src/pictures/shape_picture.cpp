@@ -824,28 +824,30 @@ void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<Ou
 // The strokes of one line style: its edges in the order drawn, a new subpath
 // where an edge does not start at the end of the one before (in `picture`, or
 // in `other` where there is one, so that both are drawn with the same commands).
-// With `close`, a subpath that comes back to its start is closed, so that its
-// last edge is joined to its first instead of both ending in a cap.
+// With `close`, a subpath that ends where it began is closed, so that its last
+// edge is joined to its first instead of both ending in a cap (one that goes on
+// through its start is joined there as drawn).
 void PutStrokes(SvgText& svg, const ShapePicture& picture, const ShapePicture* other,
                 const std::vector<std::uint32_t>& edges, bool close) {
   SvgPathData d(svg);
   bool open = false;
   Point pen, first;
+  const auto end = [&] {
+    if (open && close && pen == first) d.Command('Z');
+  };
   for (const std::uint32_t index : edges) {
     const PictureEdge& e = picture.edges[index];
     const Point start = KeyOf(picture, other, index, false, false);
     if (!open || !(start == pen)) {
+      end();
       d.Point('M', e.x0, e.y0);
       open = true;
       first = start;
     }
     PutSegment(d, e, false);
     pen = KeyOf(picture, other, index, false, true);
-    if (close && pen == first) {
-      d.Command('Z');
-      open = false;
-    }
   }
+  end();
 }
 
 // Whether a line's subpaths that come back to their start are drawn closed:

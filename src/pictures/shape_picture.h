@@ -79,7 +79,7 @@ struct PictureLine {
   // leaves LINESTYLE2's end cap unused).
   PictureCap cap = PictureCap::kRound;
   PictureJoin join = PictureJoin::kRound;
-  bool noClose = false;               // a line that comes back to its start is not closed
+  bool noClose = false;               // a line that ends where it began is not closed
   double miterLimit = 3;              // kMiter: the miter limit factor
   bool hasFill = false;               // the stroke is painted with `fill`
   PictureFill fill;

@@ -319,7 +319,7 @@ const std::vector<RenderCase>& Cases() {
        },
        "m_shape1.svg"},
       // The player draws a LINESTYLE2's start cap at both ends, whatever its end
-      // cap, and joins a line that comes back to its start where it closes.
+      // cap, and joins a line that ends where it began.
       {"LineStyle2EndCapsAndClosedLines", {"-x"},
        [] {
          SwfBytes r;

@@ -140,22 +140,25 @@ TEST(ShapePicture, NewStylesStartALayerAboveWithItsOwnIndices) {
             "stroke-linejoin=\"miter\" stroke-miterlimit=\"2.5\" d=\"M10 10Q50 0 90 10L10 10ZM0 90L100 90\"/>\n");
 }
 
-// A line that comes back to its start is closed (joined there, not capped)
-// unless its style says not to close it; round caps and joins draw the same
-// either way and are left open.
-TEST(ShapePicture, LinesBackAtTheirStartAreClosedWhereClosingShows) {
+// A line that ends where it began is closed (joined there, not capped) unless
+// its style says not to close it; round caps and joins draw the same either
+// way and are left open; a line that goes on through its start is joined there
+// as drawn.
+TEST(ShapePicture, LinesEndingAtTheirStartAreClosedWhereClosingShows) {
   struct Case {
     PictureCap cap;
     PictureJoin join;
     bool noClose;
+    bool goesOn;  // the next edge goes on from the start, else after a move
     const char* data;
   };
   const Case cases[] = {
-      {PictureCap::kNone, PictureJoin::kBevel, false, "M0 0L100 0L100 100L0 100L0 0ZM0 0L50 50"},
-      {PictureCap::kSquare, PictureJoin::kRound, false, "M0 0L100 0L100 100L0 100L0 0ZM0 0L50 50"},
-      {PictureCap::kRound, PictureJoin::kMiter, false, "M0 0L100 0L100 100L0 100L0 0ZM0 0L50 50"},
-      {PictureCap::kRound, PictureJoin::kRound, false, "M0 0L100 0L100 100L0 100L0 0L50 50"},
-      {PictureCap::kNone, PictureJoin::kBevel, true, "M0 0L100 0L100 100L0 100L0 0L50 50"},
+      {PictureCap::kNone, PictureJoin::kBevel, false, false, "M0 0L100 0L100 100L0 100L0 0ZM50 0L50 50"},
+      {PictureCap::kSquare, PictureJoin::kRound, false, false, "M0 0L100 0L100 100L0 100L0 0ZM50 0L50 50"},
+      {PictureCap::kRound, PictureJoin::kMiter, false, false, "M0 0L100 0L100 100L0 100L0 0ZM50 0L50 50"},
+      {PictureCap::kRound, PictureJoin::kRound, false, false, "M0 0L100 0L100 100L0 100L0 0M50 0L50 50"},
+      {PictureCap::kNone, PictureJoin::kBevel, true, false, "M0 0L100 0L100 100L0 100L0 0M50 0L50 50"},
+      {PictureCap::kNone, PictureJoin::kBevel, false, true, "M0 0L100 0L100 100L0 100L0 0L0 50"},
   };
   for (const Case& c : cases) {
     ShapePicture p;
@@ -168,12 +171,13 @@ TEST(ShapePicture, LinesBackAtTheirStartAreClosedWhereClosingShows) {
     AddPictureLine(p, line);
     SetPictureLine(p, 1);
     Square(p, 0, 0);
-    PictureLineBy(p, 50, 50);  // on from the closed square's start: a subpath of its own
+    if (!c.goesOn) MovePictureTo(p, 50, 0);
+    PictureLineBy(p, 0, 50);
     const std::string svg = Elements(p);
     const std::size_t d = svg.find(" d=\"");
     ASSERT_NE(d, std::string::npos) << svg;
     EXPECT_EQ(svg.substr(d + 4, svg.find('"', d + 4) - d - 4), c.data)
-        << static_cast<int>(c.cap) << " " << static_cast<int>(c.join) << " " << c.noClose;
+        << static_cast<int>(c.cap) << " " << static_cast<int>(c.join) << " " << c.noClose << " " << c.goesOn;
   }
 }
 
