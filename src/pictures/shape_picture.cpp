@@ -615,12 +615,27 @@ std::string CssUrl(std::string_view fileName) {
 // shrunk to nearly nothing) the fill is drawn as a pattern alone.
 constexpr double kMaxTiledSpan = 1e6;
 
+// The least size, in pixels of the picture at its own size (20 twips a pixel),
+// of a tile drawn as a CSS background either way: the browser draws no
+// background whose tile comes to under half a pixel (the picture decoded at
+// that scale is empty), so a smaller tile (a bitmap of a few pixels at a twip
+// a pixel) is drawn as a pattern alone, with room for the picture shown smaller.
+constexpr double kMinTiledPixels = 1;
+
+// Whether a tile of the bitmap placed by `m` is at least kMinTiledPixels
+// either way.
+bool TileShown(const PictureBitmap& bitmap, const PictureMatrix& m) {
+  return std::hypot(m.a, m.b) * bitmap.width >= 20 * kMinTiledPixels &&
+         std::hypot(m.c, m.d) * bitmap.height >= 20 * kMinTiledPixels;
+}
+
 // The whole tiles of a repeating bitmap fill (in its pixels) that cover the
 // box of its outlines, at both ends of a motion and halfway; false where the
 // fill is drawn as a pattern alone (a matrix that maps onto a line, tiles past
-// kMaxTiledSpan).
+// kMaxTiledSpan, or a tile under kMinTiledPixels at either end).
 bool TiledRegion(const PictureFill& fill, const PictureBitmap& bitmap, const Box& box, const PictureFill* toFill,
                  Box& region) {
+  if (!TileShown(bitmap, fill.matrix) || (toFill != nullptr && !TileShown(bitmap, toFill->matrix))) return false;
   Box pixels;
   if (!AddUnmapped(pixels, box, fill.matrix)) return false;
   if (toFill != nullptr) {

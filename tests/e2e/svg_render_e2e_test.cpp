@@ -411,6 +411,27 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 1000, 3000, 1000, 3000);
        },
        "m_button1.svg"},
+      {"BitmapFillsOfTilesUnderAPixel", {"-x"},
+       [] {
+         // Repeated bitmaps whose tiles are far under a pixel: a 1 x 1 blue one
+         // at a twip a bitmap pixel (the identity matrix), and a 2 x 2 orange
+         // one at 4 twips a pixel (a tile of 0.4 pixels), both filling their box.
+         SwfBytes blue = SwfBytes().U16(2).Append(BitmapData(5, 1, 1, SwfBytes().U8(255).U8(0).U8(31).U8(254)));
+         SwfBytes orangePixels;
+         for (int i = 0; i < 4; ++i) orangePixels.U8(255).U8(250).U8(140).U8(0);
+         SwfBytes orange = SwfBytes().U16(3).Append(BitmapData(5, 2, 2, orangePixels));
+         SwfBytes r;
+         Box(r, 0, 0, 2000, 2000, 1, 0);
+         Box(r, 2000, 0, 2000, 2000, 2, 0, false);
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) { BitmapFill(b, 0x40, 2, MatrixFields{}); },
+                                [](SwfBytes& b) { BitmapFill(b, 0x40, 3, Scaled(4, 4, 0, 0)); }},
+                               {});
+         SwfBytes definitions = SwfBytes().Tag(20, blue, true).Tag(20, orange, true);
+         definitions.Append(ShapeTag(22, 0, 4000, 0, 2000, s, r));
+         return LoneMovie(definitions, 0, 4000, 0, 2000);
+       },
+       "m_shape1.svg"},
       {"DefineFont2TextInTwoColours", {},
        [] {
          // Glyphs 1024 units high drawn 900 twips high, two records on two lines.

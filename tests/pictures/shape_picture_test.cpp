@@ -281,6 +281,31 @@ TEST(ShapePicture, BitmapFillsAsPatternsOfThePictureFile) {
   WriteShapeElements(svg, p, lookup, nullptr, "");
   EXPECT_EQ(svg.text.find("foreignObject"), std::string::npos) << svg.text;
   EXPECT_NE(svg.text.find("<path fill=\"url(#f0_1)\""), std::string::npos) << svg.text;
+  // A tile under a pixel (20 twips) either way is drawn as a pattern alone: the
+  // browser draws no CSS background of a tile under half a pixel. The 8 x 4
+  // bitmap's tile, by the matrix's scale along each of its sides.
+  const struct {
+    PictureMatrix matrix;
+    bool background;
+  } tiles[] = {
+      {{5, 0, 0, 5, 0, 0}, true},        // 40 by 20 twips
+      {{2.5, 0, 0, 5, 0, 0}, true},      // 20 by 20
+      {{5, 0, 0, 4.9, 0, 0}, false},     // 40 by 19.6
+      {{2.4, 0, 0, 10, 0, 0}, false},    // 19.2 by 40
+      {{0, 5, -5, 0, 0, 0}, true},       // a quarter turn: 40 by 20
+      {{3, 4, -4, 3, 0, 0}, true},       // turned: 40 by 20
+      {{1.5, 2, -2, 1.5, 0, 0}, false},  // turned: 20 by 10
+      {{1, 0, 0, 1, 0, 0}, false},       // a twip a bitmap pixel
+  };
+  for (const auto& tile : tiles) {
+    p.fills[0].matrix = tile.matrix;
+    svg.text.clear();
+    WriteShapeElements(svg, p, lookup, nullptr, "");
+    EXPECT_EQ(svg.text.find("foreignObject") != std::string::npos, tile.background)
+        << tile.matrix.a << " " << tile.matrix.b << " " << tile.matrix.c << " " << tile.matrix.d << "\n"
+        << svg.text;
+    EXPECT_NE(svg.text.find("url(#f0_1"), std::string::npos) << svg.text;
+  }
 }
 
 TEST(ShapePicture, TheRootHasTheBoundsInTwipsAndPixels) {
