@@ -73,6 +73,9 @@ inline std::int32_t ReadFixed(SwfInput& in) { return static_cast<std::int32_t>(R
 // An 8.8 fixed-point number stored in 16 bits: its raw signed value.
 inline std::int32_t ReadFixed8(SwfInput& in) { return static_cast<std::int16_t>(ReadUI16(in)); }
 
+// An unsigned 8.8 fixed-point value (a line's miter limit factor), as its raw 16 bits.
+inline std::int32_t ReadUFixed8(SwfInput& in) { return ReadUI16(in); }
+
 // A 32-bit IEEE float, little-endian.
 inline float ReadFloat(SwfInput& in) { return std::bit_cast<float>(ReadUI32(in)); }
 

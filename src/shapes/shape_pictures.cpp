@@ -73,9 +73,8 @@ PictureFill PictureFillOf(const FillStyle& s, std::uint8_t swfVersion) {
 
 namespace {
 
-// The miter limit factor: its 16 bits are an unsigned 8.8 value (read as a
-// signed one, as the document shows the field).
-double MiterLimitOf(std::int32_t factor) { return static_cast<std::uint16_t>(factor) / 256.0; }
+// The miter limit factor: an unsigned 8.8 value.
+double MiterLimitOf(std::int32_t factor) { return factor / 256.0; }
 
 }  // namespace
 

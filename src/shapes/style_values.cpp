@@ -54,7 +54,7 @@ void ReadLineStyle2Flags(SwfInput& in, AnyLineStyle& s) {
   s.pixelHinting = (first & 0x01) != 0;
   s.noClose = (second & 0x04) != 0;
   s.endCapStyle = static_cast<std::uint8_t>(second & 3);
-  if (s.joinStyle == kMiterJoin) s.miterLimitFactor = ReadFixed8(in);
+  if (s.joinStyle == kMiterJoin) s.miterLimitFactor = ReadUFixed8(in);
 }
 
 void ReadMorphFillStyle(SwfInput& in, MorphFillStyle& s) {

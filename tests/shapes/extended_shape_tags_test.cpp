@@ -150,7 +150,7 @@ TEST(ExtendedShapeTags, MorphShapes) {
   m2.U16(0x0100).U16(0xFF00);
   m2.U8(1);
   LINESTYLE2(m2.U16(10), {.width = 30, .startCapStyle = 1, .joinStyle = 2, .hasFill = true, .endCapStyle = 2,
-                          .miterLimitFactor = 0x0100});
+                          .miterLimitFactor = 0xC880});  // 200.5: the factor is unsigned
   MATRIX(MATRIX(m2.U8(0x43).U16(9), MatrixFields{}), kMoved);
   MorphEdges(m2, at);
   // An offset of 2 GB: the skip to the end edges stops at the tag's end, and the
@@ -195,7 +195,7 @@ TEST(ExtendedShapeTags, MorphShapes) {
               R"(<MorphGradRecord startRatio="0" startColor="255 0 0 255" endRatio="255" endColor="0 0 255 128" />)",
               "</MorphFillStyle >", "<MorphLineStyle2", R"(    startWidth="10")", R"(    endWidth="30")",
               R"(    startCapStyle="none")", R"(    joinStyle="miter")", R"(    hasFillFlag="true")",
-              R"(    endCapStyle="square")", R"(    miterLimitFactor="1" >)",
+              R"(    endCapStyle="square")", R"(    miterLimitFactor="200.5" >)",
               R"(<MorphFillStyle fillStyleType="nonSmoothedClippedBitmap" bitmapId="9" >)",
               R"(<StartMatrix nTranslateBits="0" translateX="0" translateY="0" />)",
               R"(<EndMatrix nTranslateBits="8" translateX="40" translateY="-40" />)", "</MorphFillStyle >",
