@@ -627,11 +627,15 @@ constexpr std::size_t kPicturesInFlight = 16;
 
 // The whole-picture PNG encoders not in use: one for each worker thread at most,
 // kept from picture to picture with their buffers and the compressor's tables.
+// Their large pictures' stripes are spread by `runParts` and compressed by the
+// streams of one pool.
 class PngEncoders {
  public:
+  explicit PngEncoders(RunParts runParts) : runParts_(std::move(runParts)) {}
+
   std::unique_ptr<PngWhole> Take() {
     std::lock_guard<std::mutex> hold(lock_);
-    if (free_.empty()) return std::make_unique<PngWhole>();
+    if (free_.empty()) return std::make_unique<PngWhole>(runParts_, &deflaters_);
     std::unique_ptr<PngWhole> encoder = std::move(free_.back());
     free_.pop_back();
     return encoder;
@@ -642,6 +646,8 @@ class PngEncoders {
   }
 
  private:
+  RunParts runParts_;
+  StripeDeflaters deflaters_;
   std::mutex lock_;
   std::vector<std::unique_ptr<PngWhole>> free_;
 };
@@ -689,10 +695,13 @@ void ConvertPicture(PictureMedia::State& s, PngEncoders& encoders, JobInput& inp
 }  // namespace
 
 // The pictures being converted, oldest first. The queue is declared last, so
-// that it stops (and every job's work returns) before the states go.
+// that it stops (and every job's work returns) before the states go. The
+// stripes of a large picture are shared out to the queue's idle workers.
 struct PictureWork {
   std::deque<std::unique_ptr<PictureMedia::State>> pending;
-  PngEncoders encoders;
+  PngEncoders encoders{[this](std::size_t count, const std::function<void(std::size_t)>& part) {
+    queue.Share(count, part);
+  }};
   WorkQueue queue{std::clamp(std::thread::hardware_concurrency(), 2u, kMaxPictureThreads + 1) - 1,
                   kPictureQueueBytes};
 };

@@ -4,6 +4,8 @@
 #include <csetjmp>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <vector>
 
 #if CORVANTA_HAVE_MEDIA
@@ -442,14 +444,21 @@ bool PngWhole::Fits(std::uint32_t width, std::uint32_t height, bool alpha) {
   return Available() && rowBytes * height <= kMaxBytes;
 }
 
-#if CORVANTA_HAVE_LIBDEFLATE
-
 namespace {
 
-// The bytes of a PNG file before the compressed rows (signature, IHDR chunk,
-// IDAT's length and type) and after them (IDAT's check value, IEND chunk).
-constexpr std::size_t kPngHead = 8 + 25 + 8;
-constexpr std::size_t kPngTail = 4 + 12;
+// The bytes of a PNG file before the first IDAT chunk (signature, IHDR chunk),
+// around each chunk's data (its length and type; its check value), and at the
+// end (the IEND chunk).
+constexpr std::size_t kPngHead = 8 + 25;
+constexpr std::size_t kChunkHead = 8;
+constexpr std::size_t kChunkTail = 4;
+constexpr std::uint8_t kPngEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+// The zlib stream's header: deflate with a 32 KiB window, the fastest level.
+constexpr std::uint8_t kZlibHead[2] = {0x78, 0x01};
+// The zlib stream's check value after the data.
+constexpr std::size_t kZlibTail = 4;
+// Room past deflateBound for the flush that ends a stripe on a byte boundary.
+constexpr std::size_t kFlushRoom = 16;
 
 void PutBigEndian32(std::uint8_t* p, std::uint32_t value) {
   p[0] = static_cast<std::uint8_t>(value >> 24);
@@ -458,9 +467,20 @@ void PutBigEndian32(std::uint8_t* p, std::uint32_t value) {
   p[3] = static_cast<std::uint8_t>(value);
 }
 
-// A chunk's check value: over its type and data.
-std::uint32_t ChunkCrc(const std::uint8_t* type, std::size_t size) {
-  return libdeflate_crc32(0, type, size + 4);
+std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
+#if CORVANTA_HAVE_LIBDEFLATE
+  return libdeflate_crc32(crc, data, size);
+#else
+  return static_cast<std::uint32_t>(crc32_z(crc, data, size));
+#endif
+}
+
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t size) {
+#if CORVANTA_HAVE_LIBDEFLATE
+  return libdeflate_adler32(adler, data, size);
+#else
+  return static_cast<std::uint32_t>(adler32_z(adler, data, size));
+#endif
 }
 
 // A buffer of bytes that are written before they are read: it grows without
@@ -481,33 +501,116 @@ struct Buffer {
   }
 };
 
+// Rows of one stripe, each predicted from the one above it ("up"), in place:
+// bottom up, so that the row above is still the picture's when a row is
+// predicted from it. The stripe's top row is predicted from `above` (the
+// original row before the stripe), or from zeros at the picture's top, as it is.
+void FilterRows(std::uint8_t* rows, std::size_t rowBytes, std::uint32_t count, const std::uint8_t* above) {
+  const std::size_t pixelBytes = rowBytes - 1;
+  for (std::uint32_t y = count; y-- > 0;) {
+    std::uint8_t* row = rows + y * rowBytes;
+    row[0] = 2;  // the filter "up"
+    const std::uint8_t* from = y > 0 ? row - rowBytes + 1 : above;
+    if (from == nullptr) continue;
+    std::uint8_t* pixels = row + 1;
+    for (std::size_t x = 0; x < pixelBytes; ++x) pixels[x] = static_cast<std::uint8_t>(pixels[x] - from[x]);
+  }
+}
+
+}  // namespace
+
+// A raw deflate stream for stripes: runs of one byte value (the fastest of
+// zlib's searches, which suits rows predicted from the row above), a 32 KiB
+// window, so that a block that does not compress is stored.
+struct StripeDeflaters::Deflater {
+  z_stream stream{};
+  bool ready = false;
+
+  Deflater() { ready = deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) == Z_OK; }
+  ~Deflater() {
+    if (ready) deflateEnd(&stream);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+};
+
+StripeDeflaters::StripeDeflaters() = default;
+StripeDeflaters::~StripeDeflaters() = default;
+
+std::unique_ptr<StripeDeflaters::Deflater> StripeDeflaters::Take() {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!free_.empty()) {
+      std::unique_ptr<Deflater> deflater = std::move(free_.back());
+      free_.pop_back();
+      return deflater;
+    }
+  }
+  auto deflater = std::make_unique<Deflater>();
+  return deflater->ready ? std::move(deflater) : nullptr;
+}
+
+void StripeDeflaters::Give(std::unique_ptr<Deflater> deflater) {
+  if (deflater == nullptr) return;
+  std::lock_guard<std::mutex> hold(lock_);
+  free_.push_back(std::move(deflater));
+}
+
+namespace {
+
+// One stripe of a picture's rows: its place in the file buffer (an IDAT chunk
+// of its own), and what its compression gave.
+struct Stripe {
+  std::uint32_t top = 0, rows = 0;
+  std::size_t at = 0;    // the chunk's first byte in the file buffer
+  std::size_t room = 0;  // bytes for the compressed rows
+  std::size_t data = 0;  // the chunk's data bytes, once compressed
+  std::uint32_t adler = 1;  // of the filtered rows
+  std::uint32_t crc = 0;    // of the chunk's type and data (without the stream's check value)
+  bool ok = false;
+};
+
 }  // namespace
 
 struct PngWhole::State {
+  RunParts runParts;
+  StripeDeflaters ownDeflaters;
+  StripeDeflaters* deflaters = nullptr;
+#if CORVANTA_HAVE_LIBDEFLATE
   libdeflate_compressor* compressor = nullptr;
+#endif
   std::uint32_t width = 0, height = 0;
   bool alpha = false;
   std::size_t rowBytes = 0;  // a filtered row: its filter byte and pixels
   Buffer rows;
   Buffer file;
+  std::vector<std::uint8_t> edges;  // the original last row before each stripe
+  std::vector<Stripe> stripes;
   std::string error;
+
+  bool WriteStripes(std::FILE* out);
+  void CompressStripe(std::size_t k);
+#if CORVANTA_HAVE_LIBDEFLATE
+  bool WriteOnePiece(std::FILE* out);
+#endif
+  bool WriteFile(std::FILE* out);
 };
 
 bool PngWhole::Available() { return true; }
 
-PngWhole::PngWhole() : state_(std::make_unique<State>()) {}
+PngWhole::PngWhole(RunParts runParts, StripeDeflaters* deflaters) : state_(std::make_unique<State>()) {
+  state_->runParts = std::move(runParts);
+  state_->deflaters = deflaters != nullptr ? deflaters : &state_->ownDeflaters;
+}
 
 PngWhole::~PngWhole() {
+#if CORVANTA_HAVE_LIBDEFLATE
   if (state_->compressor != nullptr) libdeflate_free_compressor(state_->compressor);
+#endif
 }
 
 bool PngWhole::Start(std::uint32_t width, std::uint32_t height, bool alpha) {
   State& s = *state_;
-  if (s.compressor == nullptr) s.compressor = libdeflate_alloc_compressor(1);
-  if (s.compressor == nullptr) {
-    s.error = "cannot start the deflate compressor";
-    return false;
-  }
   s.width = width;
   s.height = height;
   s.alpha = alpha;
@@ -518,82 +621,174 @@ bool PngWhole::Start(std::uint32_t width, std::uint32_t height, bool alpha) {
 
 std::uint8_t* PngWhole::Row(std::uint32_t y) { return state_->rows.bytes.get() + y * state_->rowBytes + 1; }
 
-bool PngWhole::Write(std::FILE* file) {
-  State& s = *state_;
-  const std::size_t pixelBytes = s.rowBytes - 1;
-  // Bottom up, so that the row above is still the picture's when a row is
-  // predicted from it; the top row is predicted from zeros, as it is.
-  for (std::uint32_t y = s.height; y-- > 0;) {
-    std::uint8_t* row = s.rows.bytes.get() + y * s.rowBytes;
-    row[0] = 2;  // the filter "up"
-    if (y == 0) break;
-    const std::uint8_t* above = row - s.rowBytes + 1;
-    std::uint8_t* pixels = row + 1;
-    for (std::size_t x = 0; x < pixelBytes; ++x) pixels[x] = static_cast<std::uint8_t>(pixels[x] - above[x]);
+void PngWhole::State::CompressStripe(std::size_t k) {
+  Stripe& stripe = stripes[k];
+  const std::size_t pixelBytes = rowBytes - 1;
+  std::uint8_t* in = rows.bytes.get() + stripe.top * rowBytes;
+  FilterRows(in, rowBytes, stripe.rows, k == 0 ? nullptr : edges.data() + (k - 1) * pixelBytes);
+  const std::size_t size = stripe.rows * rowBytes;
+  stripe.adler = Adler32(1, in, size);
+  std::uint8_t* chunk = file.bytes.get() + stripe.at;
+  std::uint8_t* data = chunk + kChunkHead;
+  std::size_t head = 0;
+  if (k == 0) {
+    std::memcpy(data, kZlibHead, sizeof kZlibHead);
+    head = sizeof kZlibHead;
   }
-  const std::size_t filtered = s.rowBytes * s.height;
-  const std::size_t bound = libdeflate_zlib_compress_bound(s.compressor, filtered);
-  s.file.Reserve(kPngHead + bound + kPngTail);
-  std::uint8_t* out = s.file.bytes.get();
-  const std::size_t packed = libdeflate_zlib_compress(s.compressor, s.rows.bytes.get(), filtered, out + kPngHead, bound);
-  if (packed == 0 || packed > 0x7FFFFFFF) {
-    s.error = "the compressed rows do not fit one chunk";
+  std::unique_ptr<StripeDeflaters::Deflater> deflater = deflaters->Take();
+  if (deflater == nullptr) return;
+  z_stream& z = deflater->stream;
+  const bool last = k + 1 == stripes.size();
+  if (deflateReset(&z) == Z_OK) {
+    z.next_in = in;
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = data + head;
+    z.avail_out = static_cast<uInt>(stripe.room);
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    // A flush is whole when it leaves room unused; the end, when it says so.
+    stripe.ok = z.avail_in == 0 && (last ? result == Z_STREAM_END : result == Z_OK && z.avail_out > 0);
+    stripe.data = head + (stripe.room - z.avail_out);
+  }
+  deflaters->Give(std::move(deflater));
+  std::memcpy(chunk + 4, "IDAT", 4);
+  stripe.crc = Crc32(0, chunk + 4, 4 + stripe.data);
+}
+
+bool PngWhole::State::WriteStripes(std::FILE* out) {
+  // Stripes of whole rows, each about kStripeBytes.
+  const std::size_t filtered = rowBytes * height;
+  const std::size_t count = std::clamp<std::size_t>((filtered + kStripeBytes - 1) / kStripeBytes, 1, height);
+  const auto stripeRows = static_cast<std::uint32_t>((height + count - 1) / count);
+  std::unique_ptr<StripeDeflaters::Deflater> sizer = deflaters->Take();
+  if (sizer == nullptr) {
+    error = "cannot start the zlib compressor";
     return false;
   }
+  stripes.clear();
+  std::size_t at = kPngHead;
+  for (std::uint32_t top = 0; top < height; top += stripeRows) {
+    Stripe stripe;
+    stripe.top = top;
+    stripe.rows = std::min(stripeRows, height - top);
+    stripe.at = at;
+    stripe.room = deflateBound(&sizer->stream, stripe.rows * rowBytes) + kFlushRoom;
+    at += kChunkHead + sizeof kZlibHead + stripe.room + kZlibTail + kChunkTail;
+    stripes.push_back(stripe);
+  }
+  deflaters->Give(std::move(sizer));
+  file.Reserve(at);
+  // Each stripe's top row is predicted from the row above it, which the stripe
+  // above filters meanwhile: that row is kept as it is first.
+  const std::size_t pixelBytes = rowBytes - 1;
+  edges.resize((stripes.size() - 1) * pixelBytes);
+  for (std::size_t k = 1; k < stripes.size(); ++k) {
+    std::memcpy(edges.data() + (k - 1) * pixelBytes, rows.bytes.get() + (stripes[k].top - 1) * rowBytes + 1,
+                pixelBytes);
+  }
+  const std::function<void(std::size_t)> part = [this](std::size_t k) { CompressStripe(k); };
+  if (runParts && stripes.size() > 1) {
+    runParts(stripes.size(), part);
+  } else {
+    for (std::size_t k = 0; k < stripes.size(); ++k) part(k);
+  }
+  std::uint32_t adler = 1;
+  for (const Stripe& stripe : stripes) {
+    if (!stripe.ok || stripe.data > 0x7FFFFFFF - kZlibTail) {
+      error = "the rows do not compress into a chunk";
+      return false;
+    }
+    adler = static_cast<std::uint32_t>(
+        adler32_combine(adler, stripe.adler, static_cast<z_off_t>(std::size_t{stripe.rows} * rowBytes)));
+  }
+  // The stream's check value ends the last chunk.
+  Stripe& last = stripes.back();
+  std::uint8_t* tail = file.bytes.get() + last.at + kChunkHead + last.data;
+  PutBigEndian32(tail, adler);
+  last.crc = Crc32(last.crc, tail, kZlibTail);
+  last.data += kZlibTail;
+  return WriteFile(out);
+}
+
+#if CORVANTA_HAVE_LIBDEFLATE
+bool PngWhole::State::WriteOnePiece(std::FILE* out) {
+  if (compressor == nullptr) compressor = libdeflate_alloc_compressor(1);
+  if (compressor == nullptr) {
+    error = "cannot start the deflate compressor";
+    return false;
+  }
+  FilterRows(rows.bytes.get(), rowBytes, height, nullptr);
+  const std::size_t filtered = rowBytes * height;
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor, filtered);
+  file.Reserve(kPngHead + kChunkHead + bound + kChunkTail);
+  std::uint8_t* chunk = file.bytes.get() + kPngHead;
+  const std::size_t packed = libdeflate_zlib_compress(compressor, rows.bytes.get(), filtered, chunk + kChunkHead, bound);
+  if (packed == 0 || packed > 0x7FFFFFFF) {
+    error = "the rows do not compress into a chunk";
+    return false;
+  }
+  std::memcpy(chunk + 4, "IDAT", 4);
+  stripes.assign(1, Stripe{});
+  stripes[0].at = kPngHead;
+  stripes[0].data = packed;
+  stripes[0].crc = Crc32(0, chunk + 4, 4 + packed);
+  return WriteFile(out);
+}
+#endif
+
+// The signature, IHDR and the stripes' IDAT chunks, then IEND.
+bool PngWhole::State::WriteFile(std::FILE* out) {
+  std::uint8_t* head = file.bytes.get();
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::memcpy(out, kSignature, 8);
-  std::uint8_t* ihdr = out + 8;
+  std::memcpy(head, kSignature, 8);
+  std::uint8_t* ihdr = head + 8;
   PutBigEndian32(ihdr, 13);
   std::memcpy(ihdr + 4, "IHDR", 4);
-  PutBigEndian32(ihdr + 8, s.width);
-  PutBigEndian32(ihdr + 12, s.height);
+  PutBigEndian32(ihdr + 8, width);
+  PutBigEndian32(ihdr + 12, height);
   ihdr[16] = 8;                  // bits per component
-  ihdr[17] = s.alpha ? 6 : 2;    // RGBA or RGB
+  ihdr[17] = alpha ? 6 : 2;      // RGBA or RGB
   ihdr[18] = ihdr[19] = ihdr[20] = 0;  // deflate, the five filters, not interlaced
-  PutBigEndian32(ihdr + 21, ChunkCrc(ihdr + 4, 13));
-  std::uint8_t* idat = ihdr + 25;
-  PutBigEndian32(idat, static_cast<std::uint32_t>(packed));
-  std::memcpy(idat + 4, "IDAT", 4);
-  std::uint8_t* tail = out + kPngHead + packed;
-  PutBigEndian32(tail, ChunkCrc(idat + 4, packed));
-  static constexpr std::uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-  std::memcpy(tail + 4, kEnd, 12);
-  const std::size_t total = kPngHead + packed + kPngTail;
-  const bool written = std::fwrite(out, 1, total, file) == total;
-  s.rows.Trim(kKeptBytes);
-  s.file.Trim(kKeptBytes);
+  PutBigEndian32(ihdr + 21, Crc32(0, ihdr + 4, 17));
+  bool written = std::fwrite(head, 1, kPngHead, out) == kPngHead;
+  for (const Stripe& stripe : stripes) {
+    std::uint8_t* chunk = head + stripe.at;
+    PutBigEndian32(chunk, static_cast<std::uint32_t>(stripe.data));
+    PutBigEndian32(chunk + kChunkHead + stripe.data, stripe.crc);
+    const std::size_t size = kChunkHead + stripe.data + kChunkTail;
+    written = written && std::fwrite(chunk, 1, size, out) == size;
+  }
+  written = written && std::fwrite(kPngEnd, 1, sizeof kPngEnd, out) == sizeof kPngEnd;
+  rows.Trim(kKeptBytes);
+  file.Trim(kKeptBytes);
   if (!written) {
-    s.error = std::string("write error: ") + std::strerror(errno);
+    error = std::string("write error: ") + std::strerror(errno);
     return false;
   }
   return true;
 }
 
+bool PngWhole::Write(std::FILE* file) {
+  State& s = *state_;
+#if CORVANTA_HAVE_LIBDEFLATE
+  if (s.rowBytes * s.height <= kOnePieceBytes) return s.WriteOnePiece(file);
+#endif
+  return s.WriteStripes(file);
+}
+
 const std::string& PngWhole::error() const { return state_->error; }
 
 bool InflateExactly(const std::uint8_t* data, std::size_t size, std::uint8_t* out, std::size_t outSize) {
+#if CORVANTA_HAVE_LIBDEFLATE
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
   if (inflater == nullptr) return false;
   const libdeflate_result result = libdeflate_zlib_decompress(inflater, data, size, out, outSize, nullptr);
   libdeflate_free_decompressor(inflater);
   return result == LIBDEFLATE_SUCCESS;
-}
-
-#else  // built without the whole-buffer deflate: every picture is streamed
-
-struct PngWhole::State {
-  std::string error = "built without libdeflate";
-};
-bool PngWhole::Available() { return false; }
-PngWhole::PngWhole() : state_(std::make_unique<State>()) {}
-PngWhole::~PngWhole() = default;
-bool PngWhole::Start(std::uint32_t, std::uint32_t, bool) { return false; }
-std::uint8_t* PngWhole::Row(std::uint32_t) { return nullptr; }
-bool PngWhole::Write(std::FILE*) { return false; }
-const std::string& PngWhole::error() const { return state_->error; }
-bool InflateExactly(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t) { return false; }
-
+#else
+  uLongf produced = outSize;
+  return uncompress(out, &produced, data, size) == Z_OK && produced == outSize;
 #endif
+}
 
 bool PngWriter::Start(std::FILE* file, std::uint32_t width, std::uint32_t height, bool alpha) {
   file_ = file;
@@ -668,12 +863,16 @@ bool PngRows::WriteRow(const std::uint8_t*) { return false; }
 bool PngRows::Finish() { return false; }
 const std::string& PngRows::error() const { return state_->error; }
 
+struct StripeDeflaters::Deflater {};
+StripeDeflaters::StripeDeflaters() = default;
+StripeDeflaters::~StripeDeflaters() = default;
+
 struct PngWhole::State {
   std::string error = "built without libpng";
 };
 bool PngWhole::Available() { return false; }
 bool PngWhole::Fits(std::uint32_t, std::uint32_t, bool) { return false; }
-PngWhole::PngWhole() : state_(std::make_unique<State>()) {}
+PngWhole::PngWhole(RunParts, StripeDeflaters*) : state_(std::make_unique<State>()) {}
 PngWhole::~PngWhole() = default;
 bool PngWhole::Start(std::uint32_t, std::uint32_t, bool) { return false; }
 std::uint8_t* PngWhole::Row(std::uint32_t) { return nullptr; }

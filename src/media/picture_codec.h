@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -100,12 +102,40 @@ class PngRows {
   std::unique_ptr<State> state_;
 };
 
+// Runs part(0) .. part(count - 1), each once, and returns when every one has
+// returned: one after another, or on several threads at once.
+using RunParts = std::function<void(std::size_t count, const std::function<void(std::size_t)>& part)>;
+
+// The deflate streams that compress the stripes of large pictures, kept for
+// the next stripe by whichever thread takes one: as many as compress at once.
+class StripeDeflaters {
+ public:
+  StripeDeflaters();
+  ~StripeDeflaters();
+  StripeDeflaters(const StripeDeflaters&) = delete;
+  StripeDeflaters& operator=(const StripeDeflaters&) = delete;
+
+  struct Deflater;  // zlib's stream, in the .cpp file
+  // A stream ready for a stripe, or none when zlib cannot start one.
+  std::unique_ptr<Deflater> Take();
+  void Give(std::unique_ptr<Deflater> deflater);
+
+ private:
+  std::mutex lock_;
+  std::vector<std::unique_ptr<Deflater>> free_;
+};
+
 // A PNG picture held whole in memory and written in one piece: every row behind
-// its filter byte, each byte predicted from the one above it, then the whole
-// compressed by the fast deflate (level 1) at once, which takes about three
-// quarters of the time of zlib's fastest streamed deflate for files some 8 %
-// smaller. One encoder serves picture after picture: the compressor's tables and
-// the buffers of pictures up to kKeptBytes stay for the next.
+// its filter byte, each byte predicted from the one above it. Up to
+// kOnePieceBytes of filtered rows are compressed by libdeflate's fastest level
+// at once (where the build has it), which takes about three quarters of the time
+// of zlib's fastest deflate for files some 8 % smaller. A larger picture is cut
+// into stripes of whole rows, about kStripeBytes each, that are filtered and
+// compressed each on its own (zlib's runs of one byte value), as many at once as
+// RunParts spreads them over threads: each stripe a raw deflate stream ended on
+// a byte boundary by a flush, the stripes one zlib stream in as many IDAT
+// chunks, its check value combined from theirs. One encoder serves picture
+// after picture: its buffers of pictures up to kKeptBytes stay for the next.
 class PngWhole {
  public:
   // The filtered rows one picture may have to be held whole (2 Mpixel RGBA);
@@ -113,13 +143,18 @@ class PngWhole {
   static constexpr std::size_t kMaxBytes = std::size_t{8} << 20;
   // Buffers up to this size are kept for the next picture.
   static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+  // The filtered rows compressed in one piece at most, and a stripe's size.
+  static constexpr std::size_t kOnePieceBytes = std::size_t{512} << 10;
+  static constexpr std::size_t kStripeBytes = std::size_t{256} << 10;
 
-  // True when the converter was built with the whole-buffer deflate.
+  // True when the converter was built with the picture libraries.
   static bool Available();
   // True when a picture of this size is held whole.
   static bool Fits(std::uint32_t width, std::uint32_t height, bool alpha);
 
-  PngWhole();
+  // `runParts` spreads a picture's stripes (none: one after another), each
+  // compressed by a stream of `deflaters` (none: the encoder's own).
+  explicit PngWhole(RunParts runParts = {}, StripeDeflaters* deflaters = nullptr);
   ~PngWhole();
   PngWhole(const PngWhole&) = delete;
   PngWhole& operator=(const PngWhole&) = delete;

@@ -14,6 +14,15 @@ struct WorkQueue::Entry {
   bool finished = false;  // the work has returned
 };
 
+// Parts of one job's work, shared out by Share; it lives on the sharing thread.
+struct WorkQueue::Shared {
+  const std::function<void(std::size_t)>* part = nullptr;
+  std::size_t count = 0;
+  std::size_t next = 0;  // the next part to take
+  std::size_t done = 0;  // parts returned
+  std::condition_variable allDone;
+};
+
 namespace {
 
 // Pieces kept for reuse at most: one queue's worth.
@@ -99,6 +108,28 @@ void WorkQueue::Wait(Id job) {
   }
 }
 
+void WorkQueue::RunPart(Shared& shared, std::unique_lock<std::mutex>& hold) {
+  const std::size_t index = shared.next++;
+  if (shared.next == shared.count) shared_.erase(std::find(shared_.begin(), shared_.end(), &shared));
+  hold.unlock();
+  (*shared.part)(index);
+  hold.lock();
+  if (++shared.done == shared.count) shared.allDone.notify_one();
+}
+
+void WorkQueue::Share(std::size_t count, const std::function<void(std::size_t)>& part) {
+  if (count == 0) return;
+  Shared shared;
+  shared.part = &part;
+  shared.count = count;
+  std::unique_lock<std::mutex> hold(lock_);
+  shared_.push_back(&shared);
+  // As many workers as there are parts besides this thread's: the idle ones wake.
+  for (std::size_t i = 1; i < count && i < threads_.size() + 1; ++i) forWorkers_.notify_one();
+  while (shared.next < shared.count) RunPart(shared, hold);
+  shared.allDone.wait(hold, [&shared] { return shared.done == shared.count; });
+}
+
 bool JobInput::Next(std::vector<std::uint8_t>& piece) {
   return queue_.NextPiece(*static_cast<WorkQueue::Entry*>(entry_), piece);
 }
@@ -121,7 +152,12 @@ bool WorkQueue::NextPiece(Entry& entry, std::vector<std::uint8_t>& piece) {
 void WorkQueue::WorkLoop() {
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
-    forWorkers_.wait(hold, [this] { return stop_ || started_ < entries_.size(); });
+    forWorkers_.wait(hold, [this] { return stop_ || started_ < entries_.size() || !shared_.empty(); });
+    // Parts shared out first: the job that shares them waits for them.
+    if (!shared_.empty()) {
+      RunPart(*shared_.front(), hold);
+      continue;
+    }
     if (started_ >= entries_.size()) return;  // stopped, and every job had a worker
     Entry& entry = *entries_[started_++];
     hold.unlock();

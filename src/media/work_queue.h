@@ -6,7 +6,8 @@
 // they are); jobs are started in the order they were added, and the pass waits
 // for each one's end in that order, so that what a job leaves (its file, its
 // line on standard error) is taken up in the order of the movie, never in the
-// order the threads happen to finish.
+// order the threads happen to finish. A job may also share out parts of its
+// work: workers with no job to start take them up beside it.
 
 #include <condition_variable>
 #include <cstddef>
@@ -60,20 +61,30 @@ class WorkQueue {
   // the order the jobs were added (which End must have reached).
   void Wait(Id job);
 
+  // Runs part(0) .. part(count - 1), each once, on the calling thread and on
+  // the workers that have no job to start meanwhile; returns when every part
+  // has returned. A part must not throw, nor wait for the queue.
+  void Share(std::size_t count, const std::function<void(std::size_t)>& part);
+
   // The pieces a job's input is cut into at most.
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
  private:
   friend class JobInput;
   struct Entry;
+  struct Shared;
   bool NextPiece(Entry& entry, std::vector<std::uint8_t>& piece);
   Entry* Find(Id job);
   void WorkLoop();
+  // Takes the next part of `shared` (under lock_, held by `hold`), runs it
+  // without the lock and counts it done.
+  void RunPart(Shared& shared, std::unique_lock<std::mutex>& hold);
 
   std::mutex lock_;
   std::condition_variable forWorkers_;  // a job was added, or the queue stops (each job's input has its own)
   std::condition_variable forPass_;     // bytes were taken, or a job's work returned
   std::deque<std::unique_ptr<Entry>> entries_;  // not yet waited for, oldest first
+  std::deque<Shared*> shared_;                  // work shared out with parts not yet taken
   std::size_t started_ = 0;   // entries_ before this one have a worker
   Id nextId_ = 0;
   std::size_t queuedBytes_ = 0;
