@@ -1,5 +1,7 @@
 // Pictures as standard files: JPEG data made one clean stream (.jpg), JPEG with an
 // alpha plane and every lossless bitmap as PNG, PNG and GIF data as they are.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -620,10 +622,20 @@ namespace {
 
 // How many threads convert a run's pictures, and how far the pass may go ahead
 // of them: the bytes handed over and not yet taken, and the pictures whose
-// outcome is not yet taken up (each holds its open file).
+// outcome is not yet taken up. Each of those holds its open file, and a picture
+// that takes long holds up those after it: up to 256 of them, and a 64th of the
+// files the process may open (the movies of a batch run each have their own).
 constexpr unsigned kMaxPictureThreads = 8;
 constexpr std::size_t kPictureQueueBytes = 2 << 20;
-constexpr std::size_t kPicturesInFlight = 16;
+constexpr std::size_t kMinPicturesInFlight = 16;
+constexpr std::size_t kMaxPicturesInFlight = 256;
+
+std::size_t PicturesInFlight() {
+  struct rlimit files {};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return kMaxPicturesInFlight;
+  return std::clamp<std::size_t>(static_cast<std::size_t>(files.rlim_cur / 64), kMinPicturesInFlight,
+                                 kMaxPicturesInFlight);
+}
 
 // The whole-picture PNG encoders not in use: one for each worker thread at most,
 // kept from picture to picture with their buffers and the compressor's tables.
@@ -699,6 +711,7 @@ void ConvertPicture(PictureMedia::State& s, PngEncoders& encoders, JobInput& inp
 // stripes of a large picture are shared out to the queue's idle workers.
 struct PictureWork {
   std::deque<std::unique_ptr<PictureMedia::State>> pending;
+  std::size_t inFlight = PicturesInFlight();  // pending pictures at most
   PngEncoders encoders{[this](std::size_t count, const std::function<void(std::size_t)>& part) {
     queue.Share(count, part);
   }};
@@ -792,7 +805,7 @@ MediaPictureFile PictureMedia::Finish() {
   state_ = nullptr;
   if (!want_) {
     // The outcome is taken up later, in order; the pass goes on meanwhile.
-    while (work.pending.size() > kPicturesInFlight) TakeUpOldest(*media_);
+    while (work.pending.size() > work.inFlight) TakeUpOldest(*media_);
     return {};
   }
   // The caller needs the file now: the pictures up to this one are taken up.

@@ -484,15 +484,17 @@ std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* data, std::size_t
 }
 
 // A buffer of bytes that are written before they are read: it grows without
-// clearing, and shrinks back after a picture past the kept size.
+// clearing, and shrinks back after a picture past the kept size. It is made the
+// kept size at once, so that it does not grow (its pages made anew) picture by
+// picture; only the pages written are the process's.
 struct Buffer {
   std::unique_ptr<std::uint8_t[]> bytes;
   std::size_t size = 0;
 
   void Reserve(std::size_t n) {
     if (n <= size) return;
-    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(n);
-    size = n;
+    size = std::max(n, PngWhole::kKeptBytes);
+    bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
   }
   void Trim(std::size_t kept) {
     if (size <= kept) return;

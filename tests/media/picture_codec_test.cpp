@@ -1,8 +1,12 @@
-// PNG pictures written row by row, held whole by a reused encoder or streamed:
-// both read back to the very pixels given.
+// PNG pictures written row by row, held whole by a reused encoder (in one piece
+// or in stripes, one after another or on threads at once) or streamed: all read
+// back to the very pixels given, and their zlib stream is whole and sound.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "media/media_files.h"
 #include "media/picture_codec.h"
@@ -41,6 +45,23 @@ Picture WriteAndRead(const TempDir& dir, const std::string& name, PngWriter& wri
   return ReadPng(dir.File(name));
 }
 
+// The data of the file's IDAT chunks, one zlib stream.
+std::vector<std::uint8_t> IdatData(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::uint8_t> data;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::size_t size = std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 |
+                             std::size_t{file[at + 2]} << 8 | file[at + 3];
+    if (std::equal(file.begin() + static_cast<std::ptrdiff_t>(at + 4), file.begin() + static_cast<std::ptrdiff_t>(at + 8), "IDAT")) {
+      data.insert(data.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                  file.begin() + static_cast<std::ptrdiff_t>(at + 8 + size));
+    }
+    at += 12 + size;
+  }
+  return data;
+}
+
 void ExpectPixels(const Picture& picture, const PngCase& c, const std::string& how) {
   ASSERT_EQ(picture.width, c.width) << how;
   ASSERT_EQ(picture.height, c.height) << how;
@@ -70,8 +91,43 @@ TEST(PngWriter, HeldWholeOrStreamedTheSamePixels) {
   }
 }
 
+// Pictures past the size compressed in one piece are cut into stripes: one row
+// each, many rows, a short last stripe; compressed one after another, and each
+// on a thread of its own. The stripes are one zlib stream of exactly the
+// filtered rows, its check value the whole's.
+TEST(PngWriter, StripesOnThreadsReadBackToThePixels) {
+  if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
+  const PngCase cases[] = {
+      {300, 600, true},     // 3 stripes of 200 rows
+      {1000, 350, false},   // 5 stripes, the last one short
+      {100000, 3, false},   // a row more than a stripe: a stripe each
+      {200, 200, true},     // in one piece
+  };
+  const RunParts onThreads = [](std::size_t count, const std::function<void(std::size_t)>& part) {
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < count; ++k) threads.emplace_back(part, k);
+    for (std::thread& thread : threads) thread.join();
+  };
+  TempDir dir;
+  StripeDeflaters deflaters;
+  PngWhole serial;
+  PngWhole spread(onThreads, &deflaters);
+  for (const PngCase& c : cases) {
+    const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height) + (c.alpha ? " RGBA" : " RGB");
+    for (PngWhole* encoder : {&serial, &spread}) {
+      const std::string how = size + (encoder == &serial ? " one stripe after another" : " stripes on threads");
+      PngWriter writer(encoder);
+      ExpectPixels(WriteAndRead(dir, "stripes.png", writer, c), c, how);
+      const std::vector<std::uint8_t> stream = IdatData(dir.File("stripes.png"));
+      const std::size_t filtered = (std::size_t{c.width} * (c.alpha ? 4 : 3) + 1) * c.height;
+      std::vector<std::uint8_t> rows(filtered);
+      EXPECT_TRUE(InflateExactly(stream.data(), stream.size(), rows.data(), rows.size())) << how;
+    }
+  }
+}
+
 TEST(PngWriter, HeldWholeUpToItsLimit) {
-  if (!PngWhole::Available()) GTEST_SKIP() << "built without libdeflate: every picture is streamed";
+  if (!PngWhole::Available()) GTEST_SKIP() << "built without libpng: no picture is held";
   // A filtered row is its filter byte and its pixels.
   const std::uint32_t width = 1000;
   const std::uint32_t rowBytes = width * 4 + 1;

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <chrono>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <thread>
 
 namespace corvanta {
 namespace {
@@ -101,6 +105,45 @@ TEST(WorkQueue, StoppingEndsTheInputOfEveryJob) {
     }
   }
   EXPECT_EQ(got, 500u);
+}
+
+// A job's shared parts run each exactly once, and Share returns after the
+// last; idle workers take parts beside the job's own thread (two parts meet
+// while both run); with no workers, or no parts, the caller runs what there is.
+TEST(WorkQueue, SharedPartsRunOnceEachOnIdleWorkers) {
+  constexpr std::size_t kParts = 40;
+  std::vector<std::atomic<int>> runs(kParts);
+  std::mutex lock;
+  std::condition_variable met;
+  int meeting = 0;
+  bool bothRan = false;
+  {
+    WorkQueue queue(3, 1 << 16);
+    const WorkQueue::Id job = queue.Add([&](JobInput&) {
+      queue.Share(kParts, [&](std::size_t k) {
+        if (k < 2) {
+          // The first two parts wait (a while at most) for each other: the
+          // first to come finds the other only when both run at once.
+          std::unique_lock<std::mutex> hold(lock);
+          const bool first = ++meeting == 1;
+          met.notify_all();
+          const bool found = met.wait_for(hold, std::chrono::seconds(20), [&] { return meeting == 2; });
+          if (first) bothRan = found;
+        }
+        ++runs[k];
+      });
+      for (std::size_t k = 0; k < kParts; ++k) EXPECT_EQ(runs[k], 1) << "part " << k << " when Share returned";
+    });
+    queue.End(job);
+    queue.Wait(job);
+  }
+  EXPECT_TRUE(bothRan) << "no idle worker took a part";
+
+  WorkQueue unstarted(2, 1 << 16);  // no job yet: no worker
+  std::vector<std::size_t> order;
+  unstarted.Share(3, [&order](std::size_t k) { order.push_back(k); });
+  unstarted.Share(0, [&order](std::size_t) { order.push_back(99); });
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2}));
 }
 
 }  // namespace
