@@ -7,8 +7,9 @@
 #include <deque>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <span>
+#include <thread>
+#include <unordered_map>
 
 #include "io/inflater.h"
 #include "media/jpeg_stream.h"
@@ -616,6 +617,12 @@ struct PictureMedia::State {
   bool done = false;
   std::string why;
   MediaPictureFile written;
+  // A picture whose name no picture before it in flight may take is put in
+  // place by its worker (the pass then only takes up its outcome); else by the
+  // pass, in order.
+  std::string stem;  // the media file's name without its extension
+  bool placeHere = false;
+  bool placed = false;
 };
 
 namespace {
@@ -702,6 +709,11 @@ void ConvertPicture(PictureMedia::State& s, PngEncoders& encoders, JobInput& inp
   s.streamed.reset();
   std::vector<std::uint8_t>().swap(s.body.bytes);
   if (whole != nullptr) encoders.Give(std::move(whole));
+  // The pass finished the tag before the input ended: the outcome is wanted.
+  if (s.done && s.finished && s.placeHere) {
+    s.placed = s.target.file.Place(s.why);
+    s.done = s.placed;
+  }
 }
 
 }  // namespace
@@ -712,6 +724,7 @@ void ConvertPicture(PictureMedia::State& s, PngEncoders& encoders, JobInput& inp
 struct PictureWork {
   std::deque<std::unique_ptr<PictureMedia::State>> pending;
   std::size_t inFlight = PicturesInFlight();  // pending pictures at most
+  std::unordered_map<std::string, std::size_t> stems;  // the pending pictures' names without extension
   PngEncoders encoders{[this](std::size_t count, const std::function<void(std::size_t)>& part) {
     queue.Share(count, part);
   }};
@@ -729,10 +742,13 @@ MediaPictureFile TakeUpOldest(MediaFiles& media) {
   PictureWork& work = *media.pictureWork;
   std::unique_ptr<PictureMedia::State> s = std::move(work.pending.front());
   work.pending.pop_front();
+  if (const auto stem = work.stems.find(s->stem); stem != work.stems.end() && --stem->second == 0) {
+    work.stems.erase(stem);
+  }
   work.queue.Wait(s->job);
   if (s->target.refused) *s->runRefused = true;
   if (!s->finished) return {};  // the file made, if any, is removed
-  if (s->done && s->target.file.Place(s->why)) {
+  if (s->done && (s->placed || s->target.file.Place(s->why))) {
     if (s->files != nullptr) s->files->names[s->slot] = s->target.file.name();
     return s->written;
   }
@@ -766,6 +782,8 @@ PictureMedia::PictureMedia(RunContext& cx, const TagHeader& tag, PictureForm for
         withTables ? std::span<const std::uint8_t>(media.jpegTables) : std::span<const std::uint8_t>(), withTables);
   }
   PictureWork& work = *media.pictureWork;
+  s.stem = MediaFileName(sideFileName, "");
+  s.placeHere = work.stems[s.stem]++ == 0;
   s.job = work.queue.Add([&s, &work](JobInput& input) { ConvertPicture(s, work.encoders, input); });
   state_ = &s;
   media_ = &media;

@@ -100,7 +100,14 @@ void WorkQueue::Wait(Id job) {
   std::unique_lock<std::mutex> hold(lock_);
   Entry* entry = Find(job);
   if (entry == nullptr) return;
-  forPass_.wait(hold, [entry] { return entry->finished; });
+  // Meanwhile the pass takes up parts shared out, as an idle worker does.
+  while (!entry->finished) {
+    if (!shared_.empty()) {
+      RunPart(*shared_.front(), hold);
+    } else {
+      forPass_.wait(hold);
+    }
+  }
   // Waited for in order: the entry is the oldest, and it had a worker.
   if (entries_.front().get() == entry) {
     entries_.pop_front();
@@ -124,8 +131,10 @@ void WorkQueue::Share(std::size_t count, const std::function<void(std::size_t)>&
   shared.count = count;
   std::unique_lock<std::mutex> hold(lock_);
   shared_.push_back(&shared);
-  // As many workers as there are parts besides this thread's: the idle ones wake.
+  // As many workers as there are parts besides this thread's: the idle ones
+  // wake, and the pass where it waits for a job.
   for (std::size_t i = 1; i < count && i < threads_.size() + 1; ++i) forWorkers_.notify_one();
+  forPass_.notify_all();
   while (shared.next < shared.count) RunPart(shared, hold);
   shared.allDone.wait(hold, [&shared] { return shared.done == shared.count; });
 }

@@ -57,13 +57,15 @@ class WorkQueue {
   void Give(Id job, const std::uint8_t* data, std::size_t size);
   // The job's input is complete.
   void End(Id job);
-  // Waits until the job's work has returned; each job is waited for once, in
-  // the order the jobs were added (which End must have reached).
+  // Waits until the job's work has returned, taking up shared parts meanwhile;
+  // each job is waited for once, in the order the jobs were added (which End
+  // must have reached).
   void Wait(Id job);
 
-  // Runs part(0) .. part(count - 1), each once, on the calling thread and on
-  // the workers that have no job to start meanwhile; returns when every part
-  // has returned. A part must not throw, nor wait for the queue.
+  // Runs part(0) .. part(count - 1), each once, on the calling thread, on the
+  // workers that have no job to start meanwhile and on the thread that waits
+  // for a job; returns when every part has returned. A part must not throw,
+  // nor wait for the queue.
   void Share(std::size_t count, const std::function<void(std::size_t)>& part);
 
   // The pieces a job's input is cut into at most.
