@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #if CORVANTA_HAVE_MEDIA
@@ -687,7 +688,15 @@ bool PngWhole::State::WriteStripes(std::FILE* out) {
     std::memcpy(edges.data() + (k - 1) * pixelBytes, rows.bytes.get() + (stripes[k].top - 1) * rowBytes + 1,
                 pixelBytes);
   }
-  const std::function<void(std::size_t)> part = [this](std::size_t k) { CompressStripe(k); };
+  // A part must not throw (it may run on another thread): a stripe that could
+  // not be compressed fails the picture.
+  const std::function<void(std::size_t)> part = [this](std::size_t k) {
+    try {
+      CompressStripe(k);
+    } catch (const std::bad_alloc&) {
+      stripes[k].ok = false;
+    }
+  };
   if (runParts && stripes.size() > 1) {
     runParts(stripes.size(), part);
   } else {
