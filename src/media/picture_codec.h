@@ -144,8 +144,8 @@ class PngWhole {
   // Buffers up to this size are kept for the next picture.
   static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
   // The filtered rows compressed in one piece at most, and a stripe's size.
-  static constexpr std::size_t kOnePieceBytes = std::size_t{512} << 10;
-  static constexpr std::size_t kStripeBytes = std::size_t{256} << 10;
+  static constexpr std::size_t kOnePieceBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kStripeBytes = std::size_t{512} << 10;
 
   // True when the converter was built with the picture libraries.
   static bool Available();

@@ -98,10 +98,10 @@ TEST(PngWriter, HeldWholeOrStreamedTheSamePixels) {
 TEST(PngWriter, StripesOnThreadsReadBackToThePixels) {
   if (!CanWriteMedia()) GTEST_SKIP() << "built without libjpeg-turbo and libpng";
   const PngCase cases[] = {
-      {300, 600, true},     // 3 stripes of 200 rows
-      {1000, 350, false},   // 5 stripes, the last one short
-      {100000, 3, false},   // a row more than a stripe: a stripe each
-      {200, 200, true},     // in one piece
+      {800, 700, true},     // 5 stripes of 140 rows
+      {1000, 733, false},   // 5 stripes, the last one short
+      {200000, 4, false},   // a row more than a stripe: a stripe each
+      {600, 600, true},     // in one piece
   };
   const RunParts onThreads = [](std::size_t count, const std::function<void(std::size_t)>& part) {
     std::vector<std::thread> threads;
