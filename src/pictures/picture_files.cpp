@@ -56,7 +56,9 @@ PictureBitmap LookUpBitmap(const void* context, std::uint16_t bitmapId) {
   const std::vector<KeptBitmap>& kept = cx.pictures->bitmaps;
   if (bitmapId >= kept.size()) return {};
   const KeptBitmap& bitmap = kept[bitmapId];
-  return PictureBitmap{bitmap.fileName, bitmap.width, bitmap.height};
+  // A JPEG picture file has no alpha (a JPEG with an alpha plane is written as PNG).
+  const bool jpeg = bitmap.fileName.ends_with(".jpg");
+  return PictureBitmap{bitmap.fileName, bitmap.width, bitmap.height, jpeg};
 }
 
 bool OpenNamedPictureFile(RunContext& cx, const std::string& name, OutputFile& file, SvgText& svg) {

@@ -421,31 +421,100 @@ void PutStops(SvgText& svg, const PictureFill& fill, const PictureFill* toFill, 
 
 constexpr std::string_view kSpreadMethods[] = {"pad", "reflect", "repeat"};
 
+// "<image .../>" of a bitmap's picture file over the box (x, y) to (x + width,
+// y + height) of its pixels.
+void PutImage(SvgText& svg, const PictureBitmap& bitmap, bool smooth, std::int64_t x, std::int64_t y,
+              std::int64_t width, std::int64_t height) {
+  SvgPut(svg, "<image href=\"");
+  SvgEscaped(svg, bitmap.fileName);
+  if (x != 0 || y != 0) {
+    SvgPut(svg, "\" x=\"");
+    SvgInt(svg, x);
+    SvgPut(svg, "\" y=\"");
+    SvgInt(svg, y);
+  }
+  SvgPut(svg, "\" width=\"");
+  SvgInt(svg, width);
+  SvgPut(svg, "\" height=\"");
+  SvgInt(svg, height);
+  SvgPut(svg, "\" preserveAspectRatio=\"none\"");
+  if (!smooth) SvgPut(svg, " image-rendering=\"pixelated\"");
+}
+
+// How many bitmap pixels a clipped opaque bitmap is widened by at each edge
+// (ClampedBitmap): some 1.5 pixels of the page at the placement's smallest
+// scale, at most 16; 0 where a matrix maps onto a line.
+int ClampedRing(const PictureMatrix& m, const PictureMatrix* to) {
+  double smallest = HUGE_VAL;
+  for (const PictureMatrix* p : {&m, to}) {
+    if (p == nullptr) continue;
+    const double det = std::fabs(p->a * p->d - p->b * p->c);
+    const double longest = std::max(std::hypot(p->a, p->b), std::hypot(p->c, p->d));
+    if (!(det > 1e-9) || !(longest > 0)) return 0;
+    smallest = std::min(smallest, det / longest);
+  }
+  return static_cast<int>(std::clamp(std::ceil(30 / smallest), 1.0, 16.0));
+}
+
 // "<image href=... width=... height=.../>" of a bitmap's picture file, placed by
-// `placed` (moving to `toPlaced` with a motion).
+// `placed` (moving to `toPlaced` with a motion). Clipped to the fill's outlines
+// (`clip`), an opaque unsmoothed picture is drawn as the player draws one: each
+// pixel of the page whose centre lies on the bitmap takes the bitmap's nearest
+// pixel, whole, and one whose centre lies off it takes nothing; only the
+// outlines' edges are smoothed. The bitmap is widened by copies of its edge
+// pixels (each copy one pixel larger, under the picture) and cut to its box by a
+// mask of no smoothing, so that neither the picture's own edge nor a pixel just
+// off it shows.
 void PutBitmapImage(SvgText& svg, const PictureBitmap& bitmap, bool smooth, const PictureMatrix* placed = nullptr,
                     const std::string& clip = {}, const PictureMatrix* toPlaced = nullptr,
                     const Motion* motion = nullptr) {
+  const bool moving = placed != nullptr && toPlaced != nullptr && motion != nullptr;
+  const int ring = !clip.empty() && placed != nullptr && bitmap.opaque && !smooth
+                       ? ClampedRing(*placed, moving ? toPlaced : nullptr)
+                       : 0;
+  const std::int64_t w = bitmap.width, h = bitmap.height;
   // The clipping is in the shape's space, outside the image's own placement.
   if (!clip.empty()) {
     SvgPut(svg, "<g clip-path=\"url(#");
     SvgPut(svg, clip);
     SvgPut(svg, ")\">");
   }
-  SvgPut(svg, "<image href=\"");
-  SvgEscaped(svg, bitmap.fileName);
-  SvgPut(svg, "\" width=\"");
-  SvgInt(svg, bitmap.width);
-  SvgPut(svg, "\" height=\"");
-  SvgInt(svg, bitmap.height);
-  SvgPut(svg, "\" preserveAspectRatio=\"none\"");
-  if (!smooth) SvgPut(svg, " image-rendering=\"pixelated\"");
+  if (ring > 0) {
+    SvgPut(svg, "<mask id=\"");
+    SvgPut(svg, clip);
+    SvgPut(svg, "b\" maskUnits=\"userSpaceOnUse\" x=\"");
+    SvgInt(svg, -ring - 1);
+    SvgPut(svg, "\" y=\"");
+    SvgInt(svg, -ring - 1);
+    SvgPut(svg, "\" width=\"");
+    SvgInt(svg, w + 2 * ring + 2);
+    SvgPut(svg, "\" height=\"");
+    SvgInt(svg, h + 2 * ring + 2);
+    SvgPut(svg, "\"><rect width=\"");
+    SvgInt(svg, w);
+    SvgPut(svg, "\" height=\"");
+    SvgInt(svg, h);
+    SvgPut(svg, "\" fill=\"#fff\" shape-rendering=\"crispEdges\"/></mask><g transform=\"");
+    PutMatrix(svg, *placed);
+    SvgPut(svg, "\" mask=\"url(#");
+    SvgPut(svg, clip);
+    SvgPut(svg, "b)\">");
+    if (moving) PutMatrixMotion(svg, "transform", *placed, *toPlaced, *motion);
+    for (int k = ring; k > 0; --k) {
+      PutImage(svg, bitmap, smooth, -k, -k, w + 2 * k, h + 2 * k);
+      SvgPut(svg, "/>");
+    }
+    PutImage(svg, bitmap, smooth, 0, 0, w, h);
+    SvgPut(svg, "/></g></g>\n");
+    return;
+  }
+  PutImage(svg, bitmap, smooth, 0, 0, w, h);
   if (placed != nullptr) {
     SvgPut(svg, " transform=\"");
     PutMatrix(svg, *placed);
     SvgPut(svg, "\"");
   }
-  if (placed != nullptr && toPlaced != nullptr && motion != nullptr) {
+  if (moving) {
     SvgPut(svg, ">");
     PutMatrixMotion(svg, "transform", *placed, *toPlaced, *motion);
     SvgPut(svg, "</image>");

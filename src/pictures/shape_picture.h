@@ -164,6 +164,7 @@ void PictureCurveBy(ShapePicture& picture, std::int32_t controlDx, std::int32_t 
 struct PictureBitmap {
   std::string fileName;
   std::uint32_t width = 0, height = 0;
+  bool opaque = false;                // a picture of no alpha (a JPEG file)
 };
 using BitmapLookup = PictureBitmap (*)(const void* context, std::uint16_t bitmapId);
 

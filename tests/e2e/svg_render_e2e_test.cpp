@@ -397,6 +397,26 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
+      // A JPEG shown once, unsmoothed, turned and sheared, its outline its own
+      // edges, 18 by 18 pixels: the player gives a pixel whose centre lies off
+      // the bitmap nothing and smooths only the outline's edges.
+      {"ClippedJpegFillWhoseOutlineIsItsEdges", {"-x"},
+       [] {
+         SwfBytes bitmap = SwfBytes().U16(2).Append(SolidJpeg(9, 7, 150, 40, 20));
+         SwfBytes r;
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 600, .moveDeltaY = 900, .fillStyle1 = 1}, 4, 4);
+         GeneralEdgeRecord(r, 16, 237, -195);
+         GeneralEdgeRecord(r, 16, 125, 168);
+         GeneralEdgeRecord(r, 16, -237, 196);
+         GeneralEdgeRecord(r, 16, -125, -169);
+         EndShape(r);
+         const auto s =
+             Styles({[](SwfBytes& b) { BitmapFill(b, 0x43, 2, Scaled(26.3, 24.1, 600, 900, -21.7, 17.9)); }}, {});
+         SwfBytes definitions = SwfBytes().Tag(21, bitmap, true);
+         definitions.Append(ShapeTag(22, 600, 962, 705, 1069, s, r));
+         return LoneMovie(definitions, 600, 962, 705, 1069);
+       },
+       "m_shape1.svg"},
       // Repeated bitmaps at a half-pixel origin and 3.65 screen pixels a
       // bitmap pixel: whole pixels where unsmoothed, and where a movie before
       // version 8 asks for smoothing; smoothed once where a later one asks.

@@ -246,6 +246,25 @@ TEST(ShapePicture, BitmapFillsAsPatternsOfThePictureFile) {
             "<clipPath id=\"c1_f0_1\"><path clip-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/></clipPath>\n"
             "<g clip-path=\"url(#c1_f0_1)\"><image href=\"movie_3.png\" width=\"8\" height=\"4\" "
             "preserveAspectRatio=\"none\" image-rendering=\"pixelated\" transform=\"matrix(20 0 0 20 10 0)\"/></g>\n");
+  // An opaque picture (JPEG), unsmoothed: widened by copies of its edge pixels
+  // (two rings at 20 twips a pixel: 1.5 page pixels) and cut to its box by a
+  // mask of no smoothing, inside the outlines' clip.
+  const BitmapLookup jpeg = [](const void*, std::uint16_t id) {
+    return id == 4 ? PictureBitmap{"movie_3.jpg", 8, 4, true} : PictureBitmap{};
+  };
+  svg.text.clear();
+  WriteShapeElements(svg, p, jpeg, nullptr, "c1_");
+  EXPECT_EQ(svg.text,
+            "<clipPath id=\"c1_f0_1\"><path clip-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/></clipPath>\n"
+            "<g clip-path=\"url(#c1_f0_1)\"><mask id=\"c1_f0_1b\" maskUnits=\"userSpaceOnUse\" x=\"-3\" y=\"-3\" "
+            "width=\"14\" height=\"10\"><rect width=\"8\" height=\"4\" fill=\"#fff\" shape-rendering=\"crispEdges\"/>"
+            "</mask><g transform=\"matrix(20 0 0 20 10 0)\" mask=\"url(#c1_f0_1b)\">"
+            "<image href=\"movie_3.jpg\" x=\"-2\" y=\"-2\" width=\"12\" height=\"8\" preserveAspectRatio=\"none\" "
+            "image-rendering=\"pixelated\"/>"
+            "<image href=\"movie_3.jpg\" x=\"-1\" y=\"-1\" width=\"10\" height=\"6\" preserveAspectRatio=\"none\" "
+            "image-rendering=\"pixelated\"/>"
+            "<image href=\"movie_3.jpg\" width=\"8\" height=\"4\" preserveAspectRatio=\"none\" "
+            "image-rendering=\"pixelated\"/></g></g>\n");
   // Repeating: the whole tiles over the outlines as a CSS background in the
   // bitmap's pixels (x -0.5 to 4.5, y 0 to 5), with a pattern of the bitmap's
   // size for viewers without HTML; the file name quoted as CSS.
