@@ -910,14 +910,16 @@ void PutOutlines(SvgText& svg, const ShapePicture& picture, const std::vector<Ou
 // in `other` where there is one, so that both are drawn with the same commands).
 // With `close`, a subpath that ends where it began is closed, so that its last
 // edge is joined to its first instead of both ending in a cap (one that goes on
-// through its start is joined there as drawn).
+// through its start is joined there as drawn); a subpath of straight edges that
+// never leaves its start stays open, its caps drawing the dot.
 void PutStrokes(SvgText& svg, const ShapePicture& picture, const ShapePicture* other,
                 const std::vector<std::uint32_t>& edges, bool close) {
   SvgPathData d(svg);
   bool open = false;
+  bool away = false;  // the subpath leaves its start: an end elsewhere, or a curve
   Point pen, first;
   const auto end = [&] {
-    if (open && close && pen == first) d.Command('Z');
+    if (open && close && away && pen == first) d.Command('Z');
   };
   for (const std::uint32_t index : edges) {
     const PictureEdge& e = picture.edges[index];
@@ -926,20 +928,22 @@ void PutStrokes(SvgText& svg, const ShapePicture& picture, const ShapePicture* o
       end();
       d.Point('M', e.x0, e.y0);
       open = true;
+      away = false;
       first = start;
     }
     PutSegment(d, e, false);
     pen = KeyOf(picture, other, index, false, true);
+    const bool curved = e.curved || (other != nullptr && index < other->edges.size() && other->edges[index].curved);
+    away = away || curved || !(pen == first);
   }
   end();
 }
 
 // Whether a line's subpaths that come back to their start are drawn closed:
-// unless its style says not to close them, and where closing changes the
-// drawing (a round join at a point is the two round caps it replaces).
-bool ClosesStrokes(const PictureLine& line) {
-  return !line.noClose && (line.cap != PictureCap::kRound || line.join != PictureJoin::kRound);
-}
+// unless its style says not to close them. (Round caps and a round join cover
+// the same area, but a browser draws the caps of a line a pixel wide ending in
+// a short edge at its start darker than it draws the join there.)
+bool ClosesStrokes(const PictureLine& line) { return !line.noClose; }
 
 // The "d" attribute and, with a motion, its animation from `picture`'s points
 // to those of the picture moved to, followed by the path's other animations:
@@ -1179,10 +1183,12 @@ void PutLayer(SvgText& svg, const ShapePicture& picture, std::size_t layerIndex,
 // does not come back to its start is closed down to `base` and back (the
 // strips under two runs that meet cancel, so the area is that of the joined
 // outline). Strokes start a new subpath where an edge does not start at the
-// end of the one before.
+// end of the one before, and with `close` one that ends where it began is
+// closed there (PutStrokes).
 class SpilledPath {
  public:
-  SpilledPath(SvgText& svg, bool fill, std::int32_t base) : d_(svg), fill_(fill), base_(base) {}
+  SpilledPath(SvgText& svg, bool fill, std::int32_t base, bool close = false)
+      : d_(svg), fill_(fill), close_(close), base_(base) {}
   ~SpilledPath() { End(); }
   SpilledPath(const SpilledPath&) = delete;
   SpilledPath& operator=(const SpilledPath&) = delete;
@@ -1196,6 +1202,7 @@ class SpilledPath {
       d_.Point('M', from.x, from.y);
       start_ = from;
       open_ = true;
+      away_ = false;
     }
     if ((r.flags & SpillRecord::kCurved) != 0) {
       d_.Point('Q', r.cx, r.cy);
@@ -1204,6 +1211,7 @@ class SpilledPath {
       d_.Point('L', to.x, to.y);
     }
     pen_ = to;
+    away_ = away_ || (r.flags & SpillRecord::kCurved) != 0 || !(pen_ == start_);
     if (fill_ && pen_ == start_) {
       d_.Command('Z');
       open_ = false;
@@ -1213,7 +1221,10 @@ class SpilledPath {
   void End() {
     if (!open_) return;
     open_ = false;
-    if (!fill_) return;
+    if (!fill_) {
+      if (close_ && away_ && pen_ == start_) d_.Command('Z');
+      return;
+    }
     d_.Point('L', pen_.x, base_);
     d_.Point('L', start_.x, base_);
     d_.Command('Z');
@@ -1222,8 +1233,10 @@ class SpilledPath {
  private:
   SvgPathData d_;
   bool fill_;
+  bool close_;
   std::int32_t base_;
   bool open_ = false;
+  bool away_ = false;
   Point start_, pen_;
 };
 
@@ -1267,7 +1280,7 @@ void PutSpilled(SvgText& svg, const ShapePicture& picture, BitmapLookup bitmaps,
       } else {
         stroke = style < picture.lines.size() &&
                  OpenStroke(svg, picture.lines[style], id, bitmaps, bitmapContext, nullptr, nullptr, animations);
-        if (stroke) path = std::make_unique<SpilledPath>(svg, false, picture.yMax);
+        if (stroke) path = std::make_unique<SpilledPath>(svg, false, picture.yMax, ClosesStrokes(picture.lines[style]));
       }
       if (path != nullptr) SvgPut(svg, " d=\"");
     }

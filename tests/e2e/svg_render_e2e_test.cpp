@@ -347,6 +347,32 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(ShapeTag(83, 0, 4000, 0, 3000, s, r), 0, 4000, 0, 3000);
        },
        "m_shape1.svg"},
+      // A tick 7 pixels wide outlined a pixel wide in round caps and joins, its
+      // line ending at its start after a short edge: closed, as the player draws
+      // it (the browser draws the two round caps there darker than the join).
+      {"AThinRoundLineEndingAtItsStart", {"-x"},
+       [] {
+         SwfBytes r;
+         StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 142, .moveDeltaY = 47, .fillStyle0 = 1,
+                                                .lineStyle = 1},
+                           4, 4);
+         VerticalEdgeRecord(r, 16, -35);
+         CurvedEdgeRecord(r, 16, 0, -12, -12, 0);
+         CurvedEdgeRecord(r, 16, -3, 0, -6, 5);
+         for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{-69, 74}, {-32, -36}, {-8, -4}}) {
+           GeneralEdgeRecord(r, 16, dx, dy);
+         }
+         CurvedEdgeRecord(r, 16, -11, 0, 0, 11);
+         for (const auto& [dx, dy] :
+              std::vector<std::pair<int, int>>{{-1, 38}, {3, 7}, {42, 43}, {1, 0}, {4, 1}, {8, -4}, {80, -80}, {4, -8}}) {
+           GeneralEdgeRecord(r, 16, dx, dy);
+         }
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) { RGBA(b.U8(0), Rgba{47, 172, 47, 255}); }},
+                               {[](SwfBytes& b) { RGBA(LINESTYLE2(b, LineStyle2Fields{.width = 5}), Rgba{26, 94, 26, 255}); }});
+         return LoneMovie(ShapeTag(83, -2, 144, -2, 141, s, r), -2, 144, -2, 141);
+       },
+       "m_shape1.svg"},
       {"TwoFillsSharingEdgesAndNewStyles", {},
        [] {
          SwfBytes r;

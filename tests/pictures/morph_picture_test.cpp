@@ -59,14 +59,14 @@ TEST(MorphPicture, TheStartAndTheEndAreTheRatiosEnds) {
   EXPECT_EQ(Elements(at),
             "<path fill=\"#ff0000\" fill-rule=\"evenodd\" d=\"M0 0Q50 0 100 0L100 100L0 100L0 0Z\"/>\n"
             "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"20\" stroke-linecap=\"round\" "
-            "stroke-linejoin=\"round\" d=\"M0 0Q50 0 100 0L100 100L0 100L0 0\"/>\n");
+            "stroke-linejoin=\"round\" d=\"M0 0Q50 0 100 0L100 100L0 100L0 0Z\"/>\n");
   EXPECT_EQ(at.xMax, 100);
   MorphPictureAt(m, kMorphEnd, at);
   EXPECT_EQ(Elements(at),
             "<path fill=\"#0000ff\" fill-opacity=\"0\" fill-rule=\"evenodd\" "
             "d=\"M100 100Q200 50 300 100L300 300L100 300L100 100Z\"/>\n"
             "<path fill=\"none\" stroke=\"#c8c8c8\" stroke-width=\"100\" stroke-linecap=\"round\" "
-            "stroke-linejoin=\"round\" d=\"M100 100Q200 50 300 100L300 300L100 300L100 100\"/>\n");
+            "stroke-linejoin=\"round\" d=\"M100 100Q200 50 300 100L300 300L100 300L100 100Z\"/>\n");
   EXPECT_EQ(at.xMin, 100);
   EXPECT_EQ(at.yMax, 300);
 }

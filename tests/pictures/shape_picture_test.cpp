@@ -134,17 +134,16 @@ TEST(ShapePicture, NewStylesStartALayerAboveWithItsOwnIndices) {
   EXPECT_EQ(Elements(p),
             "<path fill=\"#ff0000\" fill-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n"
             "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"20\" stroke-linecap=\"round\" "
-            "stroke-linejoin=\"round\" d=\"M0 0L100 0L100 100L0 100L0 0\"/>\n"
+            "stroke-linejoin=\"round\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/>\n"
             "<path fill=\"#0000ff\" fill-rule=\"evenodd\" d=\"M10 10Q50 0 90 10L10 10Z\"/>\n"
             "<path fill=\"none\" stroke=\"#00ff00\" stroke-width=\"60\" stroke-linecap=\"square\" "
             "stroke-linejoin=\"miter\" stroke-miterlimit=\"2.5\" d=\"M10 10Q50 0 90 10L10 10ZM0 90L100 90\"/>\n");
 }
 
 // A line that ends where it began is closed (joined there, not capped) unless
-// its style says not to close it; round caps and joins draw the same either
-// way and are left open; a line that goes on through its start is joined there
-// as drawn.
-TEST(ShapePicture, LinesEndingAtTheirStartAreClosedWhereClosingShows) {
+// its style says not to close it, whatever its caps and joins; a line that goes
+// on through its start is joined there as drawn.
+TEST(ShapePicture, LinesEndingAtTheirStartAreClosed) {
   struct Case {
     PictureCap cap;
     PictureJoin join;
@@ -156,7 +155,7 @@ TEST(ShapePicture, LinesEndingAtTheirStartAreClosedWhereClosingShows) {
       {PictureCap::kNone, PictureJoin::kBevel, false, false, "M0 0L100 0L100 100L0 100L0 0ZM50 0L50 50"},
       {PictureCap::kSquare, PictureJoin::kRound, false, false, "M0 0L100 0L100 100L0 100L0 0ZM50 0L50 50"},
       {PictureCap::kRound, PictureJoin::kMiter, false, false, "M0 0L100 0L100 100L0 100L0 0ZM50 0L50 50"},
-      {PictureCap::kRound, PictureJoin::kRound, false, false, "M0 0L100 0L100 100L0 100L0 0M50 0L50 50"},
+      {PictureCap::kRound, PictureJoin::kRound, false, false, "M0 0L100 0L100 100L0 100L0 0ZM50 0L50 50"},
       {PictureCap::kNone, PictureJoin::kBevel, true, false, "M0 0L100 0L100 100L0 100L0 0M50 0L50 50"},
       {PictureCap::kNone, PictureJoin::kBevel, false, true, "M0 0L100 0L100 100L0 100L0 0L0 50"},
   };
@@ -377,7 +376,7 @@ TEST(ShapePicture, PastTheJoinedEdgesTheEdgesGoOnInAFile) {
                                 "L" + std::to_string(x) + " " + std::to_string(y + 100) + "L" + std::to_string(x) +
                                 " " + std::to_string(y);
     outlines += "M" + corners + "Z";
-    strokes += "M" + corners;
+    strokes += "M" + corners + "Z";
   }
   // A run that does not close, then a layer of new styles after the spill began.
   MovePictureTo(p, 0, 0);
@@ -418,6 +417,36 @@ TEST(ShapePicture, SpilledAndJoinedOutlinesAgree) {
     }
     EXPECT_EQ(p.spill != nullptr, squares > 2);
     EXPECT_EQ(Elements(p), "<path fill=\"#010203\" fill-rule=\"evenodd\" d=\"" + outlines + "\"/>\n") << squares;
+  }
+}
+
+// Past the edges joined in memory, lines in the file are closed alike; a dot
+// that never leaves its start stays open (its caps draw it), as does a line
+// whose style says not to close it.
+TEST(ShapePicture, LinesInTheFileAreClosedAsInMemory) {
+  for (const std::uint32_t squares : {1u, kJoinedPictureEdges / 4 + 1}) {
+    ShapePicture p;
+    BeginShapePicture(p, 0, 1000, 0, 1000);
+    PictureLine noClose;
+    noClose.noClose = true;
+    AddPictureLine(p, PictureLine{});
+    AddPictureLine(p, noClose);
+    SetPictureLine(p, 1);
+    std::string closed;
+    for (std::uint32_t i = 0; i < squares; ++i) {
+      const std::string y = std::to_string(200 * i), y1 = std::to_string(200 * i + 100);
+      Square(p, 0, static_cast<std::int32_t>(200 * i));
+      closed += "M0 " + y + "L100 " + y + "L100 " + y1 + "L0 " + y1 + "L0 " + y + "Z";
+    }
+    MovePictureTo(p, 500, 500);
+    PictureLineBy(p, 0, 0);
+    SetPictureLine(p, 2);
+    Square(p, 400, 0);
+    EXPECT_EQ(p.spill != nullptr, squares > 1);
+    const std::string stroke =
+        "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"20\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"";
+    EXPECT_EQ(Elements(p), stroke + closed + "M500 500L500 500\"/>\n" + stroke + "M400 0L500 0L500 100L400 100L400 0\"/>\n")
+        << squares;
   }
 }
 
