@@ -508,6 +508,43 @@ void PutBitmapImage(SvgText& svg, const PictureBitmap& bitmap, bool smooth, cons
     SvgPut(svg, "/></g></g>\n");
     return;
   }
+  // A smoothed bitmap placed smaller than its pixels is sampled by the player
+  // between its four nearest pixels; a browser draws an image that much
+  // smaller from a copy of it halved (blurred), but the image of a filter
+  // (feImage) in the space it is drawn in from the whole picture. Only an
+  // upright placement can be drawn so (the filter of a turned one is drawn in
+  // the bitmap's space, then turned).
+  const bool shrunk = smooth && placed != nullptr && toPlaced == nullptr && !clip.empty() && placed->b == 0 &&
+                      placed->c == 0 && placed->a > 0 && placed->d > 0 && (placed->a < 20 || placed->d < 20);
+  if (shrunk) {
+    const double x = placed->tx, y = placed->ty;
+    const double fw = placed->a * bitmap.width, fh = placed->d * bitmap.height;
+    const auto putArea = [&] {
+      SvgPut(svg, " x=\"");
+      SvgNumber(svg, x);
+      SvgPut(svg, "\" y=\"");
+      SvgNumber(svg, y);
+      SvgPut(svg, "\" width=\"");
+      SvgNumber(svg, fw);
+      SvgPut(svg, "\" height=\"");
+      SvgNumber(svg, fh);
+      SvgPut(svg, "\"");
+    };
+    SvgPut(svg, "<filter id=\"");
+    SvgPut(svg, clip);
+    SvgPut(svg, "i\" filterUnits=\"userSpaceOnUse\" color-interpolation-filters=\"sRGB\"");
+    putArea();
+    SvgPut(svg, "><feImage href=\"");
+    SvgEscaped(svg, bitmap.fileName);
+    SvgPut(svg, "\"");
+    putArea();
+    SvgPut(svg, " preserveAspectRatio=\"none\"/></filter><rect");
+    putArea();
+    SvgPut(svg, " filter=\"url(#");
+    SvgPut(svg, clip);
+    SvgPut(svg, "i)\"/></g>\n");
+    return;
+  }
   PutImage(svg, bitmap, smooth, 0, 0, w, h);
   if (placed != nullptr) {
     SvgPut(svg, " transform=\"");

@@ -478,6 +478,29 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 0, 4000, 0, 2000);
        },
        "m_shape1.svg"},
+      {"BitmapFillSmoothedAndShrunk", {"-x"},
+       [] {
+         // A 60 x 30 lossless bitmap of fine detail (grey levels that change at
+         // every pixel) shown once, smoothed, at 8 twips a bitmap pixel (0.4
+         // pixels): the player samples the whole bitmap between its nearest
+         // pixels, where a browser's image would be drawn from a halved copy.
+         SwfBytes pixels;
+         for (int y = 0; y < 30; ++y) {
+           for (int x = 0; x < 60; ++x) {
+             const auto v = static_cast<std::uint8_t>((x * 7 + y * 13) % 5 * 60);
+             pixels.U8(255).U8(v).U8(static_cast<std::uint8_t>(255 - v)).U8(v);
+           }
+         }
+         SwfBytes bitmap = SwfBytes().U16(2).Append(BitmapData(5, 60, 30, pixels));
+         SwfBytes r;
+         Box(r, 0, 0, 480, 240, 1, 0);
+         EndShape(r);
+         const auto s = Styles({[](SwfBytes& b) { BitmapFill(b, 0x41, 2, Scaled(8, 8, 0, 0)); }}, {});
+         SwfBytes definitions = SwfBytes().Tag(20, bitmap, true);
+         definitions.Append(ShapeTag(22, 0, 480, 0, 240, s, r));
+         return LoneMovie(definitions, 0, 480, 0, 240);
+       },
+       "m_shape1.svg"},
       {"DefineFont2TextInTwoColours", {},
        [] {
          // Glyphs 1024 units high drawn 900 twips high, two records on two lines.

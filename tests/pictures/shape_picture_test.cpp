@@ -326,6 +326,51 @@ TEST(ShapePicture, BitmapFillsAsPatternsOfThePictureFile) {
   }
 }
 
+TEST(ShapePicture, ASmoothedBitmapShownSmallerIsTheImageOfAFilter) {
+  const BitmapLookup lookup = [](const void*, std::uint16_t) { return PictureBitmap{"m_2.png", 8, 4}; };
+  const auto drawn = [&lookup](const PictureMatrix& m, bool smooth) {
+    ShapePicture p;
+    BeginShapePicture(p, 0, 100, 0, 100);
+    PictureFill b;
+    b.kind = PictureFillKind::kBitmap;
+    b.bitmapId = 2;
+    b.matrix = m;
+    b.repeat = false;
+    b.smooth = smooth;
+    AddPictureFill(p, b);
+    SetPictureFill1(p, 1);
+    Square(p, 0, 0);
+    SvgText svg;
+    WriteShapeElements(svg, p, lookup, nullptr, "");
+    return svg.text;
+  };
+  // 8 twips a bitmap pixel across, 10 down: the picture in the filter's area.
+  EXPECT_EQ(drawn(PictureMatrix{8, 0, 0, 10, 5, 6}, true),
+            "<clipPath id=\"f0_1\"><path clip-rule=\"evenodd\" d=\"M0 0L100 0L100 100L0 100L0 0Z\"/></clipPath>\n"
+            "<g clip-path=\"url(#f0_1)\"><filter id=\"f0_1i\" filterUnits=\"userSpaceOnUse\" "
+            "color-interpolation-filters=\"sRGB\" x=\"5\" y=\"6\" width=\"64\" height=\"40\"><feImage "
+            "href=\"m_2.png\" x=\"5\" y=\"6\" width=\"64\" height=\"40\" preserveAspectRatio=\"none\"/></filter>"
+            "<rect x=\"5\" y=\"6\" width=\"64\" height=\"40\" filter=\"url(#f0_1i)\"/></g>\n");
+  // Otherwise an image placed by the matrix.
+  const struct {
+    PictureMatrix matrix;
+    bool smooth;
+    bool filter;
+  } cases[] = {
+      {{20, 0, 0, 19, 0, 0}, true, true},    // smaller down only
+      {{20, 0, 0, 20, 0, 0}, true, false},   // a pixel a bitmap pixel
+      {{40, 0, 0, 30, 0, 0}, true, false},   // larger
+      {{8, 0, 0, 8, 0, 0}, false, false},    // unsmoothed: the nearest pixel
+      {{0, 8, -8, 0, 0, 0}, true, false},    // turned
+      {{-8, 0, 0, 8, 80, 0}, true, false},   // mirrored
+  };
+  for (const auto& c : cases) {
+    const std::string svg = drawn(c.matrix, c.smooth);
+    EXPECT_EQ(svg.find("<feImage") != std::string::npos, c.filter) << svg;
+    EXPECT_EQ(svg.find("<image") != std::string::npos, !c.filter) << svg;
+  }
+}
+
 TEST(ShapePicture, TheRootHasTheBoundsInTwipsAndPixels) {
   ShapePicture p;
   BeginShapePicture(p, -30, 400, 10, 5);  // inverted height: 0 high
