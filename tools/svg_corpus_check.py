@@ -25,7 +25,8 @@ apart, since the player's device font is its own.
 Cases listed in --leave-out (lines "movie id reason", or "movie kind:id reason" for one
 kind: morph, morph_end, button...) are left out and counted apart; tools/svg_corpus_left_out.txt
 lists those where the player is plainly wrong.
-Exit 0 when every character drawn meets the check, 1 otherwise.
+Exit 0 when every character drawn meets the check, 1 otherwise (or when a movie's tags
+could not be listed: such a movie is named in an "unread" line).
 """
 import argparse, concurrent.futures, hashlib, os, struct, subprocess, sys, tempfile
 
@@ -129,7 +130,7 @@ def morphs_and_buttons(render, data, kinds):
     definitions = bytearray()
     out = []
     for code, body in top:
-        key = hashlib.sha256(bytes([code]) + body).hexdigest()[:16]
+        key = hashlib.sha256(code.to_bytes(2, "little") + body).hexdigest()[:16]
         cid = struct.unpack_from("<H", body)[0] if len(body) >= 2 else None
         if code in MORPH_TAGS and "morph" in kinds and len(body) >= 3:
             start = render.read_rect(body, 2)
@@ -199,7 +200,7 @@ def lone_movies(render, data, kinds):
         head = render.write_rect(x0, x1, y0, y1)
         movie = bytearray(b"FWS" + bytes([version]) + b"\0\0\0\0" + head + struct.pack("<BBH", 0, 12, 1) + tags)
         struct.pack_into("<I", movie, 4, len(movie))
-        key = hashlib.sha256(bytes([code]) + body + (needed if kind != "shape" else b"")).hexdigest()[:16]
+        key = hashlib.sha256(code.to_bytes(2, "little") + body + (needed if kind != "shape" else b"")).hexdigest()[:16]
         out.append((cid, kind, tagname, rect, bytes(movie), key))
     return out
 
@@ -227,7 +228,7 @@ def main():
     # A case is an id, or kind:id.
     left_out = corpus_pictures.read_leave_out(a.leave_out, lambda case: int(case) if case.isdigit() else case)
     os.makedirs(a.work, exist_ok=True)
-    jobs, seen, skipped = [], set(), []
+    jobs, seen, skipped, unread = [], set(), [], []
     for name in sorted(os.listdir(a.corpus)):
         path = os.path.join(a.corpus, name)
         try:
@@ -238,7 +239,8 @@ def main():
             continue
         try:
             shapes = lone_movies(render, data, set(a.kinds.split(",")))
-        except Exception:
+        except Exception as e:  # a movie whose tags cannot be read is said, never passed over in silence
+            unread.append((name, "%s: %s" % (type(e).__name__, e)))
             continue
         if not shapes:
             continue
@@ -301,8 +303,11 @@ def main():
         print("%s: %d compared, %d met far <= %g (%.1f%%), %d missed, %d not drawn by the player"
               % (g, drawn, len(m), a.far, 100.0 * len(m) / max(1, drawn), drawn - len(m), len(u)))
     print("%d left out" % len(skipped))
+    for name, why in unread:
+        print("unread %s: its tags could not be listed (%s)" % (name, why))
     # Device fonts are the player's own: their misses do not fail the check.
-    sys.exit(0 if not [r for r in misses if group(r[2]) != "edit texts in a device font"] else 1)
+    failed = [r for r in misses if group(r[2]) != "edit texts in a device font"]
+    sys.exit(0 if not failed and not unread else 1)
 
 
 if __name__ == "__main__":
