@@ -320,6 +320,7 @@ int RunConversion(RunContext& cx, MovieOutcome& outcome, Steps convert) {
     if (cx.svg) {
       pictures.frames = std::make_unique<FramePictures>();
       pictures.frames->writeFrames = cx.frameList != nullptr;
+      if (cx.frameList == nullptr) pictures.frames->keptLimit = kMaxButtonPictureBytes;
       if (cx.frameList != nullptr) pictures.frames->wanted = *cx.frameList;
     }
     FontCodes fontCodes;  // filled by the extended font tags only

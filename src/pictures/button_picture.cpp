@@ -58,7 +58,7 @@ CharacterBounds ButtonStates::Bounds(const CharacterStore& store) const {
 }
 
 void WriteButtonStates(SvgText& svg, const ButtonStates& states, const CharacterStore& store,
-                       const std::string& idPrefix) {
+                       const std::string& idPrefix, BitmapLookup bitmaps, const void* bitmapContext) {
   for (std::size_t s = 0; s < kStates.size(); ++s) {
     const std::string_view name = kStates[s].name;
     const std::string prefix = idPrefix + std::string(name);
@@ -67,7 +67,7 @@ void WriteButtonStates(SvgText& svg, const ButtonStates& states, const Character
     SvgPut(svg, "\" class=\"");
     SvgPut(svg, name);
     SvgPut(svg, kStates[s].bit == kButtonUp ? "\">\n" : "\" display=\"none\">\n");
-    WriteDisplayList(svg, states.lists[s], store, prefix + "_");
+    WriteDisplayList(svg, states.lists[s], store, prefix + "_", &states.frames, bitmaps, bitmapContext);
     SvgPut(svg, "</g>\n");
   }
   const ButtonPicture& button = states.button;

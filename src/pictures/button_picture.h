@@ -66,7 +66,11 @@ class ButtonStates {
 
 // The states' groups, after the characters' definitions (DefinePictureUses of
 // Uses()): `<g id="c4_up" class="up">` and so on. Every id starts with `idPrefix`.
+// A shape with lines that the frames keep is drawn in place where its placement's
+// scale draws its lines otherwise than its drawing does (WriteDisplayList), its
+// bitmap fills looked up with `bitmaps`.
 void WriteButtonStates(SvgText& svg, const ButtonStates& states, const CharacterStore& store,
-                       const std::string& idPrefix);
+                       const std::string& idPrefix, BitmapLookup bitmaps = nullptr,
+                       const void* bitmapContext = nullptr);
 
 }  // namespace corvanta

@@ -267,8 +267,8 @@ void Forget(FramePictures& frames, std::map<std::uint16_t, KeptPicture>::iterato
 template <class Fill>
 void Keep(FramePictures& frames, std::uint16_t id, std::size_t bytes, Fill fill) {
   if (const auto at = frames.kept.find(id); at != frames.kept.end()) Forget(frames, at);
-  if (bytes > kMaxKeptPictureBytes) return;
-  while (frames.keptBytes + bytes > kMaxKeptPictureBytes && !frames.keptOrder.empty()) {
+  if (bytes > frames.keptLimit) return;
+  while (frames.keptBytes + bytes > frames.keptLimit && !frames.keptOrder.empty()) {
     const auto [serial, oldest] = frames.keptOrder.front();
     frames.keptOrder.pop_front();
     const auto at = frames.kept.find(oldest);
@@ -355,6 +355,9 @@ struct FrameWriter {
   // button's states. (A frame places it by its <use>: a box of tiles smaller
   // than a pixel draws nothing, where the pattern a <use> falls back to does.)
   bool copyHtml = false;
+  // Whether morphs are drawn at their ratio from `frames` (a frame), or as their
+  // drawings (a button's states).
+  bool morphsAtRatio = true;
 
   std::string NewId(char kind) {
     std::string id = idPrefix;
@@ -502,7 +505,7 @@ void PutLeaf(FrameWriter& w, std::uint16_t id, std::uint16_t ratio, const Pictur
   if (character == nullptr) return;
   CharacterBounds b = character->bounds;
   bool drawn = false;  // w.morphShape holds the picture to draw in place
-  if (w.frames != nullptr && character->kind == CharacterKind::kMorph) {
+  if (w.frames != nullptr && w.morphsAtRatio && character->kind == CharacterKind::kMorph) {
     const MorphPicture* morph = FindFrameMorph(*w.frames, id);
     if (morph == nullptr && ratio != kMorphStart) ++w.morphsAtStart;
     if (morph != nullptr && (ratio != kMorphStart || LinesChange(morph->start, placed))) {
@@ -963,10 +966,12 @@ void JoinListBounds(const DisplayList& list, const CharacterStore& store, Charac
   any = true;
 }
 
-void WriteDisplayList(SvgText& svg, const DisplayList& list, const CharacterStore& store, const std::string& idPrefix) {
-  FrameWriter writer{svg, store, idPrefix, nullptr, nullptr, nullptr, {}, 0, false, {}, 0};
+void WriteDisplayList(SvgText& svg, const DisplayList& list, const CharacterStore& store, const std::string& idPrefix,
+                      const FramePictures* frames, BitmapLookup bitmaps, const void* bitmapContext) {
+  FrameWriter writer{svg, store, idPrefix, frames, bitmaps, bitmapContext, {}, 0, false, {}, 0};
   writer.defined.defined.set();
   writer.copyHtml = true;
+  writer.morphsAtRatio = false;
   PutList(writer, list, PictureMatrix{}, PictureCxform{}, 0, false);
 }
 

@@ -17,7 +17,9 @@
 // steps in a run; the pictures kept to be drawn for a placement (morphs at its
 // ratio, shapes with lines at its scale) take at most kMaxKeptPictureBytes (the
 // oldest dropped first; a morph not kept is drawn at its start, a shape as its
-// drawing). Each frame file says in a comment what it left out.
+// drawing). Each frame file says in a comment what it left out. Under -s alone
+// (no frame written) only shapes with lines are kept, for the buttons' states,
+// within kMaxButtonPictureBytes.
 
 #include <bitset>
 #include <cstdint>
@@ -45,6 +47,9 @@ inline constexpr int kMaxFrameNesting = 16;
 inline constexpr std::uint64_t kMaxSpriteSteps = std::uint64_t{1} << 23;
 // The bytes of the pictures kept in all (a morph's start and end values, a shape).
 inline constexpr std::size_t kMaxKeptPictureBytes = std::size_t{16} << 20;
+// The same bound where only the buttons' states draw them (-s alone): the shapes
+// with lines a button may place at a scale, the oldest dropped first.
+inline constexpr std::size_t kMaxButtonPictureBytes = std::size_t{2} << 20;
 
 // The frames to draw: ranges of frame numbers (from 1), `last` 0 for "to the end".
 struct FrameRange {
@@ -185,6 +190,7 @@ struct FramePictures {
   std::map<std::uint16_t, KeptPicture> kept;
   std::deque<std::pair<std::uint64_t, std::uint16_t>> keptOrder;
   std::size_t keptBytes = 0;
+  std::size_t keptLimit = kMaxKeptPictureBytes;  // kMaxButtonPictureBytes under -s alone
   std::uint64_t keptSerial = 0;
   // The body of the display-list tag being read, and a reader over it.
   std::vector<std::uint8_t> body;
@@ -236,7 +242,12 @@ void ListCharacters(const DisplayList& list, std::vector<std::uint16_t>& uses, s
 // through their matrices, joined into `box`; `any` says whether it holds one.
 void JoinListBounds(const DisplayList& list, const CharacterStore& store, CharacterBounds& box, bool& any);
 // The list's objects as the frames draw them, in a drawing whose every id starts
-// with `idPrefix`, where the characters it draws are defined already (ListCharacters).
-void WriteDisplayList(SvgText& svg, const DisplayList& list, const CharacterStore& store, const std::string& idPrefix);
+// with `idPrefix`, where the characters it draws are defined already (ListCharacters):
+// a shape whose lines its placement's scale draws otherwise than its drawing does
+// is drawn in place from `frames`' kept shapes where it is kept (its bitmap fills
+// looked up with `bitmaps`); morphs are drawn as their drawings, at their start.
+void WriteDisplayList(SvgText& svg, const DisplayList& list, const CharacterStore& store, const std::string& idPrefix,
+                      const FramePictures* frames = nullptr, BitmapLookup bitmaps = nullptr,
+                      const void* bitmapContext = nullptr);
 
 }  // namespace corvanta

@@ -160,11 +160,10 @@ void EndShapePicture(RunContext& cx) {
   PictureFiles* pictures = cx.pictures;
   if (pictures == nullptr || !pictures->drawing) return;
   pictures->drawing = false;
-  // Shapes with lines and morphs are kept whole only for the frames (their widths
-  // at a placement's scale, their ratios); under -s alone the frames' routines
-  // draw only buttons, and those place every character as drawn, from the
-  // character store, within its smaller bound.
-  if (KeepsWholePictures(pictures) && pictures->kind == CharacterKindName(CharacterKind::kShape)) {
+  // Shapes with lines are kept whole for their widths at a placement's scale: for
+  // the frames, and for the buttons' states (under -s alone within the frames'
+  // smaller bound for it, kMaxButtonPictureBytes).
+  if (pictures->frames != nullptr && pictures->kind == CharacterKindName(CharacterKind::kShape)) {
     KeepFrameShape(*pictures->frames, pictures->characterId, pictures->shape);
   }
   WritePictureFile(cx, pictures->kind, pictures->characterId,
@@ -186,6 +185,8 @@ void EndMorphPicture(RunContext& cx) {
   MorphPictureAt(pictures->morph, kMorphStart, from);
   MorphPictureAt(pictures->morph, kMorphEnd, to);
   const std::uint16_t id = pictures->characterId;
+  // Morphs are kept for their ratios only where frames are written (a button's
+  // states draw them at their start).
   if (KeepsWholePictures(pictures)) KeepFrameMorph(*pictures->frames, id, pictures->morph);
   const std::string prefix = CharacterIdPrefix(id);
   WritePictureFile(cx, "morph", id, [&](SvgText& svg) { WriteShapeSvg(svg, from, LookUpBitmap, &cx, prefix); });
@@ -211,6 +212,7 @@ void WriteButtonFile(RunContext& cx) {
   if (pictures->frames == nullptr) {
     pictures->frames = std::make_unique<FramePictures>();
     pictures->frames->writeFrames = false;
+    pictures->frames->keptLimit = kMaxButtonPictureBytes;
   }
   const ButtonStates states(pictures->button, *pictures->frames);
   const std::vector<std::uint16_t> uses = states.Uses();
@@ -218,7 +220,7 @@ void WriteButtonFile(RunContext& cx) {
   WritePictureFile(cx, "button", pictures->button.id, [&](SvgText& svg) {
     WriteSvgHead(svg, box.xMin, box.xMax, box.yMin, box.yMax);
     DefinePictureUses(cx, svg, uses);
-    WriteButtonStates(svg, states, pictures->store, CharacterIdPrefix(pictures->button.id));
+    WriteButtonStates(svg, states, pictures->store, CharacterIdPrefix(pictures->button.id), LookUpBitmap, &cx);
     SvgPut(svg, "</svg>\n");
   });
 }

@@ -197,6 +197,27 @@ SwfBytes MorphTag() {
   return SwfBytes().Tag(46, body, true);
 }
 
+// Button 1: shape 5 (six lines 10 twips wide, on half pixels once doubled)
+// placed doubled, once in sprite 4 and once by itself.
+std::vector<std::uint8_t> ThinLinesButton() {
+  SwfBytes r;
+  for (int y = 45; y < 600; y += 100) {
+    StyleChangeRecord(r, StyleChangeFields{.moveBits = 16, .moveDeltaX = 50, .moveDeltaY = y, .lineStyle = 1}, 4, 4);
+    HorizontalEdgeRecord(r, 16, 900);
+  }
+  EndShape(r);
+  const auto s = Styles({}, {[](SwfBytes& b) { LINESTYLE(b, 10, Rgba{0, 0, 0, 255}); }});
+  SwfBytes definitions = ShapeTag(32, 0, 1000, 0, 600, s, r, 5);
+  SwfBytes sprite;
+  sprite.U16(4).U16(1);
+  sprite.Tag(26, SwfBytes().U8(0x06).U16(1).U16(5).U8(0)).Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  definitions.Tag(39, sprite, true);
+  definitions.Append(DefineButton2Tag(
+      1, {{.states = 0x01 | 0x08, .characterId = 4, .depth = 1, .matrix = Scaled(2, 2, 1000, 1000)},
+          {.states = 0x01, .characterId = 5, .depth = 2, .matrix = Scaled(2, 2, 1000, 2400)}}));
+  return LoneMovie(definitions, 1000, 3000, 1000, 3600);
+}
+
 const std::vector<RenderCase>& Cases() {
   static const std::vector<RenderCase> cases = {
       {"SolidFillsWithAlphaAndAHole", {},
@@ -615,6 +636,11 @@ const std::vector<RenderCase>& Cases() {
          return LoneMovie(definitions, 1000, 3000, 1000, 2500);
        },
        "m_button1.svg"},
+      // Lines half a pixel wide in a shape that a button scales twice, in sprite 4
+      // and by itself: the player draws them one pixel wide on the stage, not
+      // its pixel widened in the shape's space and then scaled to two.
+      {"AButtonScalingThinLines", {"-x"}, [] { return ThinLinesButton(); }, "m_button1.svg"},
+      {"AButtonScalingThinLinesWithFrames", {"-x", "--frames=1"}, [] { return ThinLinesButton(); }, "m_button1.svg"},
       {"EditTextOfAVersion7MovieRightAlignedInAFractionalBorder", {},
        [] {
          SwfBytes definitions = DefineFont2Tag(48, 2, "Boxes", {GlyphShape(0), GlyphShape(1), GlyphShape(2), GlyphShape(3)},
