@@ -158,5 +158,25 @@ TEST(FramePicture, MorphsKeptWithinTheirBoundOldestDroppedFirst) {
   EXPECT_LE(f.keptOrder.size(), 2 * f.kept.size() + 65);
 }
 
+TEST(FramePicture, ShapesWithLinesKeptWithinTheBoundOfTheRunOldestDroppedFirst) {
+  // Shapes of 10,000 edges and one line (some 280 KB each), under -s alone's
+  // bound for the buttons, and with frames written.
+  for (const std::size_t limit : {kMaxButtonPictureBytes, kMaxKeptPictureBytes}) {
+    FramePictures f;
+    f.keptLimit = limit;
+    ShapePicture shape;
+    shape.lines.resize(1);
+    shape.edges.resize(10000);
+    const int count = static_cast<int>(limit / (shape.edges.size() * sizeof(PictureEdge))) + 5;
+    for (int id = 1; id <= count; ++id) KeepFrameShape(f, static_cast<std::uint16_t>(id), shape);
+    EXPECT_LE(f.keptBytes, limit);
+    EXPECT_EQ(FindFrameShape(f, 1), nullptr);
+    EXPECT_NE(FindFrameShape(f, static_cast<std::uint16_t>(count)), nullptr);
+    // A shape without lines is drawn as drawn: not kept, and it replaces the earlier one.
+    KeepFrameShape(f, static_cast<std::uint16_t>(count), ShapePicture{});
+    EXPECT_EQ(FindFrameShape(f, static_cast<std::uint16_t>(count)), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace corvanta
