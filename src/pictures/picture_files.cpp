@@ -161,8 +161,8 @@ void EndShapePicture(RunContext& cx) {
   if (pictures == nullptr || !pictures->drawing) return;
   pictures->drawing = false;
   // Shapes with lines are kept whole for their widths at a placement's scale: for
-  // the frames, and for the buttons' states (under -s alone within the frames'
-  // smaller bound for it, kMaxButtonPictureBytes).
+  // the frames, and for the buttons' states (under -s alone within
+  // kMaxButtonPictureBytes).
   if (pictures->frames != nullptr && pictures->kind == CharacterKindName(CharacterKind::kShape)) {
     KeepFrameShape(*pictures->frames, pictures->characterId, pictures->shape);
   }
