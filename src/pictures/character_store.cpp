@@ -183,15 +183,9 @@ void PutFileImage(SvgText& svg, const CharacterStore& store, std::uint16_t chara
   if (width <= 0 || height <= 0 || file.empty()) return;
   SvgPut(svg, "<image href=\"");
   SvgEscaped(svg, file);
-  SvgPut(svg, "\" x=\"");
-  SvgInt(svg, b.xMin);
-  SvgPut(svg, "\" y=\"");
-  SvgInt(svg, b.yMin);
-  SvgPut(svg, "\" width=\"");
-  SvgInt(svg, width);
-  SvgPut(svg, "\" height=\"");
-  SvgInt(svg, height);
-  SvgPut(svg, "\" preserveAspectRatio=\"none\"/>");
+  SvgPut(svg, "\"");
+  SvgBox(svg, b.xMin, b.yMin, width, height);
+  SvgPut(svg, " preserveAspectRatio=\"none\"/>");
 }
 
 // The character's drawing read back from its own file, while that file is the

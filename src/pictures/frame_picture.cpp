@@ -394,15 +394,8 @@ void PutColourAttribute(SvgText& svg, std::string_view name, const PictureColour
 // (an inverted box is 0 wide).
 void PutFilledRect(SvgText& svg, std::int64_t xMin, std::int64_t xMax, std::int64_t yMin, std::int64_t yMax,
                    const PictureColour& colour) {
-  SvgPut(svg, "<rect x=\"");
-  SvgInt(svg, xMin);
-  SvgPut(svg, "\" y=\"");
-  SvgInt(svg, yMin);
-  SvgPut(svg, "\" width=\"");
-  SvgInt(svg, std::max<std::int64_t>(0, xMax - xMin));
-  SvgPut(svg, "\" height=\"");
-  SvgInt(svg, std::max<std::int64_t>(0, yMax - yMin));
-  SvgPut(svg, "\"");
+  SvgPut(svg, "<rect");
+  SvgBox(svg, xMin, yMin, std::max<std::int64_t>(0, xMax - xMin), std::max<std::int64_t>(0, yMax - yMin));
   PutColourAttribute(svg, "fill", colour);
   SvgPut(svg, "/>\n");
 }

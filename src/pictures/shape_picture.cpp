@@ -482,15 +482,9 @@ void PutBitmapImage(SvgText& svg, const PictureBitmap& bitmap, bool smooth, cons
   if (ring > 0) {
     SvgPut(svg, "<mask id=\"");
     SvgPut(svg, clip);
-    SvgPut(svg, "b\" maskUnits=\"userSpaceOnUse\" x=\"");
-    SvgInt(svg, -ring - 1);
-    SvgPut(svg, "\" y=\"");
-    SvgInt(svg, -ring - 1);
-    SvgPut(svg, "\" width=\"");
-    SvgInt(svg, w + 2 * ring + 2);
-    SvgPut(svg, "\" height=\"");
-    SvgInt(svg, h + 2 * ring + 2);
-    SvgPut(svg, "\"><rect width=\"");
+    SvgPut(svg, "b\" maskUnits=\"userSpaceOnUse\"");
+    SvgBox(svg, -ring - 1, -ring - 1, w + 2 * ring + 2, h + 2 * ring + 2);
+    SvgPut(svg, "><rect width=\"");
     SvgInt(svg, w);
     SvgPut(svg, "\" height=\"");
     SvgInt(svg, h);
@@ -520,15 +514,7 @@ void PutBitmapImage(SvgText& svg, const PictureBitmap& bitmap, bool smooth, cons
     const double x = placed->tx, y = placed->ty;
     const double fw = placed->a * bitmap.width, fh = placed->d * bitmap.height;
     const auto putArea = [&] {
-      SvgPut(svg, " x=\"");
-      SvgNumber(svg, x);
-      SvgPut(svg, "\" y=\"");
-      SvgNumber(svg, y);
-      SvgPut(svg, "\" width=\"");
-      SvgNumber(svg, fw);
-      SvgPut(svg, "\" height=\"");
-      SvgNumber(svg, fh);
-      SvgPut(svg, "\"");
+      SvgBox(svg, x, y, fw, fh);
     };
     SvgPut(svg, "<filter id=\"");
     SvgPut(svg, clip);
@@ -771,15 +757,9 @@ void PutTiledBitmap(SvgText& svg, const PictureFill& fill, const PictureBitmap& 
   const double x0 = region.xMin, y0 = region.yMin, x1 = region.xMax, y1 = region.yMax;
   SvgPut(svg, "<g clip-path=\"url(#");
   SvgPut(svg, clip);
-  SvgPut(svg, ")\"><switch><foreignObject requiredExtensions=\"http://www.w3.org/1999/xhtml\" x=\"");
-  SvgNumber(svg, x0);
-  SvgPut(svg, "\" y=\"");
-  SvgNumber(svg, y0);
-  SvgPut(svg, "\" width=\"");
-  SvgNumber(svg, x1 - x0);
-  SvgPut(svg, "\" height=\"");
-  SvgNumber(svg, y1 - y0);
-  SvgPut(svg, "\" transform=\"");
+  SvgPut(svg, ")\"><switch><foreignObject requiredExtensions=\"http://www.w3.org/1999/xhtml\"");
+  SvgBox(svg, x0, y0, x1 - x0, y1 - y0);
+  SvgPut(svg, " transform=\"");
   PutMatrix(svg, fill.matrix);
   SvgPut(svg, "\">");
   if (toFill != nullptr && motion != nullptr) PutMatrixMotion(svg, "transform", fill.matrix, toFill->matrix, *motion);
@@ -790,15 +770,9 @@ void PutTiledBitmap(SvgText& svg, const PictureFill& fill, const PictureBitmap& 
   SvgPut(svg, "px ");
   SvgInt(svg, bitmap.height);
   SvgPut(svg, fill.smooth ? "px\"/></foreignObject>" : "px;image-rendering:pixelated\"/></foreignObject>");
-  SvgPut(svg, "<rect x=\"");
-  SvgNumber(svg, box.xMin);
-  SvgPut(svg, "\" y=\"");
-  SvgNumber(svg, box.yMin);
-  SvgPut(svg, "\" width=\"");
-  SvgNumber(svg, box.xMax - box.xMin);
-  SvgPut(svg, "\" height=\"");
-  SvgNumber(svg, box.yMax - box.yMin);
-  SvgPut(svg, "\" fill=\"url(#");
+  SvgPut(svg, "<rect");
+  SvgBox(svg, box.xMin, box.yMin, box.xMax - box.xMin, box.yMax - box.yMin);
+  SvgPut(svg, " fill=\"url(#");
   SvgPut(svg, patternId);
   SvgPut(svg, ")\"/></switch></g>\n");
 }
@@ -1384,15 +1358,9 @@ void WriteSvgColourFilter(SvgText& svg, std::string_view id, std::int64_t x, std
                           std::int64_t height, const double (&mult)[4], const double (&add)[4]) {
   SvgPut(svg, "<filter id=\"");
   SvgPut(svg, id);
-  SvgPut(svg, "\" filterUnits=\"userSpaceOnUse\" x=\"");
-  SvgInt(svg, x);
-  SvgPut(svg, "\" y=\"");
-  SvgInt(svg, y);
-  SvgPut(svg, "\" width=\"");
-  SvgInt(svg, width);
-  SvgPut(svg, "\" height=\"");
-  SvgInt(svg, height);
-  SvgPut(svg, "\" color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" values=\"");
+  SvgPut(svg, "\" filterUnits=\"userSpaceOnUse\"");
+  SvgBox(svg, x, y, width, height);
+  SvgPut(svg, " color-interpolation-filters=\"sRGB\"><feColorMatrix type=\"matrix\" values=\"");
   for (int row = 0; row < 4; ++row) {
     for (int column = 0; column < 4; ++column) {
       SvgNumber(svg, row == column ? mult[row] : 0);

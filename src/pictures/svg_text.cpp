@@ -92,6 +92,31 @@ void SvgNumber(SvgText& svg, double value) {
   SvgPut(svg, std::string_view(digits, size));
 }
 
+namespace {
+
+template <typename Number, typename Put>
+void PutBox(SvgText& svg, Number x, Number y, Number width, Number height, Put put) {
+  SvgPut(svg, " x=\"");
+  put(svg, x);
+  SvgPut(svg, "\" y=\"");
+  put(svg, y);
+  SvgPut(svg, "\" width=\"");
+  put(svg, width);
+  SvgPut(svg, "\" height=\"");
+  put(svg, height);
+  SvgPut(svg, "\"");
+}
+
+}  // namespace
+
+void SvgBox(SvgText& svg, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+  PutBox(svg, x, y, width, height, [](SvgText& s, std::int64_t v) { SvgInt(s, v); });
+}
+
+void SvgBox(SvgText& svg, double x, double y, double width, double height) {
+  PutBox(svg, x, y, width, height, [](SvgText& s, double v) { SvgNumber(s, v); });
+}
+
 void SvgHexColour(SvgText& svg, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   static constexpr char kHex[] = "0123456789abcdef";
   const char text[7] = {'#', kHex[r >> 4], kHex[r & 15], kHex[g >> 4], kHex[g & 15], kHex[b >> 4], kHex[b & 15]};

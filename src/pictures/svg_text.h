@@ -93,6 +93,11 @@ class SvgPathData {
 // A number with at most six decimals, trailing zeros dropped ("0.5", "-3", "1e-06" never).
 void SvgNumber(SvgText& svg, double value);
 
+// The attributes of a box: ` x="x" y="y" width="width" height="height"` (whole
+// numbers, or numbers as SvgNumber writes them).
+void SvgBox(SvgText& svg, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height);
+void SvgBox(SvgText& svg, double x, double y, double width, double height);
+
 // "#rrggbb".
 void SvgHexColour(SvgText& svg, std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
