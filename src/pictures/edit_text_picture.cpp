@@ -499,7 +499,9 @@ void WriteEditTextSvg(SvgText& svg, const EditTextFields& field, FontStore& font
   TextBuilder b;
   b.fieldAlign = field.hasLayout ? field.align : 0;
   CharStyle base;
-  base.height = field.fontHeight;
+  // A field that names no font has no height either: a player draws its text
+  // in its default device font at 12 pixels.
+  base.height = field.hasFont || field.fontHeight != 0 ? field.fontHeight : 240;
   if (field.hasColour) {
     // A field's text is opaque: a player draws it in the colour's red, green
     // and blue, whatever its alpha.

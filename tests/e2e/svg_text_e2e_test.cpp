@@ -169,6 +169,21 @@ TEST(SvgTextE2E, EditTextInADeviceFontIsSvgTextOfTheFontsName) {
   }
 }
 
+TEST(SvgTextE2E, EditTextOfNoFontIsDrawnAtTheDefaultTwelvePixels) {
+  // Text and a colour, a layout, no font and so no height.
+  SwfBytes body;
+  body.U16(6).Rect(16, 0, 2000, 0, 2000).U8(0x80 | 0x04).U8(0x20);
+  RGBA(body, Rgba{0, 0, 255, 255});
+  body.Append(EditTextLayout(0, 0, 0, 0, 0)).U8(0).Chars("Hello").U8(0);
+  SwfBytes tags = SwfBytes().Tag(37, body, true);
+  tags.Tag(1, SwfBytes()).Tag(0, SwfBytes());
+  TempDir dir;
+  WriteFile(dir.File("m.swf"), Movie(tags, 8));
+  ConvertWithPictures(dir, {}, {"m_edittext6.svg"});
+  const std::string field = ReadFile(dir.File("m_edittext6.svg"));
+  EXPECT_TRUE(Has(field, "<tspan font-family=\"sans-serif\" font-size=\"240\" fill=\"#0000ff\">Hello</tspan>")) << field;
+}
+
 TEST(SvgTextE2E, DeviceFontNamesAreFamiliesAViewerHas) {
   // The player's own device fonts (and their Japanese names) are generic
   // families; another name comes first, quoted, with sans-serif after it. A
